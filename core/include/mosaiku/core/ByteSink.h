@@ -1,0 +1,26 @@
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+namespace mosaiku {
+
+// Where the page's bytes go. Writers hand over large blocks; a sink reports a
+// failed write by throwing Error.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// For callers that hold a std::ostream (tests, string streams).
+class OstreamSink final : public ByteSink {
+ public:
+  explicit OstreamSink(std::ostream& stream) : stream_(stream) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  std::ostream& stream_;
+};
+
+}  // namespace mosaiku

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+#include "mosaiku/core/ByteSink.h"
+#include "mosaiku/core/Picture.h"
+
+namespace mosaiku {
+
+struct TableSettings {
+  int CellSize = 1;  // edge of a cell in pixels, 1 to 50 in the window
+  int Spacing = 0;   // the table's cellspacing
+  int Padding = 0;   // the table's cellpadding
+};
+
+// Called after every table row with the rows written so far and the row count.
+using RowProgress = std::function<void(int rowsWritten, int rowCount)>;
+
+// Rows (or columns) of cells covering a side of `length` pixels. Mirrors the
+// page's own rule: (length - 1) / cellSize truncated toward zero, none when that
+// is negative, otherwise one more.
+int CellCount(int length, int cellSize);
+
+// Writes the page: the picture cut into CellSize squares, each a table cell
+// coloured by the pixel at the square's centre (white when the centre falls
+// outside the picture). Lines end in CR LF; the text is ASCII. The page is
+// streamed in large blocks, never held whole in memory.
+void WriteHtmlTable(const Picture& picture, const TableSettings& settings, ByteSink& sink,
+                    const RowProgress& progress = {});
+void WriteHtmlTable(const Picture& picture, const TableSettings& settings, std::ostream& stream);
+
+// Writes the page to a file, replacing it only once the whole page is written.
+void SaveHtmlTable(const Picture& picture, const TableSettings& settings,
+                   const std::filesystem::path& path, const RowProgress& progress = {});
+
+}  // namespace mosaiku

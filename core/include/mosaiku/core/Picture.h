@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "mosaiku/core/Color.h"
+
+namespace mosaiku {
+
+// The loaded picture: Width x Height pixels, origin at the top left, either
+// 24-bit colour (three bytes per pixel, red first) or 8-bit indices into a
+// palette of at most 256 colours. Rows are stored top to bottom without
+// padding, so a decoder can write its scanlines straight into them.
+class Picture {
+ public:
+  enum class PixelFormat { Rgb24, Indexed8 };
+  static constexpr int kMaxPaletteSize = 256;
+
+  // An empty 0 x 0 picture.
+  Picture() = default;
+
+  // The pixels are left uninitialised for the decoder to fill.
+  // Throws Error when the pixel store cannot be allocated.
+  static Picture CreateRgb(int width, int height);
+  static Picture CreateIndexed(int width, int height, std::span<const TColor> palette);
+
+  int Width() const noexcept { return width_; }
+  int Height() const noexcept { return height_; }
+  PixelFormat Format() const noexcept { return format_; }
+  std::size_t BytesPerPixel() const noexcept { return format_ == PixelFormat::Rgb24 ? 3 : 1; }
+  std::size_t RowBytes() const noexcept { return BytesPerPixel() * static_cast<std::size_t>(width_); }
+  std::size_t PixelBytes() const noexcept { return RowBytes() * static_cast<std::size_t>(height_); }
+
+  std::uint8_t* Row(int y) noexcept { return pixels_.get() + RowBytes() * static_cast<std::size_t>(y); }
+  const std::uint8_t* Row(int y) const noexcept {
+    return pixels_.get() + RowBytes() * static_cast<std::size_t>(y);
+  }
+
+  // Palette entries of an indexed picture; indices beyond the palette read as black.
+  std::span<const TColor> Palette() const noexcept { return {palette_.data(), paletteSize_}; }
+
+  // The colour at (x, y), or CLR_INVALID outside the picture.
+  TColor Pixel(int x, int y) const noexcept {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+      return CLR_INVALID;
+    }
+    const std::uint8_t* row = Row(y);
+    if (format_ == PixelFormat::Indexed8) {
+      return palette_[row[x]];
+    }
+    const std::uint8_t* rgb = row + 3 * static_cast<std::size_t>(x);
+    return MakeColor(rgb[0], rgb[1], rgb[2]);
+  }
+
+ private:
+  Picture(int width, int height, PixelFormat format);
+
+  int width_ = 0;
+  int height_ = 0;
+  PixelFormat format_ = PixelFormat::Rgb24;
+  std::unique_ptr<std::uint8_t[]> pixels_;
+  // All 256 slots exist so that any index reads safely; unused ones stay black.
+  std::array<TColor, kMaxPaletteSize> palette_{};
+  std::size_t paletteSize_ = 0;
+};
+
+}  // namespace mosaiku

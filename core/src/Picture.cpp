@@ -1,0 +1,39 @@
+#include "mosaiku/core/Picture.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "mosaiku/core/Error.h"
+
+namespace mosaiku {
+
+Picture::Picture(int width, int height, PixelFormat format)
+    : width_(width), height_(height), format_(format) {
+  if (width < 0 || height < 0) {
+    throw Error("Invalid picture size " + std::to_string(width) + " x " + std::to_string(height));
+  }
+  // Uninitialised on purpose: the decoder overwrites every byte, and clearing a
+  // picture of tens of megapixels first would cost as much as a fair part of the decode.
+  pixels_.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(PixelBytes(), 1)]);
+  if (!pixels_) {
+    throw Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels");
+  }
+}
+
+Picture Picture::CreateRgb(int width, int height) {
+  return Picture(width, height, PixelFormat::Rgb24);
+}
+
+Picture Picture::CreateIndexed(int width, int height, std::span<const TColor> palette) {
+  if (palette.size() > kMaxPaletteSize) {
+    throw Error("A palette holds at most 256 colours");
+  }
+  Picture picture(width, height, PixelFormat::Indexed8);
+  std::copy(palette.begin(), palette.end(), picture.palette_.begin());
+  picture.paletteSize_ = palette.size();
+  return picture;
+}
+
+}  // namespace mosaiku

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Mosaiku needs and that are missing.
+#   scripts/install-deps.sh build   what the build needs (compiler, CMake, libjpeg, Qt, test and bench libraries)
+#   scripts/install-deps.sh run     the build, plus a font for the window's Chinese captions
+#   scripts/install-deps.sh test    the build, plus the tools the tests compare against
+set -euo pipefail
+
+build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev qt6-base-dev libgtest-dev libgmock-dev
+  libbenchmark-dev)
+run_packages=(fonts-wqy-microhei xdg-utils)
+test_packages=(libjpeg-turbo-progs)
+
+wanted=("${build_packages[@]}")
+for group in "$@"; do
+  case "$group" in
+    build) ;;
+    run) wanted+=("${run_packages[@]}") ;;
+    test) wanted+=("${test_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run or test)" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
