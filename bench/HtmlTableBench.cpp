@@ -35,8 +35,8 @@ Picture GradientPicture(int width, int height) {
 }
 
 void ReportRates(benchmark::State& state, const Picture& picture, int cellSize) {
-  const std::int64_t cells = std::int64_t{CellCount(picture.Width(), cellSize)} *
-                             CellCount(picture.Height(), cellSize);
+  const std::int64_t cells =
+      std::int64_t{CellCount(picture.Width(), cellSize)} * CellCount(picture.Height(), cellSize);
   state.counters["cells/s"] =
       benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsIterationInvariantRate);
   NullSink counter;

@@ -2,8 +2,14 @@
 
 namespace mosaiku {
 
-std::string RedToStr(TColor c) { return std::to_string(RedOf(c)); }
-std::string GreenToStr(TColor c) { return std::to_string(GreenOf(c)); }
-std::string BlueToStr(TColor c) { return std::to_string(BlueOf(c)); }
+std::string RedToStr(TColor c) {
+  return std::to_string(RedOf(c));
+}
+std::string GreenToStr(TColor c) {
+  return std::to_string(GreenOf(c));
+}
+std::string BlueToStr(TColor c) {
+  return std::to_string(BlueOf(c));
+}
 
 }  // namespace mosaiku

@@ -49,8 +49,12 @@ std::filesystem::path ExecutablePath() {
 
 }  // namespace
 
-std::filesystem::path ExecutableFolder() { return ExecutablePath().parent_path(); }
+std::filesystem::path ExecutableFolder() {
+  return ExecutablePath().parent_path();
+}
 
-std::filesystem::path DefaultPagePath() { return ExecutableFolder() / "Photo.html"; }
+std::filesystem::path DefaultPagePath() {
+  return ExecutableFolder() / "Photo.html";
+}
 
 }  // namespace mosaiku

@@ -12,7 +12,9 @@ struct ComponentCase {
   const char* green;
   const char* blue;
 
-  friend std::ostream& operator<<(std::ostream& out, const ComponentCase& c) { return out << c.name; }
+  friend std::ostream& operator<<(std::ostream& out, const ComponentCase& c) {
+    return out << c.name;
+  }
 };
 
 class ComponentTextTest : public testing::TestWithParam<ComponentCase> {};
@@ -24,13 +26,13 @@ TEST_P(ComponentTextTest, GivesDecimalTextOfEachComponent) {
   EXPECT_EQ(BlueToStr(c.color), c.blue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colors, ComponentTextTest,
-    testing::Values(ComponentCase{"Mixed", 0x563412, "18", "52", "86"},
-                    ComponentCase{"Black", 0, "0", "0", "0"},
-                    ComponentCase{"Invalid", CLR_INVALID, "255", "255", "255"},
-                    ComponentCase{"HighByteIgnored", 0xAB000102, "2", "1", "0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colors, ComponentTextTest,
+                         testing::Values(ComponentCase{"Mixed", 0x563412, "18", "52", "86"},
+                                         ComponentCase{"Black", 0, "0", "0", "0"},
+                                         ComponentCase{"Invalid", CLR_INVALID, "255", "255", "255"},
+                                         ComponentCase{"HighByteIgnored", 0xAB000102, "2", "1",
+                                                       "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComponentTextTest, RedIsTheLowByte) {
   const TColor color = MakeColor(0x56, 0x34, 0x12);

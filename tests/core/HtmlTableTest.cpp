@@ -129,7 +129,8 @@ TEST(HtmlTableTest, PalettePicturesWriteTheirPaletteColours) {
 }
 
 TEST(HtmlTableTest, SettingsAppearInTheirAttributes) {
-  const std::string page = PageOf(DistinctRgbPicture(30, 30), {.CellSize = 13, .Spacing = 10, .Padding = 0});
+  const std::string page =
+      PageOf(DistinctRgbPicture(30, 30), {.CellSize = 13, .Spacing = 10, .Padding = 0});
   EXPECT_NE(page.find("<table cellpadding=0 cellspacing=10 border=\"0\" >\r\n"), std::string::npos);
   EXPECT_EQ(CountOf(page, "<tr height=13>\r\n"), 3);
   EXPECT_EQ(CountOf(page, "<td width=13 bgcolor=#"), 9);
@@ -154,8 +155,8 @@ TEST(HtmlTableTest, PagesLargerThanTheBufferStreamWhole) {
 
 TEST(HtmlTableTest, RejectsImpossibleSettings) {
   const Picture picture = DistinctRgbPicture(3, 3);
-  for (const TableSettings settings : {TableSettings{.CellSize = 0}, TableSettings{.Spacing = -1},
-                                       TableSettings{.Padding = -1}}) {
+  for (const TableSettings settings :
+       {TableSettings{.CellSize = 0}, TableSettings{.Spacing = -1}, TableSettings{.Padding = -1}}) {
     std::ostringstream page;
     EXPECT_THROW(WriteHtmlTable(picture, settings, page), Error);
     EXPECT_TRUE(page.str().empty());

@@ -19,21 +19,19 @@ TEST_P(FullStopTest, AddsAStopOnlyAfterCharactersAboveTheStop) {
   EXPECT_EQ(WithFullStop(GetParam().message), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LastCharacters, FullStopTest,
-    testing::Values(StopCase{"Letter", "JPEG error", "JPEG error."},
-                    StopCase{"Digit", "JPEG error #53", "JPEG error #53."},
-                    StopCase{"ChineseCharacter", "无法加载", "无法加载."},
-                    StopCase{"FullStop", "Done.", "Done."},
-                    StopCase{"Space", "Trailing ", "Trailing "},
-                    StopCase{"Comma", "a,", "a,"},
-                    StopCase{"Hyphen", "a-", "a-"},
-                    StopCase{"ClosingParenthesis", "(a)", "(a)"},
-                    StopCase{"Quote", "file \"x\"", "file \"x\""},
-                    StopCase{"ExclamationMark", "Stop!", "Stop!"},
-                    StopCase{"Slash", "a/", "a/."},
-                    StopCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LastCharacters, FullStopTest,
+                         testing::Values(StopCase{"Letter", "JPEG error", "JPEG error."},
+                                         StopCase{"Digit", "JPEG error #53", "JPEG error #53."},
+                                         StopCase{"ChineseCharacter", "无法加载", "无法加载."},
+                                         StopCase{"FullStop", "Done.", "Done."},
+                                         StopCase{"Space", "Trailing ", "Trailing "},
+                                         StopCase{"Comma", "a,", "a,"},
+                                         StopCase{"Hyphen", "a-", "a-"},
+                                         StopCase{"ClosingParenthesis", "(a)", "(a)"},
+                                         StopCase{"Quote", "file \"x\"", "file \"x\""},
+                                         StopCase{"ExclamationMark", "Stop!", "Stop!"},
+                                         StopCase{"Slash", "a/", "a/."}, StopCase{"Empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrimTest, DropsTrailingStopsAndBlanksOnly) {
   EXPECT_EQ(TrimTrailingStopsAndBlanks("Access is denied. \r\n"), "Access is denied");

@@ -31,10 +31,14 @@ class Picture {
   int Height() const noexcept { return height_; }
   PixelFormat Format() const noexcept { return format_; }
   std::size_t BytesPerPixel() const noexcept { return format_ == PixelFormat::Rgb24 ? 3 : 1; }
-  std::size_t RowBytes() const noexcept { return BytesPerPixel() * static_cast<std::size_t>(width_); }
+  std::size_t RowBytes() const noexcept {
+    return BytesPerPixel() * static_cast<std::size_t>(width_);
+  }
   std::size_t PixelBytes() const noexcept { return RowBytes() * static_cast<std::size_t>(height_); }
 
-  std::uint8_t* Row(int y) noexcept { return pixels_.get() + RowBytes() * static_cast<std::size_t>(y); }
+  std::uint8_t* Row(int y) noexcept {
+    return pixels_.get() + RowBytes() * static_cast<std::size_t>(y);
+  }
   const std::uint8_t* Row(int y) const noexcept {
     return pixels_.get() + RowBytes() * static_cast<std::size_t>(y);
   }
