@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "mosaiku/core/HtmlTable.h"
+
+namespace mosaiku::cli {
+
+inline constexpr std::string_view kProgramName = "mosaiku-convert";
+
+// What one run of the converter is asked to do.
+struct ConvertRequest {
+  std::string input;
+  std::string output = "Photo.html";  // "-" is standard output
+  TableSettings table;
+  bool quiet = false;
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+
+// A command line that cannot be run; the message names what is wrong.
+struct UsageError {
+  std::string message;
+};
+
+using ParsedCommandLine = std::variant<ConvertRequest, ShowHelp, ShowVersion, UsageError>;
+
+// Reads the arguments after the program name, left to right; help and version
+// win when they come before any mistake. Short options may be grouped ("-qc4")
+// and take their value attached or as the next argument; long options take it
+// as the next argument or after "=". "--" ends the options.
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+
+// The --help text, ending in a line feed.
+std::string UsageText();
+
+// The --version line, ending in a line feed.
+std::string VersionText();
+
+}  // namespace mosaiku::cli

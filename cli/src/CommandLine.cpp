@@ -1,0 +1,225 @@
+#include "mosaiku/cli/CommandLine.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace mosaiku::cli {
+namespace {
+
+enum class Kind { Number, Output, Quiet, Help, Version };
+
+struct OptionSpec {
+  char shortName;  // 0: long form only
+  std::string_view longName;
+  Kind kind;
+  // Numbers only: the range of the window's track bar and the setting it fills.
+  int minimum = 0;
+  int maximum = 0;
+  int TableSettings::*field = nullptr;
+
+  bool TakesValue() const { return kind == Kind::Number || kind == Kind::Output; }
+};
+
+constexpr std::array kOptions = {
+    OptionSpec{'c', "cell-size", Kind::Number, 1, 50, &TableSettings::CellSize},
+    OptionSpec{'s', "spacing", Kind::Number, 0, 10, &TableSettings::Spacing},
+    OptionSpec{'p', "padding", Kind::Number, 0, 10, &TableSettings::Padding},
+    OptionSpec{'o', "output", Kind::Output},
+    OptionSpec{'q', "quiet", Kind::Quiet},
+    OptionSpec{'h', "help", Kind::Help},
+    OptionSpec{0, "version", Kind::Version},
+};
+
+const OptionSpec* FindShort(char letter) {
+  for (const OptionSpec& option : kOptions) {
+    if (option.shortName != 0 && option.shortName == letter) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+const OptionSpec* FindLong(std::string_view name) {
+  for (const OptionSpec& option : kOptions) {
+    if (option.longName == name) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string NameOf(const OptionSpec& option) {
+  return "--" + std::string(option.longName);
+}
+
+std::string RangeOf(const OptionSpec& option) {
+  return "between " + std::to_string(option.minimum) + " and " + std::to_string(option.maximum);
+}
+
+// The whole text must be a decimal number in the option's range; anything
+// else, overflow included, is refused with the range.
+std::optional<UsageError> StoreNumber(const OptionSpec& option, std::string_view text,
+                                      TableSettings& settings) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || stop != end || error == std::errc::invalid_argument) {
+    return UsageError{NameOf(option) + " must be a number " + RangeOf(option) + ", not " +
+                      Quoted(text)};
+  }
+  if (error == std::errc::result_out_of_range || value < option.minimum || value > option.maximum) {
+    return UsageError{NameOf(option) + " must be " + RangeOf(option)};
+  }
+  settings.*option.field = static_cast<int>(value);
+  return std::nullopt;
+}
+
+// Walks the arguments once. Every step returns an answer that ends the walk
+// (an error, help, version) or nothing to go on.
+class Parser {
+ public:
+  explicit Parser(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+  ParsedCommandLine Run() {
+    bool optionsEnded = false;
+    while (next_ < arguments_.size()) {
+      const std::string_view argument = arguments_[next_++];
+      std::optional<ParsedCommandLine> answer;
+      if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+        answer = TakeInput(argument);
+      } else if (argument == "--") {
+        optionsEnded = true;
+      } else if (argument.starts_with("--")) {
+        answer = TakeLongOption(argument.substr(2));
+      } else {
+        answer = TakeShortOptions(argument.substr(1));
+      }
+      if (answer) {
+        return *answer;
+      }
+    }
+    if (!haveInput_) {
+      return UsageError{"no input file given"};
+    }
+    return request_;
+  }
+
+ private:
+  using Answer = std::optional<ParsedCommandLine>;
+
+  Answer TakeInput(std::string_view argument) {
+    if (haveInput_) {
+      return UsageError{"one input file only, but " + Quoted(argument) + " is a second one"};
+    }
+    request_.input = std::string(argument);
+    haveInput_ = true;
+    return std::nullopt;
+  }
+
+  Answer TakeLongOption(std::string_view text) {
+    const std::size_t equals = text.find('=');
+    const std::string_view name = text.substr(0, equals);
+    const OptionSpec* option = FindLong(name);
+    if (!option) {
+      return UsageError{"unknown option " + Quoted("--" + std::string(name))};
+    }
+    if (equals == std::string_view::npos) {
+      return Apply(*option, std::nullopt);
+    }
+    if (!option->TakesValue()) {
+      return UsageError{NameOf(*option) + " takes no value"};
+    }
+    return Apply(*option, text.substr(equals + 1));
+  }
+
+  // A group such as "-qc4": the first option that takes a value takes the
+  // rest of the group, or the next argument when nothing is left.
+  Answer TakeShortOptions(std::string_view group) {
+    for (std::size_t at = 0; at < group.size(); ++at) {
+      const OptionSpec* option = FindShort(group[at]);
+      if (!option) {
+        return UsageError{"unknown option " + Quoted("-" + std::string(1, group[at]))};
+      }
+      if (option->TakesValue()) {
+        const std::string_view rest = group.substr(at + 1);
+        return Apply(*option, rest.empty() ? std::nullopt : std::optional(rest));
+      }
+      if (Answer answer = Apply(*option, std::nullopt)) {
+        return answer;
+      }
+    }
+    return std::nullopt;
+  }
+
+  Answer Apply(const OptionSpec& option, std::optional<std::string_view> attached) {
+    switch (option.kind) {
+      case Kind::Quiet:
+        request_.quiet = true;
+        return std::nullopt;
+      case Kind::Help:
+        return ShowHelp{};
+      case Kind::Version:
+        return ShowVersion{};
+      case Kind::Number:
+      case Kind::Output:
+        break;
+    }
+
+    const bool isNumber = option.kind == Kind::Number;
+    if (!attached && next_ == arguments_.size()) {
+      return UsageError{NameOf(option) + " needs " +
+                        (isNumber ? "a number " + RangeOf(option) : std::string("a file name"))};
+    }
+    const std::string_view value = attached ? *attached : arguments_[next_++];
+    if (isNumber) {
+      if (auto error = StoreNumber(option, value, request_.table)) {
+        return *error;
+      }
+      return std::nullopt;
+    }
+    if (value.empty()) {
+      return UsageError{NameOf(option) + " needs a file name"};
+    }
+    request_.output = std::string(value);
+    return std::nullopt;
+  }
+
+  std::span<const std::string_view> arguments_;
+  std::size_t next_ = 0;
+  ConvertRequest request_;
+  bool haveInput_ = false;
+};
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
+  return Parser(arguments).Run();
+}
+
+std::string UsageText() {
+  return std::string("Usage: ") + std::string(kProgramName) +
+         " [options] INPUT.jpg\n"
+         "Writes the photo as an HTML table of coloured cells.\n"
+         "\n"
+         "  -c, --cell-size N   cell edge in pixels, 1 to 50 (default 1)\n"
+         "  -s, --spacing N     cellspacing, 0 to 10 (default 0)\n"
+         "  -p, --padding N     cellpadding, 0 to 10 (default 0)\n"
+         "  -o, --output FILE   where to write the page (default: Photo.html in the\n"
+         "                      current folder; - for standard output)\n"
+         "  -q, --quiet         no progress line\n"
+         "  -h, --help          this text\n"
+         "      --version       the version\n"
+         "\n"
+         "Exit status: 0 written, 1 the load or the write failed, 2 bad usage.\n";
+}
+
+std::string VersionText() {
+  return std::string(kProgramName) + " " MOSAIKU_VERSION "\n";
+}
+
+}  // namespace mosaiku::cli

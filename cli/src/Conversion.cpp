@@ -1,0 +1,87 @@
+#include "mosaiku/cli/Conversion.h"
+
+#include <exception>
+#include <new>
+#include <optional>
+
+#include "mosaiku/cli/ProgressLine.h"
+#include "mosaiku/core/Error.h"
+#include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/MessageText.h"
+#include "mosaiku/core/OutputFile.h"
+#include "mosaiku/loading/JpegLoader.h"
+
+namespace mosaiku::cli {
+namespace {
+
+// Below this many cells the page is written in well under a second and a
+// progress line would only flicker.
+constexpr long long kCellsWorthAProgressLine = 4'000'000;
+
+long long CellsOf(const Picture& picture, const TableSettings& settings) {
+  return static_cast<long long>(CellCount(picture.Width(), settings.CellSize)) *
+         CellCount(picture.Height(), settings.CellSize);
+}
+
+void WritePage(const ConvertRequest& request, const Picture& picture, const RowProgress& progress) {
+  if (request.output == "-") {
+    StandardOutputSink sink;
+    WriteHtmlTable(picture, request.table, sink, progress);
+    sink.Flush();
+  } else {
+    SaveHtmlTable(picture, request.table, request.output, progress);
+  }
+}
+
+void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
+  const Picture picture = LoadJpegFile(request.input, kConverterDisplayDepth);
+  std::optional<ProgressLine> line;
+  if (showProgress && CellsOf(picture, request.table) > kCellsWorthAProgressLine) {
+    line.emplace(errors, std::string(kProgramName) + ": writing the page");
+  }
+  const RowProgress progress = [&line](int rowsWritten, int rowCount) {
+    line->Update(rowsWritten, rowCount);
+  };
+  WritePage(request, picture, line ? progress : RowProgress{});
+}
+
+}  // namespace
+
+std::string ErrorLine(std::string_view message) {
+  return std::string(kProgramName) + ": " + WithFullStop(message) + "\n";
+}
+
+int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
+  try {
+    LoadAndWrite(request, errors, showProgress);
+    return kExitWritten;
+  } catch (const Error& error) {
+    errors << ErrorLine(error.what());
+  } catch (const std::bad_alloc&) {
+    errors << ErrorLine("Not enough memory");
+  } catch (const std::exception& error) {
+    errors << ErrorLine(error.what());
+  }
+  return kExitFailed;
+}
+
+int RunConverter(std::span<const std::string_view> arguments, std::ostream& out,
+                 std::ostream& errors, bool errorsGoToTerminal) {
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  if (const auto* request = std::get_if<ConvertRequest>(&parsed)) {
+    return Convert(*request, errors, errorsGoToTerminal && !request->quiet);
+  }
+  if (std::holds_alternative<ShowHelp>(parsed)) {
+    out << UsageText() << std::flush;
+    return kExitWritten;
+  }
+  if (std::holds_alternative<ShowVersion>(parsed)) {
+    out << VersionText() << std::flush;
+    return kExitWritten;
+  }
+  errors << ErrorLine(std::get<UsageError>(parsed).message) << "Try '" << kProgramName
+         << " --help' for more information.\n";
+  return kExitUsage;
+}
+
+}  // namespace mosaiku::cli

@@ -1,0 +1,12 @@
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "mosaiku/cli/Conversion.h"
+#include "mosaiku/cli/Terminal.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return mosaiku::cli::RunConverter(arguments, std::cout, std::cerr,
+                                    mosaiku::cli::StandardErrorIsTerminal());
+}
