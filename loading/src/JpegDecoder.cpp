@@ -5,8 +5,10 @@
 // functions that hold a setjmp keep nothing with a destructor in their frames;
 // the C++ work (allocating the picture, throwing) happens between them, and a
 // guard object destroys the decompressor on every way out.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,9 +108,9 @@ bool CreateDecompressor(Decompressor& decompressor) {
   return true;
 }
 
-// Steps up to the first scanline. Returns false on a libjpeg error.
-bool StartDecompress(Decompressor& decompressor, const std::uint8_t* bytes, std::size_t size,
-                     int displayDepth) {
+// Reads the header and sets the decoding parameters. Returns false on a libjpeg error.
+bool ReadHeader(Decompressor& decompressor, const std::uint8_t* bytes, std::size_t size,
+                int displayDepth) {
   j_decompress_ptr info = &decompressor.info;
   if (setjmp(decompressor.errors.jump) != 0) {
     return false;
@@ -116,8 +118,35 @@ bool StartDecompress(Decompressor& decompressor, const std::uint8_t* bytes, std:
   jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
   jpeg_read_header(info, TRUE);
   ChooseOutput(info, displayDepth);
-  jpeg_start_decompress(info);
   return true;
+}
+
+// Everything up to the first scanline; for a progressive file this reads all
+// of its scans. Returns false on a libjpeg error.
+bool StartDecompress(Decompressor& decompressor) {
+  if (setjmp(decompressor.errors.jump) != 0) {
+    return false;
+  }
+  jpeg_start_decompress(&decompressor.info);
+  return true;
+}
+
+// A header may declare up to 65500 x 65500 pixels in a file of a few hundred
+// bytes. The picture and libjpeg's whole-image buffers must fit in the memory
+// that is free now, or the load is refused before anything large is touched.
+void ReserveMemory(Decompressor& decompressor, std::size_t memoryBudget) {
+  jpeg_decompress_struct& info = decompressor.info;
+  const std::size_t bytesPerPixel = info.quantize_colors ? 1 : 3;
+  const std::size_t pictureBytes =
+      std::size_t{info.image_width} * std::size_t{info.image_height} * bytesPerPixel;
+  if (pictureBytes > memoryBudget) {
+    throw Error("Not enough memory for a picture of " + std::to_string(info.image_width) + " x " +
+                std::to_string(info.image_height) + " pixels");
+  }
+  // libjpeg has no backing store here, so asking for more than this fails
+  // with its own error instead of taking the machine's memory.
+  info.mem->max_memory_to_use = static_cast<long>(
+      std::min<std::size_t>(memoryBudget - pictureBytes, std::numeric_limits<long>::max()));
 }
 
 // Reads scanlines until `lastRow` (exclusive) into rows[output_scanline...].
@@ -203,10 +232,15 @@ bool ReadCmykIntoPicture(Decompressor& decompressor, Picture& picture) {
 
 }  // namespace
 
-Picture DecodeJpeg(std::span<const std::uint8_t> bytes, int displayDepth) {
+Picture DecodeJpeg(std::span<const std::uint8_t> bytes, int displayDepth,
+                   std::size_t memoryBudget) {
   Decompressor decompressor;
   if (!CreateDecompressor(decompressor) ||
-      !StartDecompress(decompressor, bytes.data(), bytes.size(), displayDepth)) {
+      !ReadHeader(decompressor, bytes.data(), bytes.size(), displayDepth)) {
+    ThrowDecodeError(decompressor);
+  }
+  ReserveMemory(decompressor, memoryBudget);
+  if (!StartDecompress(decompressor)) {
     ThrowDecodeError(decompressor);
   }
   Picture picture = AllocatePicture(decompressor.info);

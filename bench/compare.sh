@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Times mosaiku-convert against the floor of the machine: libjpeg's own float
+# decode (djpeg) and writing the same number of bytes with dd. The commands run
+# interleaved, several rounds in one run, and the medians are compared.
+#
+#   bench/compare.sh [PHOTO.jpg] [ROUNDS]
+#
+# Without a photo it uses a 5640 x 3172 picture from Debian's mate-backgrounds.
+# Builds build/ first when the converter is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+default_photo=/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg
+photo="${1:-$default_photo}"
+rounds="${2:-7}"
+
+need=(libjpeg-turbo-progs time bc)
+[ "$photo" = "$default_photo" ] && need+=(mate-backgrounds)
+missing=()
+for package in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+converter=build/bin/mosaiku-convert
+[ -x "$converter" ] || { scripts/install-deps.sh build && scripts/build.sh build; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Prints "<seconds> <peak KiB>" for one run of a command.
+measure() {
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr" ||
+    { cat "$work/stderr" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo "$(( (end - start) / 1000 )) $(tail -n 1 "$work/rss")"
+}
+
+"$converter" -q -c 1 -o "$work/page1.html" "$photo"
+page_bytes=$(stat -c %s "$work/page1.html")
+page_mib=$(( (page_bytes + 1048575) / 1048576 ))
+read -r width height < <(djpeg -dct float -pnm "$photo" | head -c 64 | sed -n 2p)
+file_bytes=$(stat -c %s "$photo")
+
+declare -A times peaks
+names=(convert_c1 convert_c10 djpeg_float dd_page)
+for ((round = 1; round <= rounds; round++)); do
+  for name in "${names[@]}"; do
+    case $name in
+      convert_c1) result=$(measure "$converter" -q -c 1 -o "$work/out1.html" "$photo") ;;
+      convert_c10) result=$(measure "$converter" -q -c 10 -o "$work/out10.html" "$photo") ;;
+      djpeg_float) result=$(measure djpeg -dct float -pnm -outfile /dev/null "$photo") ;;
+      dd_page) result=$(measure dd if=/dev/zero of="$work/dd.out" bs=1M count="$page_mib") ;;
+    esac
+    times[$name]+="${result% *} "
+    peaks[$name]+="${result#* } "
+  done
+  rm -f "$work"/out*.html "$work/dd.out"
+done
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+echo "photo: $photo (${width} x ${height}, $file_bytes bytes), page at -c 1: $page_bytes bytes, $rounds rounds"
+printf '%-14s %12s %14s\n' command "median (s)" "peak (MiB)"
+declare -A med
+for name in "${names[@]}"; do
+  med[$name]=$(echo "${times[$name]}" | median)
+  peak=$(echo "${peaks[$name]}" | tr ' ' '\n' | sort -n | tail -n 1)
+  printf '%-14s %12.3f %14.1f\n' "$name" "$(echo "${med[$name]} / 1000000" | bc -l)" \
+    "$(echo "$peak / 1024" | bc -l)"
+done
+
+picture_mib=$(echo "$width * $height * 3 / 1048576" | bc -l)
+budget_mib=$(echo "$picture_mib + $file_bytes / 1048576 + 32" | bc -l)
+convert_peak=$(echo "${peaks[convert_c1]} ${peaks[convert_c10]}" | tr ' ' '\n' | sort -n | tail -n 1)
+printf 'ratio  convert -c 1 / (djpeg + dd): %.2f   (target <= 1.30)\n' \
+  "$(echo "${med[convert_c1]} / (${med[djpeg_float]} + ${med[dd_page]})" | bc -l)"
+printf 'ratio  convert -c 10 / djpeg:       %.2f   (target <= 1.15)\n' \
+  "$(echo "${med[convert_c10]} / ${med[djpeg_float]}" | bc -l)"
+printf 'memory converter peak %.1f MiB, budget (pixels + file + 32 MiB) %.1f MiB\n' \
+  "$(echo "$convert_peak / 1024" | bc -l)" "$budget_mib"
