@@ -1,7 +1,6 @@
 #include "mosaiku/core/Picture.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 
 #include "mosaiku/core/Error.h"
@@ -15,8 +14,8 @@ Picture::Picture(int width, int height, PixelFormat format)
   }
   // Uninitialised on purpose: the decoder overwrites every byte, and clearing a
   // picture of tens of megapixels first would cost as much as a fair part of the decode.
-  pixels_.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(PixelBytes(), 1)]);
-  if (!pixels_) {
+  pixels_ = LargeBuffer::TryAllocate(PixelBytes());
+  if (!pixels_.data()) {
     throw Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
                 std::to_string(height) + " pixels");
   }

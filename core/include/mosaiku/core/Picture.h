@@ -3,10 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "mosaiku/core/Color.h"
+#include "mosaiku/core/LargeBuffer.h"
 
 namespace mosaiku {
 
@@ -37,10 +37,10 @@ class Picture {
   std::size_t PixelBytes() const noexcept { return RowBytes() * static_cast<std::size_t>(height_); }
 
   std::uint8_t* Row(int y) noexcept {
-    return pixels_.get() + RowBytes() * static_cast<std::size_t>(y);
+    return pixels_.data() + RowBytes() * static_cast<std::size_t>(y);
   }
   const std::uint8_t* Row(int y) const noexcept {
-    return pixels_.get() + RowBytes() * static_cast<std::size_t>(y);
+    return pixels_.data() + RowBytes() * static_cast<std::size_t>(y);
   }
 
   // Palette entries of an indexed picture; indices beyond the palette read as black.
@@ -65,7 +65,7 @@ class Picture {
   int width_ = 0;
   int height_ = 0;
   PixelFormat format_ = PixelFormat::Rgb24;
-  std::unique_ptr<std::uint8_t[]> pixels_;
+  LargeBuffer pixels_;
   // All 256 slots exist so that any index reads safely; unused ones stay black.
   std::array<TColor, kMaxPaletteSize> palette_{};
   std::size_t paletteSize_ = 0;
