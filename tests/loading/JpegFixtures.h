@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mosaiku::testing_support {
+
+// How a fixture is stored. The pixels are synthetic but busy (gradients,
+// edges and noise), so that a decoder run with other parameters than
+// libjpeg's float IDCT and fancy upsampling gives different bytes.
+struct JpegFixture {
+  enum class Stored { YCbCr, Rgb, Grey, Cmyk, Ycck, TwoComponents };
+
+  std::string name;
+  int width = 39;
+  int height = 41;
+  Stored stored = Stored::YCbCr;
+  int lumaH = 2;  // sampling factors of the first component; the others are 1 x 1
+  int lumaV = 2;
+  int quality = 85;
+  bool progressive = false;
+  bool arithmetic = false;
+  int restartRows = 0;      // restart marker every this many MCU rows; 0: none
+  double keepFraction = 1;  // below 1: the file is cut, losing its tail
+};
+
+// Compresses the fixture with libjpeg into memory.
+std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture);
+
+// A greyscale JPEG of one flat value, stored losslessly enough that it
+// decodes to exactly that value before quantisation.
+std::vector<std::uint8_t> MakeFlatGreyJpeg(int width, int height, std::uint8_t value);
+
+}  // namespace mosaiku::testing_support
