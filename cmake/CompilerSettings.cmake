@@ -14,3 +14,8 @@ if(MOSAIKU_SANITIZE)
   add_compile_options(${sanitize_flags})
   add_link_options(${sanitize_flags})
 endif()
+
+if(MOSAIKU_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzzer's main() only in its target.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

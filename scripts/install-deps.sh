@@ -3,12 +3,14 @@
 #   scripts/install-deps.sh build   what the build needs (compiler, CMake, libjpeg, Qt, test and bench libraries)
 #   scripts/install-deps.sh run     the build, plus a font for the window's Chinese captions
 #   scripts/install-deps.sh test    the build, plus the tools the tests compare against
+#   scripts/install-deps.sh fuzz    the build, plus Clang and its fuzzer runtime
 set -euo pipefail
 
 build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev qt6-base-dev libgtest-dev libgmock-dev
   libbenchmark-dev)
 run_packages=(fonts-wqy-microhei xdg-utils)
 test_packages=(libjpeg-turbo-progs)
+fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do
@@ -16,7 +18,8 @@ for group in "$@"; do
     build) ;;
     run) wanted+=("${run_packages[@]}") ;;
     test) wanted+=("${test_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run or test)" >&2; exit 2 ;;
+    fuzz) wanted+=("${fuzz_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, test or fuzz)" >&2; exit 2 ;;
   esac
 done
 
