@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mosaiku/cli/CommandLine.h"
+
+namespace mosaiku::cli {
+namespace {
+
+// One line per outcome, so that a table row can state it whole.
+std::string Describe(const ParsedCommandLine& parsed) {
+  if (const auto* request = std::get_if<ConvertRequest>(&parsed)) {
+    return "convert " + request->input + " to " + request->output +
+           " cell=" + std::to_string(request->table.CellSize) +
+           " spacing=" + std::to_string(request->table.Spacing) +
+           " padding=" + std::to_string(request->table.Padding) + (request->quiet ? " quiet" : "");
+  }
+  if (std::holds_alternative<ShowHelp>(parsed)) {
+    return "help";
+  }
+  if (std::holds_alternative<ShowVersion>(parsed)) {
+    return "version";
+  }
+  return "usage error: " + std::get<UsageError>(parsed).message;
+}
+
+struct ParseCase {
+  std::string name;
+  std::vector<std::string_view> arguments;
+  std::string outcome;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTest, GivesItsOutcome) {
+  EXPECT_EQ(Describe(ParseCommandLine(GetParam().arguments)), GetParam().outcome);
+}
+
+const std::string kDefaults = "convert a.jpg to Photo.html cell=1 spacing=0 padding=0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseCommandLineTest,
+    testing::Values(
+        // What is accepted.
+        ParseCase{"InputAloneTakesTheWindowsStartValues", {"a.jpg"}, kDefaults},
+        ParseCase{"LongOptions",
+                  {"--cell-size", "10", "--spacing", "2", "--padding", "3", "--output", "x.html",
+                   "--quiet", "a.jpg"},
+                  "convert a.jpg to x.html cell=10 spacing=2 padding=3 quiet"},
+        ParseCase{"LongOptionsWithEqualsAtTheUpperEnds",
+                  {"--cell-size=50", "--spacing=10", "--padding=10", "--output=-", "a.jpg"},
+                  "convert a.jpg to - cell=50 spacing=10 padding=10"},
+        ParseCase{"ShortOptionsWithAttachedValues",
+                  {"-c7", "-s0", "-p1", "-ox.html", "a.jpg"},
+                  "convert a.jpg to x.html cell=7 spacing=0 padding=1"},
+        ParseCase{"ShortOptionsGrouped",
+                  {"-qc", "4", "a.jpg"},
+                  "convert a.jpg to Photo.html cell=4 spacing=0 padding=0 quiet"},
+        ParseCase{"OptionsAfterTheInput",
+                  {"a.jpg", "-o", "-"},
+                  "convert a.jpg to - cell=1 spacing=0 padding=0"},
+        ParseCase{"LaterValueWins",
+                  {"-c", "3", "a.jpg", "-c", "5"},
+                  "convert a.jpg to Photo.html cell=5 spacing=0 padding=0"},
+        ParseCase{"DoubleDashEndsTheOptions",
+                  {"--", "-c.jpg"},
+                  "convert -c.jpg to Photo.html cell=1 spacing=0 padding=0"},
+        ParseCase{
+            "LoneDashIsAFileName", {"-"}, "convert - to Photo.html cell=1 spacing=0 padding=0"},
+        ParseCase{"HelpShort", {"-h"}, "help"},
+        ParseCase{"HelpAfterAnInput", {"a.jpg", "--help"}, "help"},
+        ParseCase{"HelpInAGroup", {"-qh"}, "help"}, ParseCase{"Version", {"--version"}, "version"},
+        // Ranges: every option names itself and its range.
+        ParseCase{"CellSizeZero",
+                  {"-c", "0", "a.jpg"},
+                  "usage error: --cell-size must be between 1 and 50"},
+        ParseCase{"CellSizeAboveFifty",
+                  {"--cell-size=51", "a.jpg"},
+                  "usage error: --cell-size must be between 1 and 50"},
+        ParseCase{"SpacingNegative",
+                  {"-s", "-1", "a.jpg"},
+                  "usage error: --spacing must be between 0 and 10"},
+        ParseCase{"PaddingAboveTen",
+                  {"-p11", "a.jpg"},
+                  "usage error: --padding must be between 0 and 10"},
+        ParseCase{"NumberBeyondAnyInteger",
+                  {"-c", "99999999999999999999", "a.jpg"},
+                  "usage error: --cell-size must be between 1 and 50"},
+        ParseCase{"NotANumber",
+                  {"-c", "ten", "a.jpg"},
+                  "usage error: --cell-size must be a number between 1 and 50, not \"ten\""},
+        ParseCase{"NumberWithTrailingText",
+                  {"--padding", "5px", "a.jpg"},
+                  "usage error: --padding must be a number between 0 and 10, not \"5px\""},
+        ParseCase{"EmptyNumber",
+                  {"--spacing=", "a.jpg"},
+                  "usage error: --spacing must be a number between 0 and 10, not \"\""},
+        ParseCase{"NumberMissingAtTheEnd",
+                  {"a.jpg", "-c"},
+                  "usage error: --cell-size needs a number between 1 and 50"},
+        ParseCase{"OutputMissingAtTheEnd",
+                  {"a.jpg", "--output"},
+                  "usage error: --output needs a file name"},
+        ParseCase{"OutputEmpty", {"-o", "", "a.jpg"}, "usage error: --output needs a file name"},
+        // Other mistakes.
+        ParseCase{"UnknownShortOption", {"-x", "a.jpg"}, "usage error: unknown option \"-x\""},
+        ParseCase{"UnknownLetterInAGroup", {"-qx", "a.jpg"}, "usage error: unknown option \"-x\""},
+        ParseCase{"UnknownLongOption",
+                  {"--colour=red", "a.jpg"},
+                  "usage error: unknown option \"--colour\""},
+        ParseCase{"AbbreviatedLongOption",
+                  {"--cell", "4", "a.jpg"},
+                  "usage error: unknown option \"--cell\""},
+        ParseCase{
+            "FlagWithAValue", {"--quiet=yes", "a.jpg"}, "usage error: --quiet takes no value"},
+        ParseCase{"NoInput", {"-c", "4"}, "usage error: no input file given"},
+        ParseCase{"NothingAtAll", {}, "usage error: no input file given"},
+        ParseCase{"TwoInputs",
+                  {"a.jpg", "b.jpg"},
+                  "usage error: one input file only, but \"b.jpg\" is a second one"},
+        ParseCase{"MistakeBeforeHelpWins",
+                  {"--bogus", "--help"},
+                  "usage error: unknown option \"--bogus\""}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace mosaiku::cli
