@@ -9,7 +9,7 @@ set -euo pipefail
 build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev qt6-base-dev libgtest-dev libgmock-dev
   libbenchmark-dev)
 run_packages=(fonts-wqy-microhei xdg-utils)
-test_packages=(libjpeg-turbo-progs)
+test_packages=(libjpeg-turbo-progs python3 chromium)
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs)
 
 wanted=("${build_packages[@]}")

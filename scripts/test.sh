@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Mosaiku and runs every test.
+# Installs what is missing, builds Mosaiku and runs every test: first the
+# normal build, then the whole suite again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh build test
+
+export QT_QPA_PLATFORM=offscreen
+jobs="$(nproc)"
+
+echo "== build and test (build/)"
 scripts/build.sh build
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+echo "== build and test with the sanitizers (build-sanitize/)"
+scripts/build.sh build-sanitize -DMOSAIKU_SANITIZE=ON -DMOSAIKU_BUILD_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
