@@ -40,6 +40,8 @@ if [ -z "$(ls -A "$corpus")" ]; then
   rm -rf "$work"
 fi
 
+parallel=()
+[ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
 ASAN_OPTIONS=detect_leaks=1 build-fuzz/bin/decode_export_fuzzer "$corpus" \
-  -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" -timeout=10 -rss_limit_mb=2048 \
+  -max_total_time="$seconds" "${parallel[@]}" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$findings/" -print_final_stats=1
