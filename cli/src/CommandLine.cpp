@@ -9,7 +9,7 @@ namespace {
 
 enum class Kind { Number, Output, Quiet, Help, Version };
 
-struct OptionSpec {
+struct Option {
   char shortName;  // 0: long form only
   std::string_view longName;
   Kind kind;
@@ -22,17 +22,17 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{'c', "cell-size", Kind::Number, 1, 50, &TableSettings::CellSize},
-    OptionSpec{'s', "spacing", Kind::Number, 0, 10, &TableSettings::Spacing},
-    OptionSpec{'p', "padding", Kind::Number, 0, 10, &TableSettings::Padding},
-    OptionSpec{'o', "output", Kind::Output},
-    OptionSpec{'q', "quiet", Kind::Quiet},
-    OptionSpec{'h', "help", Kind::Help},
-    OptionSpec{0, "version", Kind::Version},
+    Option{'c', "cell-size", Kind::Number, 1, 50, &TableSettings::CellSize},
+    Option{'s', "spacing", Kind::Number, 0, 10, &TableSettings::Spacing},
+    Option{'p', "padding", Kind::Number, 0, 10, &TableSettings::Padding},
+    Option{'o', "output", Kind::Output},
+    Option{'q', "quiet", Kind::Quiet},
+    Option{'h', "help", Kind::Help},
+    Option{0, "version", Kind::Version},
 };
 
-const OptionSpec* FindShort(char letter) {
-  for (const OptionSpec& option : kOptions) {
+const Option* FindShort(char letter) {
+  for (const Option& option : kOptions) {
     if (option.shortName != 0 && option.shortName == letter) {
       return &option;
     }
@@ -40,8 +40,8 @@ const OptionSpec* FindShort(char letter) {
   return nullptr;
 }
 
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& option : kOptions) {
+const Option* FindLong(std::string_view name) {
+  for (const Option& option : kOptions) {
     if (option.longName == name) {
       return &option;
     }
@@ -53,17 +53,17 @@ std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
-std::string NameOf(const OptionSpec& option) {
+std::string NameOf(const Option& option) {
   return "--" + std::string(option.longName);
 }
 
-std::string RangeOf(const OptionSpec& option) {
+std::string RangeOf(const Option& option) {
   return "between " + std::to_string(option.minimum) + " and " + std::to_string(option.maximum);
 }
 
 // The whole text must be a decimal number in the option's range; anything
 // else, overflow included, is refused with the range.
-std::optional<UsageError> StoreNumber(const OptionSpec& option, std::string_view text,
+std::optional<UsageError> StoreNumber(const Option& option, std::string_view text,
                                       TableSettings& settings) {
   long long value = 0;
   const char* end = text.data() + text.size();
@@ -124,7 +124,7 @@ class Parser {
   Answer TakeLongOption(std::string_view text) {
     const std::size_t equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
-    const OptionSpec* option = FindLong(name);
+    const Option* option = FindLong(name);
     if (!option) {
       return UsageError{"unknown option " + Quoted("--" + std::string(name))};
     }
@@ -141,7 +141,7 @@ class Parser {
   // rest of the group, or the next argument when nothing is left.
   Answer TakeShortOptions(std::string_view group) {
     for (std::size_t at = 0; at < group.size(); ++at) {
-      const OptionSpec* option = FindShort(group[at]);
+      const Option* option = FindShort(group[at]);
       if (!option) {
         return UsageError{"unknown option " + Quoted("-" + std::string(1, group[at]))};
       }
@@ -156,7 +156,7 @@ class Parser {
     return std::nullopt;
   }
 
-  Answer Apply(const OptionSpec& option, std::optional<std::string_view> attached) {
+  Answer Apply(const Option& option, std::optional<std::string_view> attached) {
     switch (option.kind) {
       case Kind::Quiet:
         request_.quiet = true;
