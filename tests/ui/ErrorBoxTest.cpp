@@ -1,0 +1,98 @@
+#include <QTest>
+#include <stdexcept>
+
+#include "ApplicationTitle.h"
+#include "ErrorBox.h"
+#include "FakePlatform.h"
+#include "mosaiku/core/Error.h"
+
+using mosaiku::ui::ErrorBoxText;
+using mosaiku::ui::MessageIcon;
+using mosaiku::ui::RunGuarded;
+using mosaiku::ui::testing_support::FakePlatform;
+
+class ErrorBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The full stop goes after characters whose code is above the full stop's.
+  void fullStopRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "JPEG error #53"
+                            << "JPEG error #53.";
+    QTest::newRow("digit") << "Error 7"
+                           << "Error 7.";
+    QTest::newRow("Chinese character") << "无法打开"
+                                       << "无法打开.";
+    QTest::newRow("full-width exclamation") << "错误！"
+                                            << "错误！.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("space") << "Trailing "
+                           << "Trailing ";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("closing parenthesis") << "(a)"
+                                         << "(a)";
+    QTest::newRow("quotation mark") << "\"a\""
+                                    << "\"a\"";
+    QTest::newRow("exclamation mark") << "a!"
+                                      << "a!";
+    QTest::newRow("slash is above the full stop") << "a/"
+                                                  << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+
+  void fullStopRule() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message.toStdString()), shown);
+  }
+
+  // Whatever a handler throws ends in one standard error box; nothing escapes.
+  void guardShowsEveryKindOfException_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("program error") << 0 << "Cannot open file \"/x/照片.jpg\". Permission denied.";
+    QTest::newRow("standard exception") << 1 << "vector.";
+    QTest::newRow("out of memory") << 2 << "Out of memory.";
+    QTest::newRow("not an exception class") << 3 << "Unexpected error.";
+  }
+
+  void guardShowsEveryKindOfException() {
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    FakePlatform platform;
+    RunGuarded(platform, nullptr, [kind] {
+      switch (kind) {
+        case 0:
+          throw mosaiku::Error("Cannot open file \"/x/照片.jpg\". Permission denied");
+        case 1:
+          throw std::length_error("vector");
+        case 2:
+          throw std::bad_alloc();
+        default:
+          throw 42;
+      }
+    });
+    QCOMPARE(platform.messages.size(), 1u);
+    QCOMPARE(platform.messages[0].caption, QStringLiteral("Mosaiku V1.0"));
+    QCOMPARE(platform.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(platform.messages[0].text, shown);
+  }
+
+  void guardStaysQuietWhenNothingIsThrown() {
+    FakePlatform platform;
+    bool ran = false;
+    RunGuarded(platform, nullptr, [&] { ran = true; });
+    QVERIFY(ran);
+    QVERIFY(platform.messages.empty());
+  }
+};
+
+QTEST_APPLESS_MAIN(ErrorBoxTest)
+#include "ErrorBoxTest.moc"

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Platform.h"
+
+namespace mosaiku::ui::testing_support {
+
+// Answers at once and writes down what it was asked, in order, so no test
+// ever waits on a real dialog.
+class FakePlatform final : public Platform {
+ public:
+  struct Box {
+    QString caption;
+    QString text;
+    MessageIcon icon = MessageIcon::None;
+  };
+
+  // Answers for the Yes/No boxes in turn; No once they run out.
+  std::deque<bool> yesNoAnswers;
+  // Choices for the open dialog in turn: a path, or nothing for Cancel.
+  std::deque<std::optional<QString>> fileChoices;
+  RegionalTimeSettings timeSettings;
+  QTime localTime{14, 5, 7};
+  QString executableFolder;
+  int displayDepth = 24;
+  // Runs whenever a modal box, the dialog or the shell is about to be used.
+  std::function<void()> onDesktopCall;
+
+  std::vector<Box> messages;   // boxes with an OK button (the error box)
+  std::vector<Box> questions;  // Yes/No boxes
+  std::vector<OpenDialogSettings> dialogs;
+  std::vector<QUrl> openedUrls;
+  QStringList log;  // "message: ...", "question: <caption>", "dialog", "open: <url>"
+
+  void ShowMessage(QWidget*, const QString& caption, const QString& text,
+                   MessageIcon icon) override {
+    Touch();
+    messages.push_back({caption, text, icon});
+    log << QStringLiteral("message: ") + text;
+  }
+
+  bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
+    Touch();
+    questions.push_back({caption, text, MessageIcon::None});
+    log << QStringLiteral("question: ") + caption;
+    if (yesNoAnswers.empty()) {
+      return false;
+    }
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+  }
+
+  std::optional<QString> ChooseFileToOpen(QWidget*, const OpenDialogSettings& dialog) override {
+    Touch();
+    dialogs.push_back(dialog);
+    log << QStringLiteral("dialog");
+    if (fileChoices.empty()) {
+      return std::nullopt;
+    }
+    const bool cancelled = !fileChoices.front().has_value();
+    const QString path = fileChoices.front().value_or(QString());
+    fileChoices.pop_front();
+    if (cancelled) {
+      return std::nullopt;
+    }
+    return path;
+  }
+
+  void OpenUrl(const QUrl& url) override {
+    Touch();
+    openedUrls.push_back(url);
+    log << QStringLiteral("open: ") + url.toString();
+  }
+
+  RegionalTimeSettings TimeSettings() override { return timeSettings; }
+  QTime LocalTime() override { return localTime; }
+  QString ExecutableFolder() override { return executableFolder; }
+  int DisplayDepth() override { return displayDepth; }
+
+ private:
+  void Touch() {
+    if (onDesktopCall) {
+      onDesktopCall();
+    }
+  }
+};
+
+}  // namespace mosaiku::ui::testing_support

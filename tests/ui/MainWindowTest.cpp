@@ -1,0 +1,318 @@
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <map>
+#include <memory>
+
+#include "ApplicationTitle.h"
+#include "DonationPrompt.h"
+#include "FakePlatform.h"
+#include "Main.h"
+#include "StartupPicture.h"
+#include "TestImages.h"
+#include "mosaiku/core/Error.h"
+
+using mosaiku::ui::MessageIcon;
+using mosaiku::ui::RegionalTimeSettings;
+using mosaiku::ui::TMainFrm;
+using namespace mosaiku::ui::testing_support;
+
+namespace {
+
+const QString kDonationText = QStringLiteral(
+    "本软件是属于免费软件 not useful,but fun\n\n\n\n"
+    "如果阁下愿意对『Tavrel』进行捐助\n\n"
+    "只需要点击[是]即可到底本人博客获取信息\n\n"
+    "以及为什么需要各位捐赠的原因\n\n"
+    "所有捐赠的资金全部用于购买域名以及空间所用！\n\n\n\n"
+    "点击[否]进入软件或者退出本对话框");
+
+// The widgets that Tab visits, in order, starting at `first`.
+QList<QWidget*> TabCycle(QWidget* first) {
+  QList<QWidget*> cycle{first};
+  for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->window() == first->window()) {
+      cycle << w;
+    }
+  }
+  return cycle;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsAreWhereTheFormPutsThem_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Shape1") << "Shape1" << QRect(8, 2, 161, 39) << "";
+    QTest::newRow("Label1") << "Label1" << QRect(8, 45, 44, 13) << "Red";
+    QTest::newRow("Label3") << "Label3" << QRect(58, 45, 53, 13) << "Green";
+    QTest::newRow("Label2") << "Label2" << QRect(117, 45, 52, 13) << "Blue";
+    QTest::newRow("btLoad") << "btLoad" << QRect(8, 64, 97, 25) << "加载JPG图片";
+    QTest::newRow("lbCellSize") << "lbCellSize" << QRect(8, 95, 73, 13) << "粗糙值";
+    QTest::newRow("tbCellSize") << "tbCellSize" << QRect(1, 114, 168, 33) << "";
+    QTest::newRow("Label5") << "Label5" << QRect(8, 153, 61, 13) << "间距值";
+    QTest::newRow("TrackBar2") << "TrackBar2" << QRect(1, 166, 168, 33) << "";
+    QTest::newRow("Label6") << "Label6" << QRect(8, 198, 61, 13) << "宽屏值";
+    QTest::newRow("TrackBar3") << "TrackBar3" << QRect(1, 217, 168, 33) << "";
+    QTest::newRow("btConvertToHtml") << "btConvertToHtml" << QRect(8, 256, 75, 25) << "转换(&V)";
+    QTest::newRow("Button1") << "Button1" << QRect(89, 256, 75, 25) << "关于(&A)";
+    QTest::newRow("Image1") << "Image1" << QRect(175, 0, 394, 279) << "";
+    QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 286, 576, 19) << "";
+  }
+
+  void controlsAreWhereTheFormPutsThem() {
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    FakePlatform platform;
+    TMainFrm window(platform);
+    const std::map<QString, QWidget*> controls = {
+        {"Shape1", window.Shape1},         {"Label1", window.Label1},
+        {"Label3", window.Label3},         {"Label2", window.Label2},
+        {"btLoad", window.btLoad},         {"lbCellSize", window.lbCellSize},
+        {"tbCellSize", window.tbCellSize}, {"Label5", window.Label5},
+        {"TrackBar2", window.TrackBar2},   {"Label6", window.Label6},
+        {"TrackBar3", window.TrackBar3},   {"btConvertToHtml", window.btConvertToHtml},
+        {"Button1", window.Button1},       {"Image1", window.Image1},
+        {"StatusBar1", window.StatusBar1}};
+    QWidget* widget = controls.at(control);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      QCOMPARE(label->text(), text);
+      QCOMPARE(label->minimumSize(), geometry.size());  // fixed size
+      QCOMPARE(label->maximumSize(), geometry.size());
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      QCOMPARE(button->text(), text);
+    }
+  }
+
+  void windowStartsAsTheFormSays() {
+    FakePlatform platform;
+    TMainFrm window(platform);
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Mosaiku Ver1.0"));
+    QCOMPARE(window.size(), QSize(576, 305));
+    QCOMPARE(window.minimumSize(), QSize(576, 305));
+    QCOMPARE(window.maximumSize(), QSize(576, 305));
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    struct Range {
+      QSlider* trackBar;
+      int minimum, maximum;
+    };
+    for (const Range& range : {Range{window.tbCellSize, 1, 50}, Range{window.TrackBar2, 0, 10},
+                               Range{window.TrackBar3, 0, 10}}) {
+      QCOMPARE(range.trackBar->orientation(), Qt::Horizontal);
+      QCOMPARE(range.trackBar->minimum(), range.minimum);
+      QCOMPARE(range.trackBar->maximum(), range.maximum);
+      QCOMPARE(range.trackBar->value(), range.minimum);
+      QCOMPARE(range.trackBar->tickInterval(), 1);
+      QVERIFY(range.trackBar->tickPosition() != QSlider::NoTicks);
+    }
+
+    QCOMPARE(window.Shape1->Fill(), QColor(Qt::white));
+    QCOMPARE(window.Shape1->toolTip(), QStringLiteral("当前颜色值"));
+    QCOMPARE(window.Shape1->toolTipDuration(), 2500);
+    QVERIFY(window.Timer1->isActive());
+    QCOMPARE(window.Timer1->interval(), 1000);
+    QVERIFY(!window.Loaded);
+    QCOMPARE(window.FileName, QString());
+
+    window.show();
+    QCOMPARE(window.StatusBar1->Panel(0)->text(), QStringLiteral("『Tavrel』"));
+    QCOMPARE(window.StatusBar1->Panel(0)->width(), 450);
+    QCOMPARE(window.StatusBar1->Panel(1)->geometry().right(), 575);
+    QCOMPARE(window.StatusBar1->Panel(1)->text(), QString());
+    QCOMPARE(TabCycle(window.btConvertToHtml),
+             (QList<QWidget*>{window.btConvertToHtml, window.tbCellSize, window.btLoad,
+                              window.TrackBar2, window.TrackBar3, window.Button1}));
+  }
+
+  void startupPictureFillsTheBoxExactly() {
+    FakePlatform platform;
+    TMainFrm window(platform);
+    const mosaiku::Picture startup = mosaiku::ui::DecodeStartupPicture(24);
+    QCOMPARE(startup.Width(), 394);
+    QCOMPARE(startup.Height(), 279);
+    QVERIFY(SamePixels(window.Image1->CurrentPicture(), startup));
+    // Shown one to one: the painted box is the decoded picture.
+    const QImage painted = window.Image1->grab().toImage();
+    for (const QPoint at : {QPoint(0, 0), QPoint(393, 278), QPoint(200, 140), QPoint(17, 251)}) {
+      const mosaiku::TColor c = startup.Pixel(at.x(), at.y());
+      QCOMPARE(painted.pixel(at), qRgb(mosaiku::RedOf(c), mosaiku::GreenOf(c), mosaiku::BlueOf(c)));
+    }
+  }
+
+  // The prompt comes first, alone: the window reaches the screen only after it
+  // is answered, and a Yes has opened the maker's page by then.
+  void startShowsTheDonationPromptBeforeTheWindow_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+  }
+
+  void startShowsTheDonationPromptBeforeTheWindow() {
+    QFETCH(bool, answer);
+    FakePlatform platform;
+    platform.yesNoAnswers = {answer};
+    TMainFrm window(platform);
+    QStringList onScreenAtEachCall;
+    platform.onDesktopCall = [&] {
+      const QWindow* handle = window.windowHandle();
+      onScreenAtEachCall << ((handle != nullptr && handle->isVisible()) ? "on screen" : "hidden");
+    };
+
+    window.show();
+
+    QCOMPARE(platform.questions.size(), 1u);
+    QCOMPARE(platform.questions[0].caption, QStringLiteral("捐助『Tavrel』?"));
+    QCOMPARE(platform.questions[0].text, kDonationText);
+    if (answer) {
+      QCOMPARE(platform.log, (QStringList{"question: 捐助『Tavrel』?",
+                                          "open: https://example.org/mosaiku/donate"}));
+      QCOMPARE(onScreenAtEachCall, (QStringList{"hidden", "hidden"}));
+    } else {
+      QCOMPARE(platform.log, QStringList{"question: 捐助『Tavrel』?"});
+      QCOMPARE(onScreenAtEachCall, QStringList{"hidden"});
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(platform.messages.empty());
+
+    // Centred on the primary screen's work area.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(window.frameGeometry().center().x() - work.center().x()) <= 1);
+    QVERIFY(qAbs(window.frameGeometry().center().y() - work.center().y()) <= 1);
+
+    // Showing the window again later does not ask again.
+    window.hide();
+    window.show();
+    QCOMPARE(platform.questions.size(), 1u);
+  }
+
+  void aFailingPromptAtStartIsReportedAndTheWindowStillShows() {
+    FakePlatform platform;
+    platform.yesNoAnswers = {true};
+    TMainFrm window(platform);
+    bool thrown = false;
+    platform.onDesktopCall = [&] {
+      // The launch after the Yes fails, once.
+      if (!thrown && !platform.questions.empty()) {
+        thrown = true;
+        throw mosaiku::Error("Cannot launch the browser");
+      }
+    };
+    window.show();
+    QCOMPARE(platform.messages.size(), 1u);
+    QCOMPARE(platform.messages[0].caption, QStringLiteral("Mosaiku V1.0"));
+    QCOMPARE(platform.messages[0].text, QStringLiteral("Cannot launch the browser."));
+    QCOMPARE(platform.messages[0].icon, MessageIcon::Error);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+  }
+
+  void aboutButtonAsksAgain() {
+    FakePlatform platform;
+    platform.yesNoAnswers = {false, true};
+    TMainFrm window(platform);
+    window.show();
+    window.Button1->click();
+    QCOMPARE(platform.questions.size(), 2u);
+    QCOMPARE(platform.questions[1].text, kDonationText);
+    QCOMPARE(platform.openedUrls, std::vector<QUrl>{QUrl("https://example.org/mosaiku/donate")});
+  }
+
+  void altKeysConvertAndPrompt() {
+    FakePlatform platform;
+    QTemporaryDir folder;
+    platform.executableFolder = folder.path();
+    TMainFrm window(platform);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.ShowLoadedPicture(DistinctPicture(39, 41), QStringLiteral("/pictures/a.jpg"));
+
+    // A mnemonic presses its button visibly, so the click comes a moment later.
+    QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(platform.questions.size(), 2u);
+    QCOMPARE(platform.questions.back().caption, QStringLiteral("捐助『Tavrel』?"));
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(platform.questions.size(), 3u);
+    QCOMPARE(platform.questions.back().caption, QStringLiteral("Brownser?"));
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Photo.html"))));
+  }
+
+  // Every notification sets the label from the position, also at the ends
+  // where a key leaves the position as it was.
+  void trackBarLabelsShowTheirPosition_data() {
+    QTest::addColumn<QString>("trackBar");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("label");
+    using K = QList<int>;
+    QTest::newRow("cell size to its right end") << "tbCellSize" << K{Qt::Key_End} << "粗糙值: 50";
+    QTest::newRow("cell size at its left end") << "tbCellSize" << K{Qt::Key_Home} << "粗糙值: 1";
+    QTest::newRow("cell size arrow steps 1") << "tbCellSize" << K{Qt::Key_Right} << "粗糙值: 2";
+    QTest::newRow("cell size page steps 2")
+        << "tbCellSize" << K{Qt::Key_PageUp, Qt::Key_PageUp} << "粗糙值: 5";
+    QTest::newRow("spacing at its left end") << "TrackBar2" << K{Qt::Key_Left} << "间距值: 0";
+    QTest::newRow("spacing to its right end") << "TrackBar2" << K{Qt::Key_End} << "间距值: 10";
+    QTest::newRow("padding past its right end")
+        << "TrackBar3" << K{Qt::Key_End, Qt::Key_Right} << "宽屏值: 10";
+    QTest::newRow("padding page down at 0") << "TrackBar3" << K{Qt::Key_PageDown} << "宽屏值: 0";
+  }
+
+  void trackBarLabelsShowTheirPosition() {
+    QFETCH(QString, trackBar);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, label);
+    FakePlatform platform;
+    TMainFrm window(platform);
+    const std::map<QString, std::pair<QSlider*, QLabel*>> pairs = {
+        {"tbCellSize", {window.tbCellSize, window.lbCellSize}},
+        {"TrackBar2", {window.TrackBar2, window.Label5}},
+        {"TrackBar3", {window.TrackBar3, window.Label6}}};
+    const auto [slider, caption] = pairs.at(trackBar);
+    for (const int key : keys) {
+      QTest::keyClick(slider, static_cast<Qt::Key>(key));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(caption->text(), label);
+  }
+
+  void clockFollowsTheRegionalSettings() {
+    FakePlatform platform;
+    RegionalTimeSettings us;
+    us.LeadingZero = false;
+    us.TwelveHour = true;
+    platform.timeSettings = us;
+    platform.localTime = QTime(14, 5, 7, 999);
+    TMainFrm window(platform);
+
+    window.Timer1Timer();
+    QCOMPARE(window.StatusBar1->Panel(1)->text(), QStringLiteral("系统时间：2:05:07 PM"));
+
+    // A changed locale is read when the change is announced, not before.
+    RegionalTimeSettings dotted;
+    dotted.Separator = QLatin1Char('.');
+    platform.timeSettings = dotted;
+    window.Timer1Timer();
+    QCOMPARE(window.StatusBar1->Panel(1)->text(), QStringLiteral("系统时间：2:05:07 PM"));
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&window, &localeChange);
+    window.Timer1Timer();
+    QCOMPARE(window.StatusBar1->Panel(1)->text(), QStringLiteral("系统时间：14.05.07"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,259 @@
+#include "Main.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "ApplicationTitle.h"
+#include "DonationPrompt.h"
+#include "ErrorBox.h"
+#include "PathText.h"
+#include "ShellLaunch.h"
+#include "StartupPicture.h"
+#include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/loading/JpegLoader.h"
+
+namespace mosaiku::ui {
+namespace {
+
+constexpr int kClientWidth = 576;
+constexpr int kClientHeight = 305;
+constexpr int kFirstStatusPanelWidth = 450;
+
+QLabel* FixedLabel(const QString& caption, const QRect& geometry, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
+  label->setGeometry(geometry);
+  label->setFixedSize(geometry.size());
+  return label;
+}
+
+QPushButton* Button(const QString& caption, const QRect& geometry, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(geometry);
+  return button;
+}
+
+// A horizontal track bar with a tick at every value; arrows step 1, page keys 2.
+QSlider* TrackBar(int minimum, int maximum, const QRect& geometry, QWidget* parent) {
+  auto* trackBar = new QSlider(Qt::Horizontal, parent);
+  trackBar->setGeometry(geometry);
+  trackBar->setRange(minimum, maximum);
+  trackBar->setValue(minimum);
+  trackBar->setSingleStep(1);
+  trackBar->setPageStep(2);
+  trackBar->setTickPosition(QSlider::TicksBelow);
+  trackBar->setTickInterval(1);
+  return trackBar;
+}
+
+QString CaptionWithValue(const QString& caption, int value) {
+  return caption + QStringLiteral(": ") + QString::number(value);
+}
+
+}  // namespace
+
+TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      platform_(platform),
+      displayDepth_(platform.DisplayDepth()),
+      timeSettings_(platform.TimeSettings()) {
+  setWindowTitle(kWindowCaption);
+  setFixedSize(kClientWidth, kClientHeight);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  setFont(font);
+
+  CreateControls();
+  ConnectHandlers();
+  Image1->SetPicture(DecodeStartupPicture(displayDepth_));
+  Timer1->start();
+}
+
+void TMainFrm::CreateControls() {
+  Shape1 = new ColorSwatch(this);
+  Shape1->setGeometry(8, 2, 161, 39);
+  Shape1->setToolTip(QStringLiteral("当前颜色值"));
+  Shape1->setToolTipDuration(2500);
+
+  Label1 = FixedLabel(QStringLiteral("Red"), {8, 45, 44, 13}, this);
+  Label3 = FixedLabel(QStringLiteral("Green"), {58, 45, 53, 13}, this);
+  Label2 = FixedLabel(QStringLiteral("Blue"), {117, 45, 52, 13}, this);
+  btLoad = Button(QStringLiteral("加载JPG图片"), {8, 64, 97, 25}, this);
+  lbCellSize = FixedLabel(QStringLiteral("粗糙值"), {8, 95, 73, 13}, this);
+  tbCellSize = TrackBar(1, 50, {1, 114, 168, 33}, this);
+  Label5 = FixedLabel(QStringLiteral("间距值"), {8, 153, 61, 13}, this);
+  TrackBar2 = TrackBar(0, 10, {1, 166, 168, 33}, this);
+  Label6 = FixedLabel(QStringLiteral("宽屏值"), {8, 198, 61, 13}, this);
+  TrackBar3 = TrackBar(0, 10, {1, 217, 168, 33}, this);
+  btConvertToHtml = Button(QStringLiteral("转换(&V)"), {8, 256, 75, 25}, this);
+  Button1 = Button(QStringLiteral("关于(&A)"), {89, 256, 75, 25}, this);
+
+  Image1 = new PictureBox(this);
+  Image1->setGeometry(175, 0, 394, 279);
+
+  StatusBar1 = new StatusBar(kFirstStatusPanelWidth, this);
+  StatusBar1->setGeometry(0, 286, kClientWidth, 19);
+  StatusBar1->SetPanelText(0, QStringLiteral("『Tavrel』"));
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+
+  setTabOrder(btConvertToHtml, tbCellSize);
+  setTabOrder(tbCellSize, btLoad);
+  setTabOrder(btLoad, TrackBar2);
+  setTabOrder(TrackBar2, TrackBar3);
+  setTabOrder(TrackBar3, Button1);
+  btConvertToHtml->setFocus();
+}
+
+template <typename Handler>
+void TMainFrm::Guarded(Handler&& handler) noexcept {
+  RunGuarded(platform_, this, std::forward<Handler>(handler));
+}
+
+void TMainFrm::ConnectHandlers() {
+  connect(btLoad, &QPushButton::clicked, this, [this] { Guarded([this] { btLoadClick(); }); });
+  connect(btConvertToHtml, &QPushButton::clicked, this,
+          [this] { Guarded([this] { btConvertToHtmlClick(); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+
+  // A track bar notifies on every step and again when the action ends, even
+  // if the position stayed; each run shows the current position.
+  const auto connectTrackBar = [this](QSlider* trackBar, void (TMainFrm::*handler)()) {
+    const auto run = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    connect(trackBar, &QSlider::valueChanged, this, run);
+    connect(trackBar, &QSlider::sliderReleased, this, run);
+    // An action is announced before it moves the position (and also when it
+    // cannot, at an end): queued, the handler sees where the action left it.
+    connect(trackBar, &QSlider::actionTriggered, this, run, Qt::QueuedConnection);
+  };
+  connectTrackBar(tbCellSize, &TMainFrm::tbCellSizeChange);
+  connectTrackBar(TrackBar2, &TMainFrm::TrackBar2Change);
+  connectTrackBar(TrackBar3, &TMainFrm::TrackBar3Change);
+
+  connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
+  connect(Image1, &PictureBox::MouseDown, this,
+          [this](Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                 int x,
+                 int y) { Guarded([&] { Image1MouseDown(button, buttons, modifiers, x, y); }); });
+  connect(Image1, &PictureBox::MouseMove, this,
+          [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
+            Guarded([&] { Image1MouseMove(buttons, modifiers, x, y); });
+          });
+}
+
+void TMainFrm::btLoadClick() {
+  const std::optional<QString> chosen = platform_.ChooseFileToOpen(this, OpenDialog1);
+  if (!chosen) {
+    return;
+  }
+  FileName = *chosen;
+  OpenDialog1.FileName = FileName;
+  LoadFile(FileName);
+}
+
+void TMainFrm::LoadFile(const QString& path) {
+  ShowLoadedPicture(LoadJpegFile(ToPath(path), displayDepth_), path);
+}
+
+void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
+  Image1->SetPicture(std::move(picture));
+  setWindowTitle(path);
+  Loaded = true;
+}
+
+void TMainFrm::btConvertToHtmlClick() {
+  // The positions in effect are those at the press.
+  const TableSettings settings{tbCellSize->value(), TrackBar2->value(), TrackBar3->value()};
+  if (!Loaded) {
+    return;
+  }
+  const QString path = QDir::toNativeSeparators(
+      QDir(platform_.ExecutableFolder()).filePath(QStringLiteral("Photo.html")));
+  SaveHtmlTable(Image1->CurrentPicture(), settings, ToPath(path));
+  if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
+                         QStringLiteral("Are you want to Browser Photo.htm?"))) {
+    OpenInShell(platform_, path);
+  }
+}
+
+void TMainFrm::Button1Click() {
+  if (platform_.AskYesNo(this, DonationPromptCaption(), DonationPromptText())) {
+    OpenInShell(platform_, DonationPageAddress());
+  }
+}
+
+void TMainFrm::tbCellSizeChange() {
+  lbCellSize->setText(CaptionWithValue(QStringLiteral("粗糙值"), tbCellSize->value()));
+}
+
+void TMainFrm::TrackBar2Change() {
+  Label5->setText(CaptionWithValue(QStringLiteral("间距值"), TrackBar2->value()));
+}
+
+void TMainFrm::TrackBar3Change() {
+  Label6->setText(CaptionWithValue(QStringLiteral("宽屏值"), TrackBar3->value()));
+}
+
+void TMainFrm::Timer1Timer() {
+  StatusBar1->SetPanelText(1, ClockPanelText(platform_.LocalTime(), timeSettings_));
+}
+
+void TMainFrm::Image1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int x,
+                               int y) {
+  if (!Loaded) {
+    return;
+  }
+  ShowProbedColor(Image1->ColorAt(x, y));
+}
+
+void TMainFrm::Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y) {
+  if (!buttons.testFlag(Qt::LeftButton) || !Loaded) {
+    return;
+  }
+  ShowProbedColor(Image1->ColorAt(x, y));
+}
+
+void TMainFrm::ShowProbedColor(TColor color) {
+  Shape1->SetFill(color);
+  Label1->setText(QStringLiteral("Red=") + QString::fromStdString(RedToStr(color)));
+  Label2->setText(QStringLiteral("Blue=") + QString::fromStdString(BlueToStr(color)));
+  Label3->setText(QStringLiteral("Green=") + QString::fromStdString(GreenToStr(color)));
+}
+
+void TMainFrm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous() || shownBefore_) {
+    return;
+  }
+  shownBefore_ = true;
+  // Qt sends this before the window reaches the screen, so the prompt stands
+  // alone and the window appears, centred, once it is answered.
+  CentreOnPrimaryScreen();
+  Guarded([this] { Button1Click(); });
+}
+
+void TMainFrm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LocaleChange) {
+    Guarded([this] { timeSettings_ = platform_.TimeSettings(); });
+  }
+}
+
+void TMainFrm::CentreOnPrimaryScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  move(frame.topLeft());
+}
+
+}  // namespace mosaiku::ui

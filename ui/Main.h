@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "ClockText.h"
+#include "ColorSwatch.h"
+#include "PictureBox.h"
+#include "Platform.h"
+#include "StatusBar.h"
+#include "mosaiku/core/Picture.h"
+
+namespace mosaiku::ui {
+
+// The program's one window. Each control event runs one handler named after
+// the control and the event; every handler is reached through the error-box
+// guard, so the handlers themselves just throw.
+class TMainFrm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TMainFrm(Platform& platform, QWidget* parent = nullptr);
+
+  // Controls, named as on the form.
+  ColorSwatch* Shape1;
+  QLabel* Label1;  // red
+  QLabel* Label3;  // green
+  QLabel* Label2;  // blue
+  QPushButton* btLoad;
+  QLabel* lbCellSize;
+  QSlider* tbCellSize;
+  QLabel* Label5;
+  QSlider* TrackBar2;
+  QLabel* Label6;
+  QSlider* TrackBar3;
+  QPushButton* btConvertToHtml;
+  QPushButton* Button1;
+  PictureBox* Image1;
+  StatusBar* StatusBar1;
+  QTimer* Timer1;
+  OpenDialogSettings OpenDialog1;
+
+  // True once a picture has been loaded; the export and the probe wait for it.
+  bool Loaded = false;
+  // The path chosen in the last confirmed open dialog, loaded or not.
+  QString FileName;
+
+  // Handlers. They throw; the guard around their connections shows the error.
+  void btLoadClick();
+  void btConvertToHtmlClick();
+  void Button1Click();
+  void tbCellSizeChange();
+  void TrackBar2Change();
+  void TrackBar3Change();
+  void Timer1Timer();
+  void Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
+                       Qt::KeyboardModifiers modifiers, int x, int y);
+  void Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+
+  // The load without its dialog: decodes the file and shows it, or throws and
+  // leaves the picture, caption and Loaded as they were.
+  void LoadFile(const QString& path);
+  // Makes `picture` the loaded picture, read from `path`.
+  void ShowLoadedPicture(Picture picture, const QString& path);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void ConnectHandlers();
+  void ShowProbedColor(TColor color);
+  void CentreOnPrimaryScreen();
+
+  template <typename Handler>
+  void Guarded(Handler&& handler) noexcept;
+
+  Platform& platform_;
+  const int displayDepth_;
+  RegionalTimeSettings timeSettings_;
+  bool shownBefore_ = false;
+};
+
+}  // namespace mosaiku::ui
