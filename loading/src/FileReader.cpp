@@ -21,6 +21,14 @@ namespace fs = std::filesystem;
   throw Error("Cannot open file \"" + path.string() + "\". " + reason);
 }
 
+LargeBuffer AllocateFor(const fs::path& path, std::size_t size) {
+  LargeBuffer bytes = LargeBuffer::TryAllocate(size);
+  if (!bytes.data()) {
+    ThrowOpenError(path, SystemMessage(ENOMEM));
+  }
+  return bytes;
+}
+
 #ifndef _WIN32
 class FileDescriptor {
  public:
@@ -41,7 +49,7 @@ class FileDescriptor {
 
 }  // namespace
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+LargeBuffer ReadWholeFile(const std::filesystem::path& path) {
   std::error_code error;
   fs::path fullPath = fs::absolute(path, error);
   if (error) {
@@ -53,7 +61,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
   if (!file) {
     ThrowOpenError(fullPath, SystemMessage(errno));
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.tellg()));
+  LargeBuffer bytes = AllocateFor(fullPath, static_cast<std::size_t>(file.tellg()));
   file.seekg(0);
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) {
@@ -78,7 +86,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     ThrowOpenError(fullPath, "Not a regular file");
   }
 
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+  LargeBuffer bytes = AllocateFor(fullPath, static_cast<std::size_t>(status.st_size));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t count = ::read(file.get(), bytes.data() + done, bytes.size() - done);
@@ -89,7 +97,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
       ThrowOpenError(fullPath, SystemMessage(errno));
     }
     if (count == 0) {
-      bytes.resize(done);  // the file shrank while we read it
+      bytes.shrink(done);  // the file shrank while we read it
       break;
     }
     done += static_cast<std::size_t>(count);
@@ -99,7 +107,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 }
 
 Picture LoadJpegFile(const std::filesystem::path& path, int displayDepth) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  const LargeBuffer bytes = ReadWholeFile(path);
   return DecodeJpeg(bytes, displayDepth);
 }
 

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // A file in the temporary folder that goes away with the object.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::vector<std::uint8_t>& bytes) {
+  explicit TemporaryFile(std::span<const std::uint8_t> bytes) {
     static int counter = 0;
     path_ = fs::temp_directory_path() / ("mosaiku-djpeg-" + std::to_string(::getpid()) + "-" +
                                          std::to_string(counter++) + ".jpg");
@@ -45,7 +45,7 @@ struct PipeCloser {
 
 }  // namespace
 
-RgbImage DecodeWithDjpeg(const std::vector<std::uint8_t>& jpeg, const std::string& options) {
+RgbImage DecodeWithDjpeg(std::span<const std::uint8_t> jpeg, const std::string& options) {
   const std::string djpeg = MOSAIKU_DJPEG;
   if (djpeg.empty() || !fs::exists(djpeg)) {
     throw std::runtime_error(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace mosaiku::testing_support {
 // libjpeg-turbo's own decoder, run on a JPEG held in memory with the given
 // options (PNM output is added). Throws std::runtime_error when djpeg is
 // missing or fails.
-RgbImage DecodeWithDjpeg(const std::vector<std::uint8_t>& jpeg, const std::string& options);
+RgbImage DecodeWithDjpeg(std::span<const std::uint8_t> jpeg, const std::string& options);
 
 // The djpeg options that reproduce our decode: the float IDCT for all, and
 // the quantiser the picture gets (greyscale always, colour on 8-bit displays).

@@ -119,7 +119,7 @@ TEST_P(TestImageMatchesDjpeg, PixelForPixel) {
   const ImageCase& c = GetParam();
   const fs::path path = TestImage(c.file);
   ASSERT_TRUE(fs::exists(path)) << path << " is missing; the test images live in ../shared";
-  const std::vector<std::uint8_t> jpeg = ReadWholeFile(path);
+  const LargeBuffer jpeg = ReadWholeFile(path);
 
   const Picture picture = LoadJpegFile(path, c.displayDepth);
 

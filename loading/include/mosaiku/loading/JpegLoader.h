@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <vector>
 
+#include "mosaiku/core/LargeBuffer.h"
 #include "mosaiku/core/Picture.h"
 
 namespace mosaiku {
@@ -12,9 +12,9 @@ namespace mosaiku {
 // Displays of this depth or less get colour pictures quantised to a palette.
 inline constexpr int kPaletteDisplayDepth = 8;
 
-// The whole file in memory. Only regular files are read.
+// The whole file in memory, read with one allocation. Only regular files are read.
 // Throws Error "Cannot open file "<full path>". <system message>".
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
+LargeBuffer ReadWholeFile(const std::filesystem::path& path);
 
 // Bytes of memory free now: what the system reports as available, or the
 // physical memory where it cannot say.
@@ -22,7 +22,9 @@ std::size_t AvailableMemory();
 
 // What one decode may take: half of the free memory, leaving the rest for the
 // system, the window and the page cache that the export writes through.
-inline std::size_t DecodeMemoryBudget() { return AvailableMemory() / 2; }
+inline std::size_t DecodeMemoryBudget() {
+  return AvailableMemory() / 2;
+}
 
 // Decodes a JPEG held in memory at full size with libjpeg's floating-point
 // IDCT. Greyscale always, and colour on displays of `displayDepth` 8 or less,
