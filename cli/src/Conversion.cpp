@@ -9,7 +9,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/core/OutputFile.h"
-#include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/JpegRowStream.h"
 
 namespace mosaiku::cli {
 namespace {
@@ -18,31 +18,33 @@ namespace {
 // progress line would only flicker.
 constexpr long long kCellsWorthAProgressLine = 4'000'000;
 
-long long CellsOf(const Picture& picture, const TableSettings& settings) {
-  return static_cast<long long>(CellCount(picture.Width(), settings.CellSize)) *
-         CellCount(picture.Height(), settings.CellSize);
+long long CellsOf(const RowSource& rows, const TableSettings& settings) {
+  return static_cast<long long>(CellCount(rows.Width(), settings.CellSize)) *
+         CellCount(rows.Height(), settings.CellSize);
 }
 
-void WritePage(const ConvertRequest& request, const Picture& picture, const RowProgress& progress) {
+void WritePage(const ConvertRequest& request, RowSource& rows, const RowProgress& progress) {
   if (request.output == "-") {
     StandardOutputSink sink;
-    WriteHtmlTable(picture, request.table, sink, progress);
+    WriteHtmlTable(rows, request.table, sink, progress);
     sink.Flush();
   } else {
-    SaveHtmlTable(picture, request.table, request.output, progress);
+    SaveHtmlTable(rows, request.table, request.output, progress);
   }
 }
 
+// The page is written while the photo decodes, so memory holds libjpeg's
+// buffers and the file, never the whole picture.
 void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
-  const Picture picture = LoadJpegFile(request.input, kConverterDisplayDepth);
+  JpegRowStream rows(request.input, kConverterDisplayDepth);
   std::optional<ProgressLine> line;
-  if (showProgress && CellsOf(picture, request.table) > kCellsWorthAProgressLine) {
+  if (showProgress && CellsOf(rows, request.table) > kCellsWorthAProgressLine) {
     line.emplace(errors, std::string(kProgramName) + ": writing the page");
   }
   const RowProgress progress = [&line](int rowsWritten, int rowCount) {
     line->Update(rowsWritten, rowCount);
   };
-  WritePage(request, picture, line ? progress : RowProgress{});
+  WritePage(request, rows, line ? progress : RowProgress{});
 }
 
 }  // namespace

@@ -26,14 +26,6 @@ constexpr std::array<std::array<char, 2>, 256> kHexDigits = [] {
   return table;
 }();
 
-void ValidateSettings(const TableSettings& settings) {
-  if (settings.CellSize < 1 || settings.Spacing < 0 || settings.Padding < 0) {
-    throw Error("Invalid table settings: cell size " + std::to_string(settings.CellSize) +
-                ", spacing " + std::to_string(settings.Spacing) + ", padding " +
-                std::to_string(settings.Padding));
-  }
-}
-
 std::string TableLine(const TableSettings& settings) {
   return "<table cellpadding=" + std::to_string(settings.Padding) +
          " cellspacing=" + std::to_string(settings.Spacing) + " border=\"0\" >";
@@ -42,17 +34,25 @@ std::string TableLine(const TableSettings& settings) {
 // Writes the cells of one table row, sampling the picture row `sampleY`.
 class CellWriter {
  public:
-  CellWriter(const Picture& picture, const TableSettings& settings, PageBuffer& buffer)
-      : picture_(picture),
+  CellWriter(RowSource& rows, const TableSettings& settings, PageBuffer& buffer)
+      : rows_(rows),
         buffer_(buffer),
         cellStart_("<td width=" + std::to_string(settings.CellSize) + " bgcolor=#"),
         cellSize_(settings.CellSize),
         half_(settings.CellSize / 2),
-        columns_(CellCount(picture.Width(), settings.CellSize)) {}
+        columns_(CellCount(rows.Width(), settings.CellSize)) {}
 
   void WriteRow(int sampleY) {
+    // A centre below the picture (a partial last row) samples nothing: every cell is white.
+    if (sampleY >= rows_.Height()) {
+      for (int column = 0; column < columns_; ++column) {
+        WriteCell(CLR_INVALID);
+      }
+      return;
+    }
+    const PictureRow row = rows_.Row(sampleY);
     for (int column = 0; column < columns_; ++column) {
-      WriteCell(picture_.Pixel(column * cellSize_ + half_, sampleY));
+      WriteCell(row.picture->Pixel(column * cellSize_ + half_, row.y));
     }
   }
 
@@ -70,7 +70,7 @@ class CellWriter {
     buffer_.Commit(size);
   }
 
-  const Picture& picture_;
+  RowSource& rows_;
   PageBuffer& buffer_;
   const std::string cellStart_;
   const int cellSize_;
@@ -80,6 +80,14 @@ class CellWriter {
 
 }  // namespace
 
+void ValidateSettings(const TableSettings& settings) {
+  if (settings.CellSize < 1 || settings.Spacing < 0 || settings.Padding < 0) {
+    throw Error("Invalid table settings: cell size " + std::to_string(settings.CellSize) +
+                ", spacing " + std::to_string(settings.Spacing) + ", padding " +
+                std::to_string(settings.Padding));
+  }
+}
+
 int CellCount(int length, int cellSize) {
   const int quotient = (length - 1) / cellSize;  // C++ division truncates toward zero
   return quotient < 0 ? 0 : quotient + 1;
@@ -87,15 +95,21 @@ int CellCount(int length, int cellSize) {
 
 void WriteHtmlTable(const Picture& picture, const TableSettings& settings, ByteSink& sink,
                     const RowProgress& progress) {
+  WholePictureRows rows(picture);
+  WriteHtmlTable(rows, settings, sink, progress);
+}
+
+void WriteHtmlTable(RowSource& source, const TableSettings& settings, ByteSink& sink,
+                    const RowProgress& progress) {
   ValidateSettings(settings);
   PageBuffer buffer(sink);
   buffer.AppendLine(kPageHead);
   buffer.AppendLine(TableLine(settings));
 
   const std::string rowStart = "<tr height=" + std::to_string(settings.CellSize) + ">";
-  const int rows = CellCount(picture.Height(), settings.CellSize);
+  const int rows = CellCount(source.Height(), settings.CellSize);
   const int half = settings.CellSize / 2;
-  CellWriter cells(picture, settings, buffer);
+  CellWriter cells(source, settings, buffer);
   for (int row = 0; row < rows; ++row) {
     buffer.AppendLine(rowStart);
     cells.WriteRow(row * settings.CellSize + half);
@@ -105,6 +119,7 @@ void WriteHtmlTable(const Picture& picture, const TableSettings& settings, ByteS
     }
   }
 
+  source.Finish();
   buffer.AppendLine(kPageEnd);
   buffer.Flush();
 }
@@ -116,9 +131,15 @@ void WriteHtmlTable(const Picture& picture, const TableSettings& settings, std::
 
 void SaveHtmlTable(const Picture& picture, const TableSettings& settings,
                    const std::filesystem::path& path, const RowProgress& progress) {
+  WholePictureRows rows(picture);
+  SaveHtmlTable(rows, settings, path, progress);
+}
+
+void SaveHtmlTable(RowSource& rows, const TableSettings& settings,
+                   const std::filesystem::path& path, const RowProgress& progress) {
   ValidateSettings(settings);
   OutputFile file(path);
-  WriteHtmlTable(picture, settings, file, progress);
+  WriteHtmlTable(rows, settings, file, progress);
   file.Commit();
 }
 

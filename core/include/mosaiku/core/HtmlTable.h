@@ -6,6 +6,7 @@
 
 #include "mosaiku/core/ByteSink.h"
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/core/RowSource.h"
 
 namespace mosaiku {
 
@@ -29,10 +30,18 @@ int CellCount(int length, int cellSize);
 // streamed in large blocks, never held whole in memory.
 void WriteHtmlTable(const Picture& picture, const TableSettings& settings, ByteSink& sink,
                     const RowProgress& progress = {});
+// The same page from rows that arrive top to bottom; only the sampled rows are asked for.
+void WriteHtmlTable(RowSource& rows, const TableSettings& settings, ByteSink& sink,
+                    const RowProgress& progress = {});
 void WriteHtmlTable(const Picture& picture, const TableSettings& settings, std::ostream& stream);
 
 // Writes the page to a file, replacing it only once the whole page is written.
 void SaveHtmlTable(const Picture& picture, const TableSettings& settings,
                    const std::filesystem::path& path, const RowProgress& progress = {});
+void SaveHtmlTable(RowSource& rows, const TableSettings& settings,
+                   const std::filesystem::path& path, const RowProgress& progress = {});
+
+// Throws Error unless the cell size is at least 1 and spacing and padding are not negative.
+void ValidateSettings(const TableSettings& settings);
 
 }  // namespace mosaiku

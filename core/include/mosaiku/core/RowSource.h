@@ -1,0 +1,40 @@
+#pragma once
+
+#include "mosaiku/core/Picture.h"
+
+namespace mosaiku {
+
+// One row of pixels: read them with picture->Pixel(x, y).
+struct PictureRow {
+  const Picture* picture;
+  int y;
+};
+
+// A picture handed over row by row, top to bottom, so that a page can be
+// written while the picture is still being decoded.
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Row y, 0 <= y < Height(); y never decreases from one call to the next.
+  // The row stays readable until the next call.
+  virtual PictureRow Row(int y) = 0;
+  // Called once the page has all the rows it needs. A source that decodes as
+  // it goes checks the rest of its data here, and throws if it is damaged.
+  virtual void Finish() {}
+};
+
+// A picture held whole in memory, as a row source.
+class WholePictureRows final : public RowSource {
+ public:
+  explicit WholePictureRows(const Picture& picture) : picture_(picture) {}
+  int Width() const override { return picture_.Width(); }
+  int Height() const override { return picture_.Height(); }
+  PictureRow Row(int y) override { return {&picture_, y}; }
+
+ private:
+  const Picture& picture_;
+};
+
+}  // namespace mosaiku

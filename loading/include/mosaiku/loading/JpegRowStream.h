@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "mosaiku/core/LargeBuffer.h"
+#include "mosaiku/core/Picture.h"
+#include "mosaiku/core/RowSource.h"
+
+namespace mosaiku {
+
+class JpegDecompressor;
+
+// A JPEG file decoded row by row as a page writer asks for the rows, so that
+// a page can be written without holding the whole picture. The rows are the
+// very rows LoadJpegFile would give, and the same files fail with the same
+// errors: the header's when the stream opens, the data's when the row or the
+// end is reached.
+class JpegRowStream final : public RowSource {
+ public:
+  JpegRowStream(const std::filesystem::path& path, int displayDepth);
+  ~JpegRowStream() override;
+
+  int Width() const override;
+  int Height() const override;
+  PictureRow Row(int y) override;
+
+  // Decodes the rows nobody asked for and the end of the file, so that damage
+  // anywhere fails the stream as it fails a load.
+  void Finish() override;
+
+ private:
+  void DecodeThrough(int y);
+
+  LargeBuffer file_;  // first: libjpeg reads from it until the end
+  std::unique_ptr<JpegDecompressor> decompressor_;
+  Picture row_;
+  int rowsDecoded_ = 0;
+};
+
+}  // namespace mosaiku

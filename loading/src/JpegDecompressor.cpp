@@ -1,0 +1,252 @@
+// The one place that calls libjpeg. Its fatal errors leave through longjmp
+// rather than a C++ exception: libjpeg is C, and throwing through C frames
+// works only where the C library happens to carry unwind tables, while
+// setjmp/longjmp is what libjpeg is designed for on every compiler. So the
+// functions that hold a setjmp keep nothing with a destructor in their frames
+// and report failure by returning false; the C++ work (allocating, throwing)
+// happens between them, and the State's destructor destroys the decompressor
+// on every way out.
+#include "JpegDecompressor.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "mosaiku/core/Error.h"
+#include "mosaiku/loading/JpegLoader.h"
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+namespace mosaiku {
+namespace {
+
+constexpr int kQuantisedColours = 236;
+
+// A progressive file can hold any number of scans; real ones have a dozen.
+// Beyond this a file is hostile or broken and would only burn time.
+constexpr int kMaxScans = 1000;
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  bool tooManyScans;
+};
+
+extern "C" void LeaveOnError(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  std::longjmp(errors->jump, 1);
+}
+
+// Warnings (damaged data, a premature end) are not worth a word: the picture
+// comes out as libjpeg's recovery leaves it.
+extern "C" void IgnoreMessage(j_common_ptr, int) {}
+extern "C" void IgnoreOutput(j_common_ptr) {}
+
+extern "C" void CountScans(j_common_ptr info) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > kMaxScans) {
+    reinterpret_cast<ErrorManager*>(info->err)->tooManyScans = true;
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+  }
+}
+
+void ChooseOutput(j_decompress_ptr info, int displayDepth) {
+  info->scale_num = 1;
+  info->scale_denom = 1;
+  info->dct_method = JDCT_FLOAT;
+  info->do_fancy_upsampling = TRUE;
+  info->do_block_smoothing = TRUE;
+  info->buffered_image = FALSE;
+
+  if (info->out_color_space == JCS_GRAYSCALE) {
+    info->quantize_colors = TRUE;
+    info->desired_number_of_colors = kQuantisedColours;
+    info->two_pass_quantize = FALSE;
+    info->dither_mode = JDITHER_FS;
+  } else if (info->out_color_space == JCS_RGB && displayDepth <= kPaletteDisplayDepth) {
+    info->quantize_colors = TRUE;
+    info->desired_number_of_colors = kQuantisedColours;
+    info->two_pass_quantize = TRUE;
+    info->dither_mode = JDITHER_FS;
+  } else if (info->out_color_space != JCS_RGB && info->out_color_space != JCS_CMYK) {
+    // Two or more than four components: asking for RGB makes libjpeg refuse
+    // the conversion with its own error code.
+    info->out_color_space = JCS_RGB;
+  }
+}
+
+// Adobe-style CMYK is stored inverted, so each channel times the key gives the
+// colour, rounded as libjpeg-turbo's own tools round it.
+void CmykRowToRgb(const std::uint8_t* cmyk, std::uint8_t* rgb, int width) {
+  for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+    const unsigned key = cmyk[3];
+    rgb[0] = static_cast<std::uint8_t>((cmyk[0] * key + 127) / 255);
+    rgb[1] = static_cast<std::uint8_t>((cmyk[1] * key + 127) / 255);
+    rgb[2] = static_cast<std::uint8_t>((cmyk[2] * key + 127) / 255);
+  }
+}
+
+}  // namespace
+
+struct JpegDecompressor::State {
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  jpeg_progress_mgr progress{};
+  std::vector<std::uint8_t> cmykRow;  // four-component files are converted through it
+
+  ~State() { jpeg_destroy_decompress(&info); }
+
+  [[noreturn]] void ThrowDecodeError() const {
+    if (errors.tooManyScans) {
+      throw Error("The JPEG file holds more than " + std::to_string(kMaxScans) + " scans");
+    }
+    throw Error("JPEG error #" + std::to_string(errors.base.msg_code));
+  }
+
+  bool Create() {
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = LeaveOnError;
+    errors.base.emit_message = IgnoreMessage;
+    errors.base.output_message = IgnoreOutput;
+    if (setjmp(errors.jump) != 0) {
+      return false;
+    }
+    jpeg_create_decompress(&info);
+    progress.progress_monitor = CountScans;
+    info.progress = &progress;
+    return true;
+  }
+
+  bool ReadHeader(std::span<const std::uint8_t> bytes, int displayDepth) {
+    if (setjmp(errors.jump) != 0) {
+      return false;
+    }
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    ChooseOutput(&info, displayDepth);
+    return true;
+  }
+
+  // A header may declare up to 65500 x 65500 pixels in a file of a few hundred
+  // bytes. The picture and libjpeg's whole-image buffers must fit in the memory
+  // budget, or the load is refused before anything large is touched.
+  void ReserveMemory(std::size_t memoryBudget) {
+    const std::size_t bytesPerPixel = info.quantize_colors ? 1 : 3;
+    const std::size_t pictureBytes =
+        std::size_t{info.image_width} * std::size_t{info.image_height} * bytesPerPixel;
+    if (pictureBytes > memoryBudget) {
+      throw Error("Not enough memory for a picture of " + std::to_string(info.image_width) + " x " +
+                  std::to_string(info.image_height) + " pixels");
+    }
+    // libjpeg has no backing store here, so asking for more than this fails
+    // with its own error instead of taking the machine's memory.
+    info.mem->max_memory_to_use = static_cast<long>(
+        std::min<std::size_t>(memoryBudget - pictureBytes, std::numeric_limits<long>::max()));
+  }
+
+  bool Start() {
+    if (setjmp(errors.jump) != 0) {
+      return false;
+    }
+    jpeg_start_decompress(&info);
+    return true;
+  }
+
+  bool ReadScanlines(JSAMPROW* rows, JDIMENSION count) {
+    if (setjmp(errors.jump) != 0) {
+      return false;
+    }
+    JDIMENSION done = 0;
+    while (done < count) {
+      const JDIMENSION read = jpeg_read_scanlines(&info, rows + done, count - done);
+      if (read == 0) {
+        break;  // cannot happen with a memory source, which never suspends
+      }
+      done += read;
+    }
+    return true;
+  }
+
+  bool FinishDecompress() {
+    if (setjmp(errors.jump) != 0) {
+      return false;
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+  }
+
+  std::vector<TColor> ColourMap() const {
+    std::vector<TColor> palette(static_cast<std::size_t>(info.actual_number_of_colors));
+    for (std::size_t entry = 0; entry < palette.size(); ++entry) {
+      if (info.out_color_components == 1) {
+        const JSAMPLE grey = info.colormap[0][entry];
+        palette[entry] = MakeColor(grey, grey, grey);
+      } else {
+        palette[entry] =
+            MakeColor(info.colormap[0][entry], info.colormap[1][entry], info.colormap[2][entry]);
+      }
+    }
+    return palette;
+  }
+};
+
+JpegDecompressor::JpegDecompressor(std::span<const std::uint8_t> bytes, int displayDepth,
+                                   std::size_t memoryBudget)
+    : state_(std::make_unique<State>()) {
+  if (!state_->Create() || !state_->ReadHeader(bytes, displayDepth)) {
+    state_->ThrowDecodeError();
+  }
+  state_->ReserveMemory(memoryBudget);
+  if (!state_->Start()) {
+    state_->ThrowDecodeError();
+  }
+  if (state_->info.out_color_space == JCS_CMYK) {
+    state_->cmykRow.resize(4 * static_cast<std::size_t>(state_->info.output_width));
+  }
+}
+
+JpegDecompressor::~JpegDecompressor() = default;
+
+int JpegDecompressor::Width() const {
+  return static_cast<int>(state_->info.output_width);
+}
+int JpegDecompressor::Height() const {
+  return static_cast<int>(state_->info.output_height);
+}
+
+Picture JpegDecompressor::NewPicture(int height) const {
+  if (state_->info.quantize_colors) {
+    return Picture::CreateIndexed(Width(), height, state_->ColourMap());
+  }
+  return Picture::CreateRgb(Width(), height);
+}
+
+void JpegDecompressor::ReadRows(std::span<std::uint8_t* const> rows) {
+  if (state_->cmykRow.empty()) {
+    // Colour and palette output lands straight in the caller's rows.
+    if (!state_->ReadScanlines(const_cast<JSAMPROW*>(rows.data()),
+                               static_cast<JDIMENSION>(rows.size()))) {
+      state_->ThrowDecodeError();
+    }
+    return;
+  }
+  for (std::uint8_t* row : rows) {
+    JSAMPROW cmyk = state_->cmykRow.data();
+    if (!state_->ReadScanlines(&cmyk, 1)) {
+      state_->ThrowDecodeError();
+    }
+    CmykRowToRgb(state_->cmykRow.data(), row, Width());
+  }
+}
+
+void JpegDecompressor::Finish() {
+  if (!state_->FinishDecompress()) {
+    state_->ThrowDecodeError();
+  }
+}
+
+}  // namespace mosaiku

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "mosaiku/core/Picture.h"
+
+namespace mosaiku {
+
+// libjpeg's decompressor with our decoding parameters, behind a C++ face:
+// every libjpeg failure comes out as Error "JPEG error #<code>", and the
+// decompressor is destroyed on every way out. The bytes must outlive it.
+class JpegDecompressor {
+ public:
+  // Reads the header, chooses the output for the display depth, reserves
+  // memory and starts the decode (for a progressive file that reads every scan).
+  // The whole picture and libjpeg's own buffers must fit in `memoryBudget`.
+  JpegDecompressor(std::span<const std::uint8_t> bytes, int displayDepth, std::size_t memoryBudget);
+  ~JpegDecompressor();
+  JpegDecompressor(const JpegDecompressor&) = delete;
+  JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+  int Width() const;
+  int Height() const;
+
+  // A picture of the output's format and palette: Width() x `height` pixels.
+  Picture NewPicture(int height) const;
+
+  // Decodes the next rows.size() rows, one into each row pointer, in the
+  // layout of NewPicture's rows.
+  void ReadRows(std::span<std::uint8_t* const> rows);
+
+  // Reads what is left of the file after the last row.
+  void Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace mosaiku
