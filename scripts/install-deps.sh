@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh run     the build, plus a font for the window's Chinese captions
 #   scripts/install-deps.sh test    the build, plus the tools the tests compare against
 #   scripts/install-deps.sh fuzz    the build, plus Clang and its fuzzer runtime
+#   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots
 set -euo pipefail
 
 build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev qt6-base-dev libgtest-dev libgmock-dev
@@ -11,6 +12,7 @@ build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev qt6-base-dev libgtest
 run_packages=(fonts-wqy-microhei xdg-utils)
 test_packages=(libjpeg-turbo-progs python3 chromium)
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs)
+docs_packages=(fonts-wqy-microhei xvfb xdotool imagemagick openbox chromium mate-backgrounds fonts-dejavu-core)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do
@@ -19,7 +21,8 @@ for group in "$@"; do
     run) wanted+=("${run_packages[@]}") ;;
     test) wanted+=("${test_packages[@]}") ;;
     fuzz) wanted+=("${fuzz_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, test or fuzz)" >&2; exit 2 ;;
+    docs) wanted+=("${docs_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz or docs)" >&2; exit 2 ;;
   esac
 done
 

@@ -23,6 +23,21 @@ constexpr int kClientWidth = 576;
 constexpr int kClientHeight = 305;
 constexpr int kFirstStatusPanelWidth = 450;
 
+// The form's "MS Sans Serif" at 8 points (11 pixels). Where that face is
+// missing, a narrow one stands in, so "Green=255" still fits its fixed-size
+// label; WenQuanYi Micro Hei comes with the program's packages and also holds
+// the glyphs of the Chinese captions.
+QFont FormFont() {
+  const QString face = QStringLiteral("MS Sans Serif");
+  QFont::insertSubstitutions(
+      face, {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback"),
+             QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  QFont font(face);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
 QLabel* FixedLabel(const QString& caption, const QRect& geometry, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
   label->setGeometry(geometry);
@@ -64,10 +79,7 @@ TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
       timeSettings_(platform.TimeSettings()) {
   setWindowTitle(kWindowCaption);
   setFixedSize(kClientWidth, kClientHeight);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(FormFont());
 
   CreateControls();
   ConnectHandlers();
