@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -153,6 +154,28 @@ class LoadAndConvertTest : public QObject {
     }
   }
 
+  // The depth read at start decides how colour files decode: a palette on
+  // displays of 8 bits or less.
+  void loadDecodesForTheDisplayDepth_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("format");
+    QTest::newRow("24-bit display") << 24 << int(mosaiku::Picture::PixelFormat::Rgb24);
+    QTest::newRow("8-bit display") << 8 << int(mosaiku::Picture::PixelFormat::Indexed8);
+  }
+
+  void loadDecodesForTheDisplayDepth() {
+    QFETCH(int, depth);
+    QFETCH(int, format);
+    Inputs inputs;
+    FakePlatform platform;
+    platform.displayDepth = depth;
+    platform.fileChoices = {inputs["good"]};
+    TMainFrm window(platform);
+    platform.displayDepth = 32;  // read once, at start
+    window.btLoad->click();
+    QCOMPARE(int(window.Image1->CurrentPicture().Format()), format);
+  }
+
   void loadedPictureIsPaintedStretched() {
     Inputs inputs;
     FakePlatform platform;
@@ -230,6 +253,16 @@ class LoadAndConvertTest : public QObject {
     const mosaiku::TableSettings settings{cellSize > 0 ? cellSize : 1, spacing, padding};
     mosaiku::SaveHtmlTable(Decoded(inputs["good"]), settings, ToPath(reference));
     QCOMPARE(ReadAll(page), ReadAll(reference));
+
+    // And the converter's page for the same file and numbers, byte for byte.
+    const QString converted = root.filePath(QStringLiteral("converted.html"));
+    QCOMPARE(QProcess::execute(
+                 QStringLiteral(MOSAIKU_CONVERT_PROGRAM),
+                 {QStringLiteral("-q"), QStringLiteral("-c"), QString::number(settings.CellSize),
+                  QStringLiteral("-s"), QString::number(spacing), QStringLiteral("-p"),
+                  QString::number(padding), QStringLiteral("-o"), converted, inputs["good"]}),
+             0);
+    QCOMPARE(ReadAll(page), ReadAll(converted));
 
     QVERIFY(platform.messages.empty());
     QCOMPARE(platform.questions.size(), 1u);
