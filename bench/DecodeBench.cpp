@@ -2,57 +2,16 @@
 // memory, in the colour and the palette (8-bit display) paths.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "SyntheticPhoto.h"
 #include "mosaiku/loading/JpegLoader.h"
-
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
 
 namespace {
 
-// A smooth picture with some texture, compressed at a photo-like quality.
-std::vector<std::uint8_t> MakeJpeg(int width, int height) {
-  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(width));
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::srand(7);
-  while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < width; ++x) {
-      const int noise = std::rand() % 24;
-      row[3 * x] = static_cast<std::uint8_t>(128 + 100 * std::sin(x * 0.01) + noise);
-      row[3 * x + 1] = static_cast<std::uint8_t>(128 + 100 * std::cos(y * 0.013) - noise);
-      row[3 * x + 2] = static_cast<std::uint8_t>((x + y) / 32 + noise);
-    }
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<std::uint8_t> jpeg(buffer, buffer + size);
-  std::free(buffer);
-  jpeg_destroy_compress(&info);
-  return jpeg;
-}
-
 void BM_Decode(benchmark::State& state) {
   const int displayDepth = static_cast<int>(state.range(0));
-  static const std::vector<std::uint8_t> jpeg = MakeJpeg(4000, 3000);
+  static const std::vector<std::uint8_t> jpeg = mosaiku::bench::MakeSyntheticPhoto(4000, 3000);
   for (auto _ : state) {
     benchmark::DoNotOptimize(mosaiku::DecodeJpeg(jpeg, displayDepth));
   }
