@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+// jerror.h needs jpeglib.h's types; both need FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
 
 #include "JpegFixtures.h"
 #include "mosaiku/core/Error.h"
@@ -16,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::JpegFixture;
+using testing_support::JpegLayout;
+using testing_support::LayoutOf;
 using testing_support::MakeJpeg;
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -53,6 +59,19 @@ fs::path Written(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 
 std::function<std::string(const fs::path&)> Fixed(std::string message) {
   return [message](const fs::path&) { return message; };
+}
+
+std::function<std::string(const fs::path&)> JpegError(int code) {
+  return Fixed("JPEG error #" + std::to_string(code));
+}
+
+// A made colour JPEG cut `offset` bytes past a landmark of its header.
+std::function<fs::path(const fs::path&)> CutInHeader(std::size_t JpegLayout::*landmark,
+                                                     std::size_t offset) {
+  return [landmark, offset](const fs::path& folder) {
+    const std::vector<std::uint8_t> jpeg = MakeJpeg({});
+    return Written(folder / "cut.jpg", Cut(jpeg, LayoutOf(jpeg).*landmark + offset));
+  };
 }
 
 const std::vector<FailureCase>& FailureCases() {
@@ -94,6 +113,20 @@ const std::vector<FailureCase>& FailureCases() {
       {"HeaderCutShort",
        [](const fs::path& folder) { return Written(folder / "short.jpg", Cut(MakeJpeg({}), 200)); },
        Fixed("JPEG error #59")},
+      // libjpeg pads a short file with an end marker, so a cut inside a
+      // segment reads 0xFF 0xD9 as that segment's fields: the error is the
+      // damaged field's own.
+      {"CutAfterTheFirstByte",
+       [](const fs::path& folder) { return Written(folder / "cut.jpg", Cut(MakeJpeg({}), 1)); },
+       JpegError(JERR_NO_SOI)},
+      {"CutInsideAQuantisationTable", CutInHeader(&JpegLayout::firstQuantTable, 10),
+       JpegError(JERR_NO_IMAGE)},
+      {"CutInsideTheFrameHeader", CutInHeader(&JpegLayout::frameHeader, 4),
+       JpegError(JERR_BAD_LENGTH)},
+      {"CutInsideAHuffmanTable", CutInHeader(&JpegLayout::firstHuffmanTable, 10),
+       JpegError(JERR_BAD_HUFF_TABLE)},
+      {"CutInsideTheScanHeader", CutInHeader(&JpegLayout::scanHeader, 6),
+       JpegError(JERR_BAD_COMPONENT_ID)},
       {"TwelveBitColour",
        [](const fs::path&) { return fs::path(MOSAIKU_TEST_IMAGES) / "testorig12.jpg"; },
        Fixed("JPEG error #15")},

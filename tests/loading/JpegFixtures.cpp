@@ -1,8 +1,10 @@
 #include "JpegFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -99,6 +101,53 @@ class Compressor {
   unsigned long size_ = 0;
 };
 
+constexpr std::uint8_t kMarker = 0xFF;
+constexpr std::uint8_t kEndOfImage = 0xD9;
+constexpr std::uint8_t kStartOfScan = 0xDA;
+constexpr std::uint8_t kQuantTable = 0xDB;
+constexpr std::uint8_t kHuffmanTable = 0xC4;
+
+bool IsFrameHeader(std::uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != kHuffmanTable && marker != 0xC8 &&
+         marker != 0xCC;
+}
+
+struct Segment {
+  std::size_t start;  // the 0xFF of its marker
+  std::uint8_t marker;
+  std::size_t end;  // one past its header, and past the coded data for a scan
+};
+
+// Past a scan's coded data: up to the next marker that is neither a stuffed
+// zero nor a restart marker.
+std::size_t EndOfCodedData(const std::vector<std::uint8_t>& jpeg, std::size_t at) {
+  while (at + 1 < jpeg.size()) {
+    const std::uint8_t next = jpeg[at + 1];
+    if (jpeg[at] == kMarker && next != 0 && !(next >= 0xD0 && next <= 0xD7)) {
+      return at;
+    }
+    ++at;
+  }
+  return jpeg.size();
+}
+
+// The marker segments after the start-of-image marker, up to the end marker.
+std::vector<Segment> SegmentsOf(const std::vector<std::uint8_t>& jpeg) {
+  std::vector<Segment> segments;
+  std::size_t at = 2;
+  while (at + 3 < jpeg.size() && jpeg[at] == kMarker && jpeg[at + 1] != kEndOfImage) {
+    const std::uint8_t marker = jpeg[at + 1];
+    const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    std::size_t end = at + 2 + length;
+    if (marker == kStartOfScan) {
+      end = EndOfCodedData(jpeg, end);
+    }
+    segments.push_back({at, marker, end});
+    at = end;
+  }
+  return segments;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture) {
@@ -162,6 +211,63 @@ std::vector<std::uint8_t> MakeFlatGreyJpeg(int width, int height, std::uint8_t v
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
   return compressor.Compress(pixels);
+}
+
+JpegLayout LayoutOf(const std::vector<std::uint8_t>& jpeg) {
+  JpegLayout layout;
+  for (const Segment& segment : SegmentsOf(jpeg)) {
+    if (IsFrameHeader(segment.marker) && layout.frameHeader == 0) {
+      layout.frameHeader = segment.start;
+    } else if (segment.marker == kQuantTable && layout.firstQuantTable == 0) {
+      layout.firstQuantTable = segment.start;
+    } else if (segment.marker == kHuffmanTable && layout.firstHuffmanTable == 0) {
+      layout.firstHuffmanTable = segment.start;
+    } else if (segment.marker == kStartOfScan) {
+      layout.scanHeader = segment.start;
+      layout.entropyData =
+          segment.start + 2 + (std::size_t{jpeg[segment.start + 2]} << 8 | jpeg[segment.start + 3]);
+      break;
+    }
+  }
+  return layout;
+}
+
+std::vector<std::uint8_t> WithDeclaredSize(std::vector<std::uint8_t> jpeg, int width, int height) {
+  const std::size_t frame = LayoutOf(jpeg).frameHeader;
+  if (frame == 0) {
+    throw std::invalid_argument("no frame header to patch");
+  }
+  // Marker, length and precision come first; then height and width, big-endian.
+  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8);
+  jpeg[frame + 6] = static_cast<std::uint8_t>(height);
+  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8);
+  jpeg[frame + 8] = static_cast<std::uint8_t>(width);
+  return jpeg;
+}
+
+std::vector<std::uint8_t> WithRepeatedLastScan(const std::vector<std::uint8_t>& jpeg,
+                                               int extraScans) {
+  const std::vector<Segment> segments = SegmentsOf(jpeg);
+  const auto last = std::find_if(segments.rbegin(), segments.rend(),
+                                 [](const Segment& s) { return s.marker == kStartOfScan; });
+  if (last == segments.rend()) {
+    throw std::invalid_argument("no scan to repeat");
+  }
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + static_cast<long>(last->end));
+  out.reserve(out.size() + (last->end - last->start) * static_cast<std::size_t>(extraScans) +
+              (jpeg.size() - last->end));
+  for (int copy = 0; copy < extraScans; ++copy) {
+    out.insert(out.end(), jpeg.begin() + static_cast<long>(last->start),
+               jpeg.begin() + static_cast<long>(last->end));
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<long>(last->end), jpeg.end());
+  return out;
+}
+
+int ScanCount(const std::vector<std::uint8_t>& jpeg) {
+  const std::vector<Segment> segments = SegmentsOf(jpeg);
+  return static_cast<int>(std::count_if(segments.begin(), segments.end(),
+                                        [](const Segment& s) { return s.marker == kStartOfScan; }));
 }
 
 }  // namespace mosaiku::testing_support

@@ -33,4 +33,29 @@ std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture);
 // decodes to exactly that value before quantisation.
 std::vector<std::uint8_t> MakeFlatGreyJpeg(int width, int height, std::uint8_t value);
 
+// Hostile variants of a made JPEG, for the robustness tests.
+
+// Where the marker segments of a JPEG start, up to and including the first
+// scan header; `entropyData` is the offset of the first scan's coded data.
+struct JpegLayout {
+  std::size_t frameHeader = 0;  // the SOF marker
+  std::size_t firstQuantTable = 0;
+  std::size_t firstHuffmanTable = 0;
+  std::size_t scanHeader = 0;  // the first SOS marker
+  std::size_t entropyData = 0;
+};
+JpegLayout LayoutOf(const std::vector<std::uint8_t>& jpeg);
+
+// The same file with the frame header declaring another size; the coded
+// data stays that of the original picture.
+std::vector<std::uint8_t> WithDeclaredSize(std::vector<std::uint8_t> jpeg, int width, int height);
+
+// A progressive file with its last scan repeated `extraScans` more times
+// before the end marker.
+std::vector<std::uint8_t> WithRepeatedLastScan(const std::vector<std::uint8_t>& jpeg,
+                                               int extraScans);
+
+// The number of scans in a file (SOS markers outside the coded data).
+int ScanCount(const std::vector<std::uint8_t>& jpeg);
+
 }  // namespace mosaiku::testing_support
