@@ -22,9 +22,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A colourful photo of our own, larger than the picture box so it is scaled down.
-photo="$work/Sunset plasma.jpg"
-convert -seed 7 -size 640x480 plasma:orange-navy -blur 0x2 -quality 92 "$photo"
+# A real photo from Debian's mate-backgrounds, larger than the picture box so
+# it is scaled down; the space in its name shows in the caption.
+photo="$work/Lady bird.jpg"
+cp /usr/share/backgrounds/mate/nature/LadyBird.jpg "$photo"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
@@ -78,7 +79,7 @@ xdotool type --delay 5 "$photo"
 sleep 0.3
 xdotool key Return
 
-wait_for_window 'Sunset plasma' >/dev/null
+wait_for_window 'Lady bird' >/dev/null
 echo "caption after the load:  $(xdotool getwindowname "$window")"
 
 # Set the track bars from the keyboard after clicking their thumbs: cell size

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -24,9 +25,10 @@ constexpr int kClientHeight = 305;
 constexpr int kFirstStatusPanelWidth = 450;
 
 // The form's "MS Sans Serif" at 8 points (11 pixels). Where that face is
-// missing, a narrow one stands in, so "Green=255" still fits its fixed-size
-// label; WenQuanYi Micro Hei comes with the program's packages and also holds
-// the glyphs of the Chinese captions.
+// missing, WenQuanYi Micro Hei stands in: it comes with the program's packages
+// and holds the glyphs of the Chinese captions. It is wider than the original
+// face, so a stand-in is drawn at 10 pixels, where "Green=255" takes 49 of its
+// fixed-size label's 53 pixels as on the original form (at 11 it would clip).
 QFont FormFont() {
   const QString face = QStringLiteral("MS Sans Serif");
   QFont::insertSubstitutions(
@@ -35,6 +37,9 @@ QFont FormFont() {
   QFont font(face);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
+  if (QFontInfo(font).family() != face) {
+    font.setPixelSize(10);
+  }
   return font;
 }
 
