@@ -1,14 +1,19 @@
 // The built mosaiku-convert, run as a script would run it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "JpegFixtures.h"
 #include "ProgramRun.h"
+#include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/MessageText.h"
 #include "mosaiku/loading/JpegLoader.h"
 
 namespace mosaiku {
@@ -19,6 +24,8 @@ using testing_support::JpegFixture;
 using testing_support::MakeJpeg;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
+using testing_support::WithDeclaredSize;
+using testing_support::WithRepeatedLastScan;
 
 const fs::path kConverter = MOSAIKU_CONVERTER;
 const fs::path kTwelveBitJpeg = fs::path(MOSAIKU_TEST_IMAGES) / "testorig12.jpg";
@@ -46,8 +53,10 @@ std::string PageFromTheCoreWriter(const fs::path& jpeg, const TableSettings& set
   return page.str();
 }
 
+const std::string kAwkwardName = "照片 \"one\" 2.jpg";
+
 // A working folder with a colour photo, a greyscale one, a text file named
-// .jpg and an empty file.
+// .jpg, an empty file, and inputs that are not files or are hostile ones.
 class ConverterProgram : public testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +74,11 @@ class ConverterProgram : public testing::Test {
                                               .lumaV = 1}));
     WriteFile(folder_ / "notes.jpg", std::string("Not a picture.\n"));
     WriteFile(folder_ / "empty.jpg", std::string());
+    WriteFile(folder_ / kAwkwardName, MakeJpeg({.name = "awkward", .width = 17, .height = 9}));
+    fs::create_directory(folder_ / "folder.jpg");
+    ::mkfifo((folder_ / "pipe.jpg").c_str(), 0600);
+    WriteFile(folder_ / "scans.jpg",
+              WithRepeatedLastScan(MakeJpeg({.name = "scans", .progressive = true}), 5000));
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -126,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "photo.jpg",
                  {.CellSize = 3},
                  "-"},
+        PageCase{"PathWithSpacesQuotesAndNonAscii",
+                 {"-o", "页 \"x\" .html", kAwkwardName},
+                 kAwkwardName,
+                 {},
+                 "页 \"x\" .html"},
         PageCase{"GreyscalePhoto",
                  {"--cell-size", "4", "--output", "grey.html", "grey.jpg"},
                  "grey.jpg",
@@ -197,6 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyFile", {"empty.jpg"}, 1, "mosaiku-convert: JPEG error #42.\n"},
         FailureCase{
             "TwelveBitFile", {kTwelveBitJpeg.string()}, 1, "mosaiku-convert: JPEG error #15.\n"},
+        // Not files: each would block or never end if it were read.
+        FailureCase{"InputIsAFolder",
+                    {"folder.jpg"},
+                    1,
+                    "mosaiku-convert: Cannot open file \"{folder}/folder.jpg\". Is a directory.\n"},
+        FailureCase{
+            "InputIsAFifoWithoutWriter",
+            {"pipe.jpg"},
+            1,
+            "mosaiku-convert: Cannot open file \"{folder}/pipe.jpg\". Not a regular file.\n"},
+        FailureCase{"InputIsAnEndlessDevice",
+                    {"/dev/zero"},
+                    1,
+                    "mosaiku-convert: Cannot open file \"/dev/zero\". Not a regular file.\n"},
+        FailureCase{"ProgressiveFileOfThousandsOfScans",
+                    {"scans.jpg"},
+                    1,
+                    "mosaiku-convert: The JPEG file holds more than 1000 scans.\n"},
         FailureCase{"OutputDeviceFull",
                     {"-o", "/dev/full", "photo.jpg"},
                     1,
@@ -205,7 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-o", "nowhere/Photo.html", "photo.jpg"},
                     1,
                     "mosaiku-convert: Cannot create file \"{folder}/nowhere/Photo.html\". No such "
-                    "file or directory.\n"}),
+                    "file or directory.\n"},
+        FailureCase{"OutputFolderIsAFile",
+                    {"-o", "notes.jpg/Photo.html", "photo.jpg"},
+                    1,
+                    "mosaiku-convert: Cannot create file \"{folder}/notes.jpg/Photo.html\". Not a "
+                    "directory.\n"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(ConverterProgram, StandardOutputThatFillsUpFails) {
@@ -223,6 +265,91 @@ TEST_F(ConverterProgram, FailedLoadLeavesTheOldPageAlone) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadAll(folder_ / "Photo.html"), "the page of yesterday");
+}
+
+TEST_F(ConverterProgram, InputWithoutReadPermissionFails) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "file permissions do not stop root";
+  }
+  fs::permissions(folder_ / "photo.jpg", fs::perms::none);
+
+  const ProgramRun run = Run({"photo.jpg"});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mosaiku-convert: Cannot open file \"" + (folder_ / "photo.jpg").string() +
+                         "\". Permission denied.\n");
+}
+
+// A file of a few hundred bytes that declares the largest picture JPEG allows.
+TEST_F(ConverterProgram, DeclaredSizeBeyondMemoryIsRefused) {
+  constexpr std::size_t kSide = 65500;
+  // With a little room, in case free memory grows between here and the run:
+  // where the picture would fit, the run would write a page of 150 GB.
+  if (kSide * kSide * 3 <= DecodeMemoryBudget() / 100 * 102) {
+    GTEST_SKIP() << "this machine has the memory for a picture of 65500 x 65500 pixels";
+  }
+  WriteFile(folder_ / "huge.jpg", WithDeclaredSize(MakeJpeg({.name = "huge"}), kSide, kSide));
+
+  const ProgramRun run = Run({"huge.jpg"});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mosaiku-convert: Not enough memory for a picture of 65500 x 65500 pixels.\n");
+  EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
+}
+
+// The converter decodes row by row as it writes, the window all at once: a
+// file cut anywhere must end the same way in both, in the same error or in
+// the same page.
+TEST_F(ConverterProgram, FileCutAtEveryTenthEndsAsAWholeLoadEnds) {
+  const std::vector<std::uint8_t> whole = MakeJpeg({.name = "cut"});
+  for (int tenth = 0; tenth <= 10; ++tenth) {
+    SCOPED_TRACE("cut at tenth " + std::to_string(tenth));
+    const fs::path input = folder_ / "cut.jpg";
+    const fs::path page = folder_ / "cut.html";
+    fs::remove(page);
+    WriteFile(input,
+              std::vector<std::uint8_t>(
+                  whole.begin(), whole.begin() + static_cast<long>(whole.size() * tenth / 10)));
+
+    const ProgramRun run = Run({"-c", "3", "-o", "cut.html", "cut.jpg"});
+
+    try {
+      const Picture loaded = LoadJpegFile(input, 24);
+      std::ostringstream expected;
+      WriteHtmlTable(loaded, {.CellSize = 3}, expected);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(ReadAll(page), expected.str());
+    } catch (const Error& error) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "mosaiku-convert: " + WithFullStop(error.what()) + "\n");
+      EXPECT_FALSE(fs::exists(page));
+    }
+  }
+}
+
+// A file size limit stands in for a disk that fills up part-way through the
+// page; the limit and the ignored SIGXFSZ pass on to the converter.
+TEST_F(ConverterProgram, WriteFailingPartWayKeepsThePreviousPage) {
+  WriteFile(folder_ / "big.jpg", MakeJpeg({.name = "big", .width = 400, .height = 300}));
+  WriteFile(folder_ / "Photo.html", std::string("the page of yesterday"));
+  const auto filesBefore = std::distance(fs::directory_iterator(folder_), {});
+
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit oldLimit{};
+  getrlimit(RLIMIT_FSIZE, &oldLimit);
+  rlimit limit = oldLimit;
+  limit.rlim_cur = 64 * 1024;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const ProgramRun run = Run({"big.jpg"});
+  setrlimit(RLIMIT_FSIZE, &oldLimit);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mosaiku-convert: Cannot write file \"" + (folder_ / "Photo.html").string() +
+                         "\". File too large.\n");
+  EXPECT_EQ(ReadAll(folder_ / "Photo.html"), "the page of yesterday");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), filesBefore)
+      << "no temporary file is left behind";
 }
 
 TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
