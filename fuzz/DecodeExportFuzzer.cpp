@@ -18,9 +18,10 @@ class DiscardingSink final : public mosaiku::ByteSink {
   void Write(std::string_view) override {}
 };
 
-// Enough for any picture a seed holds, small enough that a hostile header is
-// refused at once instead of spending the run decoding grey blocks.
-constexpr std::size_t kFuzzMemoryBudget = std::size_t{64} << 20;
+// Enough for any picture a seed holds (227 x 149), small enough that a header
+// declaring megapixels is refused at once: decoding and writing the grey page
+// of such a picture would spend the run on one input without reaching new code.
+constexpr std::size_t kFuzzMemoryBudget = std::size_t{2} << 20;
 
 }  // namespace
 
