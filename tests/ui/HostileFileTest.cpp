@@ -1,0 +1,218 @@
+// Whatever file is chosen in the open dialog, the window shows either the
+// picture or one error box, and a failed load leaves the picture, the caption
+// and Loaded as they were; only FileName follows the choice.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <optional>
+
+#include "FakePlatform.h"
+#include "JpegFixtures.h"
+#include "Main.h"
+#include "PathText.h"
+#include "TestImages.h"
+#include "mosaiku/core/Error.h"
+#include "mosaiku/core/MessageText.h"
+#include "mosaiku/loading/JpegLoader.h"
+
+using mosaiku::ui::MessageIcon;
+using mosaiku::ui::TMainFrm;
+using mosaiku::ui::ToPath;
+using namespace mosaiku::ui::testing_support;
+namespace fixtures = mosaiku::testing_support;
+
+namespace {
+
+// Stands in the error column for the rows whose outcome the loading layer
+// decides (its own tests pin those texts): the window must show the same.
+const QString kAsTheLoaderEnds = QStringLiteral("<as a load ends>");
+
+void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(ToPath(path), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> CutAtTenth(int tenth) {
+  std::vector<std::uint8_t> jpeg = fixtures::MakeJpeg({.name = "cut"});
+  jpeg.resize(jpeg.size() * static_cast<std::size_t>(tenth) / 10);
+  return jpeg;
+}
+
+// Makes the input of a row in `folder` and returns the path to choose.
+QString MakeInput(const QString& kind, const QDir& folder) {
+  if (kind == "empty") {
+    const QString path = folder.filePath(QStringLiteral("empty.jpg"));
+    WriteBytes(path, {});
+    return path;
+  }
+  if (kind == "twelve-bit") {
+    return QStringLiteral(MOSAIKU_TEST_IMAGES "/testorig12.jpg");
+  }
+  if (kind == "scans") {
+    const QString path = folder.filePath(QStringLiteral("scans.jpg"));
+    WriteBytes(path, fixtures::WithRepeatedLastScan(
+                         fixtures::MakeJpeg({.name = "scans", .progressive = true}), 5000));
+    return path;
+  }
+  if (kind == "folder") {
+    folder.mkdir(QStringLiteral("photos.jpg"));
+    return folder.filePath(QStringLiteral("photos.jpg"));
+  }
+  if (kind == "fifo") {
+    const QString path = folder.filePath(QStringLiteral("pipe.jpg"));
+    ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    return path;
+  }
+  if (kind == "device") {
+    return QStringLiteral("/dev/zero");
+  }
+  if (kind == "locked") {
+    const QString path = folder.filePath(QStringLiteral("locked.jpg"));
+    WriteBytes(path, fixtures::MakeJpeg({.name = "locked"}));
+    QFile::setPermissions(path, {});
+    return path;
+  }
+  if (kind == "awkward") {
+    const QString path = folder.filePath(QStringLiteral("Ünïcödé \"quoted\" 照片 #1.jpg"));
+    WriteBytes(path, fixtures::MakeJpeg({.name = "awkward", .width = 17, .height = 9}));
+    return path;
+  }
+  if (kind.startsWith("cut ")) {
+    const QString path = folder.filePath(QStringLiteral("cut.jpg"));
+    WriteBytes(path, CutAtTenth(kind.mid(4).toInt()));
+    return path;
+  }
+  qFatal("unknown input kind %s", qPrintable(kind));
+}
+
+// The error box text a load of `path` must end in, or "" for a picture.
+QString LoaderOutcome(const QString& path) {
+  try {
+    mosaiku::LoadJpegFile(ToPath(path), 24);
+    return QString();
+  } catch (const mosaiku::Error& error) {
+    return QString::fromStdString(mosaiku::WithFullStop(error.what()));
+  }
+}
+
+// A window that has loaded a good photo, so that "unchanged" means something.
+struct LoadedWindow {
+  QTemporaryDir folder;
+  QString good = folder.filePath(QStringLiteral("good.jpg"));
+  FakePlatform platform;
+  std::optional<TMainFrm> window;
+  mosaiku::Picture goodPicture;
+
+  LoadedWindow() {
+    WriteJpeg(good, 39, 41, [](int x, int y) {
+      return mosaiku::MakeColor(uint8_t(x * 6), uint8_t(y * 6), uint8_t(128 + x - y));
+    });
+    goodPicture = mosaiku::LoadJpegFile(ToPath(good), 24);
+    platform.fileChoices = {good};
+    window.emplace(platform);
+    window->btLoad->click();
+  }
+
+  void Choose(const QString& path) {
+    platform.fileChoices = {path};
+    window->btLoad->click();
+  }
+};
+
+}  // namespace
+
+class HostileFileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void chosenFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");  // with %1 for the chosen path; "" for a picture
+    QTest::addColumn<bool>("needsPermissions");
+
+    const QString cannotOpen = QStringLiteral("Cannot open file \"%1\". %2.");
+    QTest::newRow("empty file") << "empty"
+                                << "JPEG error #42." << false;
+    QTest::newRow("12-bit samples") << "twelve-bit"
+                                    << "JPEG error #15." << false;
+    QTest::newRow("thousands of scans") << "scans"
+                                        << "The JPEG file holds more than 1000 scans." << false;
+    QTest::newRow("folder") << "folder" << cannotOpen.arg("%1", "Is a directory") << false;
+    QTest::newRow("FIFO without a writer")
+        << "fifo" << cannotOpen.arg("%1", "Not a regular file") << false;
+    QTest::newRow("/dev/zero") << "device" << cannotOpen.arg("%1", "Not a regular file") << false;
+    QTest::newRow("no read permission")
+        << "locked" << cannotOpen.arg("%1", "Permission denied") << true;
+    QTest::newRow("spaces, quotes and non-ASCII") << "awkward"
+                                                  << "" << false;
+    for (int tenth = 0; tenth <= 10; ++tenth) {
+      QTest::addRow("cut at tenth %d", tenth)
+          << QStringLiteral("cut %1").arg(tenth) << kAsTheLoaderEnds << false;
+    }
+  }
+
+  void chosenFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QFETCH(bool, needsPermissions);
+    if (needsPermissions && ::geteuid() == 0) {
+      QSKIP("file permissions do not stop root");
+    }
+    LoadedWindow loaded;
+    const QString path = MakeInput(kind, QDir(loaded.folder.path()));
+    if (error == kAsTheLoaderEnds) {
+      error = LoaderOutcome(path);
+    }
+
+    loaded.Choose(path);
+
+    const TMainFrm& window = *loaded.window;
+    QCOMPARE(window.FileName, path);
+    if (error.isEmpty()) {
+      QVERIFY(loaded.platform.messages.empty());
+      QCOMPARE(window.windowTitle(), path);
+      QVERIFY(window.Loaded);
+      QVERIFY(SamePixels(window.Image1->CurrentPicture(), mosaiku::LoadJpegFile(ToPath(path), 24)));
+      return;
+    }
+    QCOMPARE(loaded.platform.messages.size(), 1u);
+    QCOMPARE(loaded.platform.messages[0].caption, QStringLiteral("Mosaiku V1.0"));
+    QCOMPARE(loaded.platform.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(loaded.platform.messages[0].text, error.contains("%1") ? error.arg(path) : error);
+    QCOMPARE(window.windowTitle(), loaded.good);
+    QVERIFY(window.Loaded);
+    QVERIFY(SamePixels(window.Image1->CurrentPicture(), loaded.goodPicture));
+  }
+
+  // A file of a few hundred bytes that declares the largest picture JPEG allows.
+  void declaredSizeBeyondMemoryIsRefused() {
+    constexpr std::size_t kSide = 65500;
+    // With a little room, in case free memory grows before the load: where
+    // the picture fits, the window would really decode 12 GB.
+    if (kSide * kSide * 3 <= mosaiku::DecodeMemoryBudget() / 100 * 102) {
+      QSKIP("this machine has the memory for a picture of 65500 x 65500 pixels");
+    }
+    LoadedWindow loaded;
+    const QString path = loaded.folder.filePath(QStringLiteral("huge.jpg"));
+    WriteBytes(path,
+               fixtures::WithDeclaredSize(fixtures::MakeJpeg({.name = "huge"}), kSide, kSide));
+
+    loaded.Choose(path);
+
+    QCOMPARE(loaded.platform.messages.size(), 1u);
+    QCOMPARE(loaded.platform.messages[0].text,
+             QStringLiteral("Not enough memory for a picture of 65500 x 65500 pixels."));
+    QCOMPARE(loaded.window->windowTitle(), loaded.good);
+    QVERIFY(loaded.window->Loaded);
+    QVERIFY(SamePixels(loaded.window->Image1->CurrentPicture(), loaded.goodPicture));
+  }
+};
+
+QTEST_MAIN(HostileFileTest)
+#include "HostileFileTest.moc"
