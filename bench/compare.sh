@@ -37,6 +37,7 @@ trap 'rm -rf "$work"' EXIT
 # Prints "<seconds> <peak KiB>" for one run of a command.
 measure() {
   local start end
+  sync  # every command starts without the previous one's dirty pages to flush
   start=$(date +%s%N)
   /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr" ||
     { cat "$work/stderr" >&2; exit 1; }
