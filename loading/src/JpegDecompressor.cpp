@@ -20,6 +20,8 @@
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+// jerror.h needs jpeglib.h before it.
+#include <jerror.h>
 
 namespace mosaiku {
 namespace {
@@ -104,7 +106,17 @@ struct JpegDecompressor::State {
     if (errors.tooManyScans) {
       throw Error("The JPEG file holds more than " + std::to_string(kMaxScans) + " scans");
     }
+    // With no backing store, only our memory cap makes libjpeg ask for one:
+    // the picture fits, its whole-image buffers do not.
+    if (errors.base.msg_code == JERR_NO_BACKING_STORE) {
+      throw NotEnoughMemory();
+    }
     throw Error("JPEG error #" + std::to_string(errors.base.msg_code));
+  }
+
+  Error NotEnoughMemory() const {
+    return Error("Not enough memory for a picture of " + std::to_string(info.image_width) + " x " +
+                 std::to_string(info.image_height) + " pixels");
   }
 
   bool Create() {
@@ -139,13 +151,13 @@ struct JpegDecompressor::State {
     const std::size_t pictureBytes =
         std::size_t{info.image_width} * std::size_t{info.image_height} * bytesPerPixel;
     if (pictureBytes > memoryBudget) {
-      throw Error("Not enough memory for a picture of " + std::to_string(info.image_width) + " x " +
-                  std::to_string(info.image_height) + " pixels");
+      throw NotEnoughMemory();
     }
-    // libjpeg has no backing store here, so asking for more than this fails
-    // with its own error instead of taking the machine's memory.
+    // libjpeg has no backing store here, so asking for more than this fails at
+    // once instead of taking the machine's memory.
+    // Zero would mean no limit at all, so the least cap is one byte.
     info.mem->max_memory_to_use = static_cast<long>(
-        std::min<std::size_t>(memoryBudget - pictureBytes, std::numeric_limits<long>::max()));
+        std::clamp<std::size_t>(memoryBudget - pictureBytes, 1, std::numeric_limits<long>::max()));
   }
 
   bool Start() {

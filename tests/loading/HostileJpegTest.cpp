@@ -76,6 +76,7 @@ struct BudgetCase {
   int declaredHeight;
   std::size_t budget;
   std::string outcome;
+  bool progressive = false;
 };
 
 void PrintTo(const BudgetCase& c, std::ostream* out) {
@@ -84,15 +85,19 @@ void PrintTo(const BudgetCase& c, std::ostream* out) {
 
 class MemoryBudget : public testing::TestWithParam<BudgetCase> {};
 
-// The picture's own store decides: three bytes a pixel in colour, one for
+// The picture's own store decides first: three bytes a pixel in colour, one for
 // greyscale's palette. A file of a few hundred bytes declaring the largest
-// size JPEG allows is refused before anything is allocated.
+// size JPEG allows is refused before anything is allocated. A progressive file
+// also needs libjpeg's whole-image buffers, which must fit in what is left.
 TEST_P(MemoryBudget, RefusesPicturesThatWouldNotFit) {
   const BudgetCase& c = GetParam();
   const bool grey = c.stored == JpegFixture::Stored::Grey;
-  const std::vector<std::uint8_t> jpeg = WithDeclaredSize(
-      MakeJpeg({.name = c.name, .stored = c.stored, .lumaH = grey ? 1 : 2, .lumaV = grey ? 1 : 2}),
-      c.declaredWidth, c.declaredHeight);
+  const std::vector<std::uint8_t> jpeg = WithDeclaredSize(MakeJpeg({.name = c.name,
+                                                                    .stored = c.stored,
+                                                                    .lumaH = grey ? 1 : 2,
+                                                                    .lumaV = grey ? 1 : 2,
+                                                                    .progressive = c.progressive}),
+                                                          c.declaredWidth, c.declaredHeight);
 
   EXPECT_EQ(MessageOf(jpeg, c.budget), c.outcome);
 }
@@ -101,19 +106,20 @@ constexpr std::size_t kLargest = 65500;
 
 INSTANTIATE_TEST_SUITE_P(
     DeclaredSizes, MemoryBudget,
-    testing::Values(BudgetCase{"LargestColourPicture", JpegFixture::Stored::YCbCr, 65500, 65500,
-                               kLargest* kLargest * 3 - 1,
-                               "Not enough memory for a picture of 65500 x 65500 pixels"},
-                    BudgetCase{"ColourJustTooLarge", JpegFixture::Stored::YCbCr, 2000, 1000,
-                               2000 * 1000 * 3 - 1,
-                               "Not enough memory for a picture of 2000 x 1000 pixels"},
-                    BudgetCase{"ColourThatJustFits", JpegFixture::Stored::YCbCr, 2000, 1000,
-                               2000 * 1000 * 3, "picture 2000 x 1000"},
-                    BudgetCase{"GreyJustTooLarge", JpegFixture::Stored::Grey, 2000, 1000,
-                               2000 * 1000 - 1,
-                               "Not enough memory for a picture of 2000 x 1000 pixels"},
-                    BudgetCase{"GreyThatJustFits", JpegFixture::Stored::Grey, 2000, 1000,
-                               2000 * 1000, "picture 2000 x 1000"}),
+    testing::Values(
+        BudgetCase{"LargestColourPicture", JpegFixture::Stored::YCbCr, 65500, 65500,
+                   kLargest* kLargest * 3 - 1,
+                   "Not enough memory for a picture of 65500 x 65500 pixels"},
+        BudgetCase{"ColourJustTooLarge", JpegFixture::Stored::YCbCr, 2000, 1000,
+                   2000 * 1000 * 3 - 1, "Not enough memory for a picture of 2000 x 1000 pixels"},
+        BudgetCase{"ColourThatJustFits", JpegFixture::Stored::YCbCr, 2000, 1000, 2000 * 1000 * 3,
+                   "picture 2000 x 1000"},
+        BudgetCase{"GreyJustTooLarge", JpegFixture::Stored::Grey, 2000, 1000, 2000 * 1000 - 1,
+                   "Not enough memory for a picture of 2000 x 1000 pixels"},
+        BudgetCase{"GreyThatJustFits", JpegFixture::Stored::Grey, 2000, 1000, 2000 * 1000,
+                   "picture 2000 x 1000"},
+        BudgetCase{"ProgressiveBuffersDoNotFit", JpegFixture::Stored::YCbCr, 2000, 1000,
+                   2000 * 1000 * 3, "Not enough memory for a picture of 2000 x 1000 pixels", true}),
     [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
 
 }  // namespace
