@@ -200,6 +200,18 @@ std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture) {
   return bytes;
 }
 
+std::vector<std::uint8_t> CompressRgb(int width, int height, const std::vector<std::uint8_t>& rgb) {
+  Compressor compressor;
+  jpeg_compress_struct& info = compressor.info();
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  return compressor.Compress(rgb);
+}
+
 std::vector<std::uint8_t> MakeFlatGreyJpeg(int width, int height, std::uint8_t value) {
   const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), value);
   Compressor compressor;

@@ -29,6 +29,10 @@ struct JpegFixture {
 // Compresses the fixture with libjpeg into memory.
 std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture);
 
+// A baseline colour JPEG at quality 90 of the given pixels: red, green and
+// blue bytes for each pixel, rows top to bottom.
+std::vector<std::uint8_t> CompressRgb(int width, int height, const std::vector<std::uint8_t>& rgb);
+
 // A greyscale JPEG of one flat value, stored losslessly enough that it
 // decodes to exactly that value before quantisation.
 std::vector<std::uint8_t> MakeFlatGreyJpeg(int width, int height, std::uint8_t value);

@@ -1,13 +1,10 @@
 #include "TestImages.h"
 
 #include <QFile>
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
+#include "JpegFixtures.h"
 
 namespace mosaiku::ui::testing_support {
 
@@ -33,37 +30,20 @@ Picture DistinctPicture(int width, int height) {
 
 void WriteJpeg(const QString& path, int width, int height,
                const std::function<TColor(int x, int y)>& colorAt) {
-  const QByteArray nativePath = QFile::encodeName(path);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(nativePath.constData(), "wb"),
-                                                       &std::fclose);
-  if (!file) {
-    throw std::runtime_error("cannot write the JPEG fixture " + nativePath.toStdString());
-  }
-  jpeg_compress_struct compressor{};
-  jpeg_error_mgr errors{};
-  compressor.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&compressor);
-  jpeg_stdio_dest(&compressor, file.get());
-  compressor.image_width = static_cast<JDIMENSION>(width);
-  compressor.image_height = static_cast<JDIMENSION>(height);
-  compressor.input_components = 3;
-  compressor.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&compressor);
-  jpeg_set_quality(&compressor, 90, TRUE);
-  jpeg_start_compress(&compressor, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const TColor color = colorAt(x, y);
-      row[3 * static_cast<std::size_t>(x)] = RedOf(color);
-      row[3 * static_cast<std::size_t>(x) + 1] = GreenOf(color);
-      row[3 * static_cast<std::size_t>(x) + 2] = BlueOf(color);
+      rgb.insert(rgb.end(), {RedOf(color), GreenOf(color), BlueOf(color)});
     }
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&compressor, rows, 1);
   }
-  jpeg_finish_compress(&compressor);
-  jpeg_destroy_compress(&compressor);
+  const std::vector<std::uint8_t> jpeg = mosaiku::testing_support::CompressRgb(width, height, rgb);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(jpeg.data()),
+                                                     qint64(jpeg.size())) != qint64(jpeg.size())) {
+    throw std::runtime_error("cannot write the JPEG fixture " + path.toStdString());
+  }
 }
 
 bool SamePixels(const Picture& a, const Picture& b) {
