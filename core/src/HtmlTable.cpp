@@ -1,5 +1,6 @@
 #include "mosaiku/core/HtmlTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -32,15 +33,23 @@ std::string TableLine(const TableSettings& settings) {
 }
 
 // Writes the cells of one table row, sampling the picture row `sampleY`.
+// Cell lines differ only in their six hex digits, so each is copied whole from
+// a template and the digits are patched in: a fixed-size copy the compiler
+// turns into a few vector moves, which is most of the page's cost at cell size 1.
 class CellWriter {
  public:
   CellWriter(RowSource& rows, const TableSettings& settings, PageBuffer& buffer)
       : rows_(rows),
         buffer_(buffer),
-        cellStart_("<td width=" + std::to_string(settings.CellSize) + " bgcolor=#"),
         cellSize_(settings.CellSize),
         half_(settings.CellSize / 2),
-        columns_(CellCount(rows.Width(), settings.CellSize)) {}
+        columns_(CellCount(rows.Width(), settings.CellSize)) {
+    const std::string start = "<td width=" + std::to_string(settings.CellSize) + " bgcolor=#";
+    const std::string line = start + "000000" + std::string(kCellEnd);
+    lineSize_ = line.size();
+    hexAt_ = start.size();
+    std::memcpy(line_.data(), line.data(), line.size());
+  }
 
   void WriteRow(int sampleY) {
     // A centre below the picture (a partial last row) samples nothing: every cell is white.
@@ -51,31 +60,48 @@ class CellWriter {
       return;
     }
     const PictureRow row = rows_.Row(sampleY);
-    for (int column = 0; column < columns_; ++column) {
-      WriteCell(row.picture->Pixel(column * cellSize_ + half_, row.y));
+    const Picture& picture = *row.picture;
+    // Columns whose centre lies inside the picture; a partial last one samples outside.
+    const int widthFromFirstCentre = picture.Width() - half_;
+    const int inside = widthFromFirstCentre > 0
+                           ? std::min(columns_, CellCount(widthFromFirstCentre, cellSize_))
+                           : 0;
+    int column = 0;
+    if (picture.Format() == Picture::PixelFormat::Rgb24) {
+      const std::uint8_t* rgb = picture.Row(row.y) + 3 * static_cast<std::size_t>(half_);
+      const std::size_t step = 3 * static_cast<std::size_t>(cellSize_);
+      for (; column < inside; ++column, rgb += step) {
+        WriteCell(rgb[0], rgb[1], rgb[2]);
+      }
+    }
+    for (; column < columns_; ++column) {
+      WriteCell(picture.Pixel(column * cellSize_ + half_, row.y));
     }
   }
 
  private:
-  void WriteCell(TColor color) {
-    const std::size_t size = cellStart_.size() + 6 + kCellEnd.size();
-    char* out = buffer_.Reserve(size);
-    std::memcpy(out, cellStart_.data(), cellStart_.size());
-    out += cellStart_.size();
-    for (const std::uint8_t component : {RedOf(color), GreenOf(color), BlueOf(color)}) {
-      *out++ = kHexDigits[component][0];
-      *out++ = kHexDigits[component][1];
-    }
-    std::memcpy(out, kCellEnd.data(), kCellEnd.size());
-    buffer_.Commit(size);
+  // Room for the longest cell line, "<td width=50 bgcolor=#FFFFFF>  </td>\r\n".
+  static constexpr std::size_t kLineRoom = 48;
+
+  void WriteCell(TColor color) { WriteCell(RedOf(color), GreenOf(color), BlueOf(color)); }
+
+  void WriteCell(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    char* out = buffer_.Reserve(kLineRoom);
+    std::memcpy(out, line_.data(), kLineRoom);
+    std::memcpy(out + hexAt_, kHexDigits[red].data(), 2);
+    std::memcpy(out + hexAt_ + 2, kHexDigits[green].data(), 2);
+    std::memcpy(out + hexAt_ + 4, kHexDigits[blue].data(), 2);
+    buffer_.Commit(lineSize_);
   }
 
   RowSource& rows_;
   PageBuffer& buffer_;
-  const std::string cellStart_;
   const int cellSize_;
   const int half_;
   const int columns_;
+  std::array<char, kLineRoom> line_{};
+  std::size_t lineSize_ = 0;
+  std::size_t hexAt_ = 0;
 };
 
 }  // namespace

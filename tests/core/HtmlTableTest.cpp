@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"SmallerThanOneCellCentreOutside", 3, 2, 10, 1, 1, 1},
                     SizeCase{"SmallerThanOneCellCentreInside", 9, 9, 10, 1, 1, 0},
                     SizeCase{"SmallerThanOneCellCentreOnTheEdge", 5, 5, 10, 1, 1, 1},
+                    SizeCase{"NarrowerThanHalfACell", 3, 20, 10, 2, 1, 2},
+                    SizeCase{"LastColumnCentreOnTheEdge", 25, 9, 10, 1, 3, 1},
                     SizeCase{"OddSizesCell7", 39, 41, 7, 6, 6, 0},
                     SizeCase{"Cell50", 101, 60, 50, 2, 3, 4},
                     SizeCase{"SinglePixelCell1", 1, 1, 1, 1, 1, 0}),
