@@ -82,6 +82,16 @@ class Compressor {
 
   jpeg_compress_struct& info() { return info_; }
 
+  // Size, components and quality, with libjpeg's defaults for the rest.
+  void Describe(int width, int height, int components, J_COLOR_SPACE space, int quality) {
+    info_.image_width = static_cast<JDIMENSION>(width);
+    info_.image_height = static_cast<JDIMENSION>(height);
+    info_.input_components = components;
+    info_.in_color_space = space;
+    jpeg_set_defaults(&info_);
+    jpeg_set_quality(&info_, quality, TRUE);
+  }
+
   std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& pixels) {
     jpeg_start_compress(&info_, TRUE);
     const std::size_t rowBytes = static_cast<std::size_t>(info_.image_width) *
@@ -163,13 +173,9 @@ std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture) {
   }
 
   Compressor compressor;
+  compressor.Describe(fixture.width, fixture.height, components, InputSpaceOf(fixture.stored),
+                      fixture.quality);
   jpeg_compress_struct& info = compressor.info();
-  info.image_width = static_cast<JDIMENSION>(fixture.width);
-  info.image_height = static_cast<JDIMENSION>(fixture.height);
-  info.input_components = components;
-  info.in_color_space = InputSpaceOf(fixture.stored);
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, fixture.quality, TRUE);
   switch (fixture.stored) {
     case Stored::Rgb:
       jpeg_set_colorspace(&info, JCS_RGB);  // Adobe marker, transform 0
@@ -202,26 +208,14 @@ std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture) {
 
 std::vector<std::uint8_t> CompressRgb(int width, int height, const std::vector<std::uint8_t>& rgb) {
   Compressor compressor;
-  jpeg_compress_struct& info = compressor.info();
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
+  compressor.Describe(width, height, 3, JCS_RGB, 90);
   return compressor.Compress(rgb);
 }
 
 std::vector<std::uint8_t> MakeFlatGreyJpeg(int width, int height, std::uint8_t value) {
   const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), value);
   Compressor compressor;
-  jpeg_compress_struct& info = compressor.info();
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
+  compressor.Describe(width, height, 1, JCS_GRAYSCALE, 100);
   return compressor.Compress(pixels);
 }
 
