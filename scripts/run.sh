@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh build run
-scripts/build.sh build
+scripts/build.sh build -DMOSAIKU_BUILD_UI=ON
 exec build/bin/mosaiku "$@"

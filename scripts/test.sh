@@ -11,11 +11,11 @@ export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
 echo "== build and test (build/)"
-scripts/build.sh build
+scripts/build.sh build -DMOSAIKU_BUILD_UI=ON
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 echo "== build and test with the sanitizers (build-sanitize/)"
-scripts/build.sh build-sanitize -DMOSAIKU_SANITIZE=ON -DMOSAIKU_BUILD_BENCH=OFF
+scripts/build.sh build-sanitize -DMOSAIKU_SANITIZE=ON -DMOSAIKU_BUILD_UI=ON -DMOSAIKU_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
