@@ -20,11 +20,6 @@ using namespace mosaiku::ui::testing_support;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A file size limit makes the disk "fill up" after 64 KB; a write past it
 // fails with EFBIG instead of killing the process.
 class FileSizeLimit {

@@ -47,11 +47,6 @@ void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString ProbeText(TColor c) {
   return QStringLiteral("Red=%1 Green=%2 Blue=%3")
       .arg(mosaiku::RedToStr(c).c_str(), mosaiku::GreenToStr(c).c_str(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -17,6 +18,9 @@ Picture DistinctPicture(int width, int height);
 // Writes a baseline colour JPEG with libjpeg's compressor.
 void WriteJpeg(const QString& path, int width, int height,
                const std::function<TColor(int x, int y)>& colorAt);
+
+// The whole file, or nothing when it cannot be read.
+QByteArray ReadAll(const QString& path);
 
 // True when both pictures have the same size and the same colour everywhere.
 bool SamePixels(const Picture& a, const Picture& b);
