@@ -14,6 +14,7 @@
 #include "PathText.h"
 #include "ShellLaunch.h"
 #include "StartupPicture.h"
+#include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/loading/JpegLoader.h"
 
@@ -192,7 +193,7 @@ void TMainFrm::btConvertToHtmlClick() {
     return;
   }
   const QString path = QDir::toNativeSeparators(
-      QDir(platform_.ExecutableFolder()).filePath(QStringLiteral("Photo.html")));
+      QDir(platform_.ExecutableFolder()).filePath(QString::fromLatin1(kPageFileName)));
   SaveHtmlTable(Image1->CurrentPicture(), settings, ToPath(path));
   if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
                          QStringLiteral("Are you want to Browser Photo.htm?"))) {

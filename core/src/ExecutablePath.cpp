@@ -54,7 +54,7 @@ std::filesystem::path ExecutableFolder() {
 }
 
 std::filesystem::path DefaultPagePath() {
-  return ExecutableFolder() / "Photo.html";
+  return ExecutableFolder() / kPageFileName;
 }
 
 }  // namespace mosaiku

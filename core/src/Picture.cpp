@@ -31,7 +31,6 @@ Picture Picture::CreateIndexed(int width, int height, std::span<const TColor> pa
   }
   Picture picture(width, height, PixelFormat::Indexed8);
   std::copy(palette.begin(), palette.end(), picture.palette_.begin());
-  picture.paletteSize_ = palette.size();
   return picture;
 }
 

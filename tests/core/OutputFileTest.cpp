@@ -10,6 +10,7 @@
 
 #include "TestPictures.h"
 #include "mosaiku/core/Error.h"
+#include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
 
 namespace mosaiku {
@@ -117,6 +118,20 @@ TEST_F(OutputFileTest, WriteFailingPartWayKeepsThePreviousPage) {
   EXPECT_EQ(message, "Cannot write file \"" + page.string() + "\". File too large");
   EXPECT_EQ(ReadAll(page), previous);
   EXPECT_EQ(FilesIn(folder_), 1);
+}
+
+}  // namespace
+}  // namespace mosaiku
+
+namespace mosaiku {
+namespace {
+
+// The window's page goes beside the program itself: this test program lives
+// in the build's bin folder, so the default page belongs there too.
+TEST(DefaultPagePathTest, IsPhotoHtmlBesideTheRunningProgram) {
+  const std::filesystem::path page = DefaultPagePath();
+  EXPECT_EQ(page.filename(), "Photo.html");
+  EXPECT_TRUE(std::filesystem::exists(page.parent_path() / "core_tests")) << page;
 }
 
 }  // namespace

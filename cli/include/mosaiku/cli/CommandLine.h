@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
 
 namespace mosaiku::cli {
@@ -14,7 +15,7 @@ inline constexpr std::string_view kProgramName = "mosaiku-convert";
 // What one run of the converter is asked to do.
 struct ConvertRequest {
   std::string input;
-  std::string output = "Photo.html";  // "-" is standard output
+  std::string output = kPageFileName;  // "-" is standard output
   TableSettings table;
   bool quiet = false;
 };

@@ -4,6 +4,9 @@
 
 namespace mosaiku {
 
+// The name of every page the programs write unless told otherwise.
+inline constexpr char kPageFileName[] = "Photo.html";
+
 // The folder of the running executable.
 std::filesystem::path ExecutableFolder();
 

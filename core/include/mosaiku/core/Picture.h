@@ -43,9 +43,6 @@ class Picture {
     return pixels_.data() + RowBytes() * static_cast<std::size_t>(y);
   }
 
-  // Palette entries of an indexed picture; indices beyond the palette read as black.
-  std::span<const TColor> Palette() const noexcept { return {palette_.data(), paletteSize_}; }
-
   // The colour at (x, y), or CLR_INVALID outside the picture.
   TColor Pixel(int x, int y) const noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
@@ -68,7 +65,6 @@ class Picture {
   LargeBuffer pixels_;
   // All 256 slots exist so that any index reads safely; unused ones stay black.
   std::array<TColor, kMaxPaletteSize> palette_{};
-  std::size_t paletteSize_ = 0;
 };
 
 }  // namespace mosaiku
