@@ -21,12 +21,13 @@ scripts/build.sh build
 package=$(ls build/mosaiku_*_amd64.deb)
 
 if [ ! -x "$root/usr/bin/apt-get" ]; then
-  debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian
+  # No mirror given: debootstrap's own default serves.
+  debootstrap --variant=minbase bookworm "$root"
 fi
 mount --bind /proc "$root/proc"
 trap 'umount "$root/proc"' EXIT
 cp "$package" "$root/tmp/mosaiku.deb"
-cp ../shared/testimages/testorig.jpg "$root/tmp/photo.jpg"
+cp tests/data/testorig.jpg "$root/tmp/photo.jpg"
 
 chroot "$root" /bin/bash -euo pipefail -c '
   apt-get update -qq

@@ -2,7 +2,8 @@
 # Fuzzes the decode and the page writer with libFuzzer for a given time.
 #   scripts/fuzz.sh [SECONDS] [JOBS]     (default 600 seconds, 1 job)
 # The corpus lives in build-fuzz/corpus and grows between runs; it is seeded
-# with libjpeg-turbo's test images and with files made by cjpeg in many modes.
+# with the published test images in tests/data and with files made by cjpeg in
+# many modes.
 # Findings (crash-*, timeout-*, oom-*) land in build-fuzz/findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,10 +22,10 @@ if [ -z "$(ls -A "$corpus")" ]; then
   # A leading control byte, then the file (see DecodeExportFuzzer.cpp).
   seed() { { printf "\\x$(printf %02x "$1")"; cat "$2"; } >"$corpus/$3"; }
   index=0
-  for image in ../shared/testimages/*.jpg; do
+  for image in tests/data/*.jpg; do
     seed $((index++ * 37 % 256)) "$image" "$(basename "$image")"
   done
-  source_image=../shared/testimages/testorig.jpg
+  source_image=tests/data/testorig.jpg
   work=$(mktemp -d)
   djpeg -pnm "$source_image" >"$work/in.ppm"
   djpeg -grayscale -pnm "$source_image" >"$work/in.pgm"

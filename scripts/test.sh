@@ -7,7 +7,6 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh build test
 
-export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
 echo "== build and test (build/)"

@@ -22,13 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::JpegFixture;
 using testing_support::MakeJpeg;
+using testing_support::PermissionsStopNothing;
 using testing_support::ProgramRun;
+using testing_support::RunAs;
 using testing_support::RunProgram;
 using testing_support::WithDeclaredSize;
 using testing_support::WithRepeatedLastScan;
+using testing_support::WithTwelveBitSamples;
 
 const fs::path kConverter = MOSAIKU_CONVERTER;
-const fs::path kTwelveBitJpeg = fs::path(MOSAIKU_TEST_IMAGES) / "testorig12.jpg";
 const std::string kTryHelp = "Try 'mosaiku-convert --help' for more information.\n";
 
 std::string ReadAll(const fs::path& path) {
@@ -74,6 +76,7 @@ class ConverterProgram : public testing::Test {
                                               .lumaV = 1}));
     WriteFile(folder_ / "notes.jpg", std::string("Not a picture.\n"));
     WriteFile(folder_ / "empty.jpg", std::string());
+    WriteFile(folder_ / "twelve.jpg", WithTwelveBitSamples(MakeJpeg({.name = "twelve"})));
     WriteFile(folder_ / kAwkwardName, MakeJpeg({.name = "awkward", .width = 17, .height = 9}));
     fs::create_directory(folder_ / "folder.jpg");
     ::mkfifo((folder_ / "pipe.jpg").c_str(), 0600);
@@ -214,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "directory.\n"},
         FailureCase{"TextFileNamedJpg", {"notes.jpg"}, 1, "mosaiku-convert: JPEG error #53.\n"},
         FailureCase{"EmptyFile", {"empty.jpg"}, 1, "mosaiku-convert: JPEG error #42.\n"},
-        FailureCase{
-            "TwelveBitFile", {kTwelveBitJpeg.string()}, 1, "mosaiku-convert: JPEG error #15.\n"},
+        FailureCase{"TwelveBitFile", {"twelve.jpg"}, 1, "mosaiku-convert: JPEG error #15.\n"},
         // Not files: each would block or never end if it were read.
         FailureCase{"InputIsAFolder",
                     {"folder.jpg"},
@@ -267,13 +269,12 @@ TEST_F(ConverterProgram, FailedLoadLeavesTheOldPageAlone) {
   EXPECT_EQ(ReadAll(folder_ / "Photo.html"), "the page of yesterday");
 }
 
+// Root reads any file, so there the converter runs as the unprivileged user.
 TEST_F(ConverterProgram, InputWithoutReadPermissionFails) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "file permissions do not stop root";
-  }
   fs::permissions(folder_ / "photo.jpg", fs::perms::none);
 
-  const ProgramRun run = Run({"photo.jpg"});
+  const ProgramRun run = RunProgram(kConverter, {"photo.jpg"}, folder_, {},
+                                    PermissionsStopNothing() ? RunAs::UnprivilegedUser : RunAs::Me);
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "mosaiku-convert: Cannot open file \"" + (folder_ / "photo.jpg").string() +

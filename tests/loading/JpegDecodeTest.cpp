@@ -118,7 +118,7 @@ class TestImageMatchesDjpeg : public testing::TestWithParam<ImageCase> {};
 TEST_P(TestImageMatchesDjpeg, PixelForPixel) {
   const ImageCase& c = GetParam();
   const fs::path path = TestImage(c.file);
-  ASSERT_TRUE(fs::exists(path)) << path << " is missing; the test images live in ../shared";
+  ASSERT_TRUE(fs::exists(path)) << path << " is missing; the test images live in tests/data";
   const LargeBuffer jpeg = ReadWholeFile(path);
 
   const Picture picture = LoadJpegFile(path, c.displayDepth);
@@ -129,7 +129,7 @@ TEST_P(TestImageMatchesDjpeg, PixelForPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SharedImages, TestImageMatchesDjpeg,
+    PublishedImages, TestImageMatchesDjpeg,
     testing::Values(ImageCase{"testorig.jpg", kTrueColour, "Baseline"},
                     ImageCase{"testimgcrop.jpg", kTrueColour, "BaselineOddSize"},
                     ImageCase{"testimgari.jpg", kTrueColour, "Arithmetic"},

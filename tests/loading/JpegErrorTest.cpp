@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "JpegFixtures.h"
+#include "ProgramRun.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/loading/JpegLoader.h"
 
@@ -23,6 +24,7 @@ using testing_support::JpegFixture;
 using testing_support::JpegLayout;
 using testing_support::LayoutOf;
 using testing_support::MakeJpeg;
+using testing_support::WithTwelveBitSamples;
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -128,10 +130,18 @@ const std::vector<FailureCase>& FailureCases() {
       {"CutInsideTheScanHeader", CutInHeader(&JpegLayout::scanHeader, 6),
        JpegError(JERR_BAD_COMPONENT_ID)},
       {"TwelveBitColour",
-       [](const fs::path&) { return fs::path(MOSAIKU_TEST_IMAGES) / "testorig12.jpg"; },
+       [](const fs::path& folder) {
+         return Written(folder / "twelve.jpg", WithTwelveBitSamples(MakeJpeg({})));
+       },
        Fixed("JPEG error #15")},
       {"TwelveBitGrey",
-       [](const fs::path&) { return fs::path(MOSAIKU_TEST_IMAGES) / "test_optimize_12b.jpg"; },
+       [](const fs::path& folder) {
+         return Written(folder / "twelve-grey.jpg",
+                        WithTwelveBitSamples(MakeJpeg({.name = "TwelveGrey",
+                                                       .stored = JpegFixture::Stored::Grey,
+                                                       .lumaH = 1,
+                                                       .lumaV = 1})));
+       },
        Fixed("JPEG error #15")},
       {"TwoComponents",
        [](const fs::path& folder) {
@@ -162,10 +172,21 @@ class LoadFailure : public testing::TestWithParam<FailureCase> {
   fs::path folder_;
 };
 
+// Root reads any file: there the row runs again in a child process as the
+// unprivileged user, where the permission stops the load.
+void RunThisRowUnprivileged() {
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+  const testing_support::ProgramRun run = testing_support::RunThisProgramUnprivileged(
+      {std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out << run.err;
+}
+
 TEST_P(LoadFailure, GivesItsExactMessage) {
   const FailureCase& c = GetParam();
-  if (c.needsPermissions && ::geteuid() == 0) {
-    GTEST_SKIP() << "file permissions do not stop root";
+  if (c.needsPermissions && testing_support::PermissionsStopNothing()) {
+    RunThisRowUnprivileged();
+    return;
   }
   const fs::path path = c.make(folder_);
 

@@ -251,6 +251,16 @@ std::vector<std::uint8_t> WithDeclaredSize(std::vector<std::uint8_t> jpeg, int w
   return jpeg;
 }
 
+std::vector<std::uint8_t> WithTwelveBitSamples(std::vector<std::uint8_t> jpeg) {
+  const std::size_t frame = LayoutOf(jpeg).frameHeader;
+  if (frame == 0) {
+    throw std::invalid_argument("no frame header to patch");
+  }
+  // Marker and length come first; then the sample precision.
+  jpeg[frame + 4] = 12;
+  return jpeg;
+}
+
 std::vector<std::uint8_t> WithRepeatedLastScan(const std::vector<std::uint8_t>& jpeg,
                                                int extraScans) {
   const std::vector<Segment> segments = SegmentsOf(jpeg);

@@ -54,6 +54,11 @@ JpegLayout LayoutOf(const std::vector<std::uint8_t>& jpeg);
 // data stays that of the original picture.
 std::vector<std::uint8_t> WithDeclaredSize(std::vector<std::uint8_t> jpeg, int width, int height);
 
+// The same file with the frame header declaring 12-bit samples. libjpeg
+// built for 8-bit samples refuses it while reading the header, before any
+// coded data, so this stands in for a real 12-bit photo.
+std::vector<std::uint8_t> WithTwelveBitSamples(std::vector<std::uint8_t> jpeg);
+
 // A progressive file with its last scan repeated `extraScans` more times
 // before the end marker.
 std::vector<std::uint8_t> WithRepeatedLastScan(const std::vector<std::uint8_t>& jpeg,

@@ -13,6 +13,7 @@
 #include "FakePlatform.h"
 #include "Main.h"
 #include "TestImages.h"
+#include "UnprivilegedRow.h"
 
 using mosaiku::ui::MessageIcon;
 using mosaiku::ui::TMainFrm;
@@ -72,8 +73,9 @@ class ExportFailureTest : public QObject {
     QFETCH(QString, failure);
     QFETCH(QString, error);
     QFETCH(bool, pageSurvives);
-    if (failure == "read-only" && ::geteuid() == 0) {
-      QSKIP("folder permissions do not stop root");
+    if (failure == "read-only" && mosaiku::testing_support::PermissionsStopNothing()) {
+      RunThisRowUnprivileged();
+      return;
     }
     QTemporaryDir root;
     const QString photo = root.filePath(QStringLiteral("photo.jpg"));

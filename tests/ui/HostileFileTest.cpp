@@ -16,6 +16,7 @@
 #include "Main.h"
 #include "PathText.h"
 #include "TestImages.h"
+#include "UnprivilegedRow.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/loading/JpegLoader.h"
@@ -52,7 +53,9 @@ QString MakeInput(const QString& kind, const QDir& folder) {
     return path;
   }
   if (kind == "twelve-bit") {
-    return QStringLiteral(MOSAIKU_TEST_IMAGES "/testorig12.jpg");
+    const QString path = folder.filePath(QStringLiteral("twelve.jpg"));
+    WriteBytes(path, fixtures::WithTwelveBitSamples(fixtures::MakeJpeg({.name = "twelve"})));
+    return path;
   }
   if (kind == "scans") {
     const QString path = folder.filePath(QStringLiteral("scans.jpg"));
@@ -161,8 +164,9 @@ class HostileFileTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, error);
     QFETCH(bool, needsPermissions);
-    if (needsPermissions && ::geteuid() == 0) {
-      QSKIP("file permissions do not stop root");
+    if (needsPermissions && mosaiku::testing_support::PermissionsStopNothing()) {
+      RunThisRowUnprivileged();
+      return;
     }
     LoadedWindow loaded;
     const QString path = MakeInput(kind, QDir(loaded.folder.path()));

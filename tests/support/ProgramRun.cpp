@@ -1,6 +1,8 @@
 #include "ProgramRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+extern char** environ;
 
 namespace mosaiku::testing_support {
 namespace {
@@ -47,28 +51,76 @@ class CaptureFiles {
   fs::path err_;
 };
 
+// The program, opened by the parent so that the child can run it after
+// giving up the right to enter its folder.
+class ProgramFile {
+ public:
+  explicit ProgramFile(const fs::path& program)
+      : descriptor_(::open(program.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (descriptor_ < 0) {
+      throw std::runtime_error("cannot open " + program.string());
+    }
+  }
+  ~ProgramFile() { ::close(descriptor_); }
+  ProgramFile(const ProgramFile&) = delete;
+  ProgramFile& operator=(const ProgramFile&) = delete;
+
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+struct Identity {
+  uid_t user;
+  gid_t group;
+};
+
+// Debian's unprivileged user and group; 65534 where the names are missing.
+Identity UnprivilegedIdentity() {
+  Identity identity{65534, 65534};
+  if (const passwd* user = ::getpwnam("nobody")) {
+    identity.user = user->pw_uid;
+  }
+  if (const group* group = ::getgrnam("nogroup")) {
+    identity.group = group->gr_gid;
+  }
+  return identity;
+}
+
+constexpr int kChildSetupFailed = 127;
+constexpr int kPrivilegesNotDropped = 126;
+
 // In the child: only async-signal-safe calls until exec.
-[[noreturn]] void BecomeProgram(const fs::path& program, char* const* argv,
+[[noreturn]] void BecomeProgram(const ProgramFile& program, char* const* argv,
                                 const fs::path& workingFolder, const fs::path& out,
-                                const fs::path& err) {
+                                const fs::path& err, const Identity* dropTo) {
   const int in = ::open("/dev/null", O_RDONLY);
   const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (in < 0 || outFile < 0 || errFile < 0 || ::dup2(in, STDIN_FILENO) < 0 ||
       ::dup2(outFile, STDOUT_FILENO) < 0 || ::dup2(errFile, STDERR_FILENO) < 0 ||
       ::chdir(workingFolder.c_str()) != 0) {
-    ::_exit(127);
+    ::_exit(kChildSetupFailed);
   }
-  ::execv(program.c_str(), argv);
-  ::_exit(127);
+  // Groups first: once the user is changed, changing them is no longer allowed.
+  if (dropTo != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(dropTo->group) != 0 ||
+                            ::setuid(dropTo->user) != 0 || ::geteuid() == 0)) {
+    ::_exit(kPrivilegesNotDropped);
+  }
+  ::fexecve(program.descriptor(), argv, environ);
+  ::_exit(kChildSetupFailed);
 }
 
 }  // namespace
 
 ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                      const fs::path& workingFolder, const fs::path& stdoutPath) {
+                      const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
+  const ProgramFile programFile(program);
+  const Identity unprivileged = UnprivilegedIdentity();
+  const Identity* dropTo = runAs == RunAs::UnprivilegedUser ? &unprivileged : nullptr;
 
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -83,7 +135,7 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
     throw std::runtime_error("fork failed");
   }
   if (child == 0) {
-    BecomeProgram(program, argv.data(), workingFolder, out, capture.err());
+    BecomeProgram(programFile, argv.data(), workingFolder, out, capture.err(), dropTo);
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -93,7 +145,18 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = stdoutPath.empty() ? ReadAll(capture.out()) : std::string();
   run.err = ReadAll(capture.err());
+  if (run.status == kPrivilegesNotDropped) {
+    run.err += "[could not become the unprivileged user]\n";
+  }
   return run;
+}
+
+bool PermissionsStopNothing() {
+  return ::geteuid() == 0;
+}
+
+ProgramRun RunThisProgramUnprivileged(const std::vector<std::string>& arguments) {
+  return RunProgram("/proc/self/exe", arguments, fs::current_path(), {}, RunAs::UnprivilegedUser);
 }
 
 }  // namespace mosaiku::testing_support

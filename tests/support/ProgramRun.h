@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mosaiku::testing_support {
+
+struct ProgramRun {
+  int status = -1;  // the exit status; -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Who the program runs as. Root passes every permission check, so the tests
+// of "permission denied" run the program as the unprivileged user instead
+// when the suite itself runs as root.
+enum class RunAs { Me, UnprivilegedUser };
+
+// Runs `program` with `arguments` in `workingFolder`, stdin from /dev/null,
+// and collects what it writes. When `stdoutPath` is given, standard output
+// goes there instead of being collected.
+ProgramRun RunProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder,
+                      const std::filesystem::path& stdoutPath = {}, RunAs runAs = RunAs::Me);
+
+// True where file permissions stop nothing: the suite runs as root.
+bool PermissionsStopNothing();
+
+// Runs this test program again with `arguments`, as the unprivileged user
+// (nobody:nogroup), in the current folder. The program is opened before the
+// privileges are dropped, so it runs even from a folder that user cannot enter.
+ProgramRun RunThisProgramUnprivileged(const std::vector<std::string>& arguments);
+
+}  // namespace mosaiku::testing_support
