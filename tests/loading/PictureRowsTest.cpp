@@ -19,20 +19,14 @@ using testing_support::MakeAnimatedWebP;
 using testing_support::MakeJpeg;
 using testing_support::MakePng;
 using testing_support::MakeWebP;
+using testing_support::WithExifOrientation;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kTrueColour = 24;
 
-// A JPEG stored a quarter turn off, with its EXIF tag (big-endian, value 6).
+// A JPEG stored a quarter turn off, with its EXIF tag.
 Bytes TurnedJpeg() {
-  const Bytes jpeg = MakeJpeg({.name = "turned", .width = 39, .height = 41});
-  const Bytes segment = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0,    0,    'M', 'M',
-                         0,    42,   0, 0,  0,   8,   0,   1,   0x01, 0x12, 0,   3,
-                         0,    0,    0, 1,  0,   6,   0,   0,   0,    0,    0,   0};
-  Bytes out(jpeg.begin(), jpeg.begin() + 2);
-  out.insert(out.end(), segment.begin(), segment.end());
-  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
-  return out;
+  return WithExifOrientation(MakeJpeg({.name = "turned", .width = 39, .height = 41}), 6);
 }
 
 struct RowsCase {
