@@ -11,7 +11,7 @@ build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev libpng-dev libwebp-de
   libgmock-dev libbenchmark-dev)
 run_packages=(fonts-wqy-microhei xdg-utils)
 test_packages=(libjpeg-turbo-progs netpbm webp python3 chromium)
-fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs)
+fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush)
 docs_packages=(fonts-wqy-microhei xvfb xdotool imagemagick openbox chromium mate-backgrounds fonts-dejavu-core)
 
 wanted=("${build_packages[@]}")
