@@ -1,6 +1,8 @@
-// libFuzzer target: any bytes through the decode and the page writer. The
-// first byte picks the display depth and the table settings, so the palette
-// paths and every cell size are reached too; the rest is the file.
+// libFuzzer target: any bytes through the decode (JPEG, PNG or WebP, told by
+// their first bytes, EXIF orientation included) and the page writer. The
+// first byte picks the display depth, the orientation policy and the table
+// settings, so the palette paths and every cell size are reached too; the
+// rest is the file.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,7 +11,7 @@
 #include "mosaiku/core/ByteSink.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
-#include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/PictureLoader.h"
 
 namespace {
 
@@ -31,11 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::uint8_t control = data[0];
   const int displayDepth = (control & 1) ? 8 : 24;
+  const auto orientation = (control & 0x80) ? mosaiku::OrientationPolicy::KeepStored
+                                            : mosaiku::OrientationPolicy::TurnUpright;
   const mosaiku::TableSettings settings{
       .CellSize = 1 + (control >> 1) % 50, .Spacing = control % 11, .Padding = (control >> 3) % 11};
   try {
-    const mosaiku::Picture picture =
-        mosaiku::DecodeJpeg(std::span(data + 1, size - 1), displayDepth, kFuzzMemoryBudget);
+    const mosaiku::Picture picture = mosaiku::DecodePicture(
+        std::span(data + 1, size - 1), displayDepth, orientation, kFuzzMemoryBudget);
     DiscardingSink sink;
     mosaiku::WriteHtmlTable(picture, settings, sink);
   } catch (const mosaiku::Error&) {

@@ -2,8 +2,9 @@
 # Fuzzes the decode and the page writer with libFuzzer for a given time.
 #   scripts/fuzz.sh [SECONDS] [JOBS]     (default 600 seconds, 1 job)
 # The corpus lives in build-fuzz/corpus and grows between runs; it is seeded
-# with the published test images in tests/data and with files made by cjpeg in
-# many modes.
+# with the published test images in tests/data and with JPEG, PNG and WebP
+# files made here from a generated picture by the reference encoders (cjpeg,
+# pnmtopng, pngcrush, cwebp, img2webp) in many modes.
 # Findings (crash-*, timeout-*, oom-*) land in build-fuzz/findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,24 +21,58 @@ findings=build-fuzz/findings
 mkdir -p "$corpus" "$findings"
 if [ -z "$(ls -A "$corpus")" ]; then
   # A leading control byte, then the file (see DecodeExportFuzzer.cpp).
-  seed() { { printf "\\x$(printf %02x "$1")"; cat "$2"; } >"$corpus/$3"; }
   index=0
+  seed() {
+    local control=$((index++ * 37 % 256))
+    { printf "\\x$(printf %02x "$control")"; cat "$1"; } >"$corpus/$2"
+  }
   for image in tests/data/*.jpg; do
-    seed $((index++ * 37 % 256)) "$image" "$(basename "$image")"
+    seed "$image" "$(basename "$image")"
   done
-  source_image=tests/data/testorig.jpg
   work=$(mktemp -d)
-  djpeg -pnm "$source_image" >"$work/in.ppm"
-  djpeg -grayscale -pnm "$source_image" >"$work/in.pgm"
-  variants=("-quality 50" "-progressive" "-arithmetic" "-restart 1" "-sample 1x1" "-sample 2x1"
+  ppmpat -camo -randomseed=7 227 149 >"$work/in.ppm"
+  ppmtopgm "$work/in.ppm" >"$work/in.pgm"
+  pgmramp -lr 227 149 >"$work/alpha.pgm"
+
+  variants=("" "-quality 50" "-progressive" "-arithmetic" "-restart 1" "-sample 1x1" "-sample 2x1"
     "-rgb" "-optimize -progressive -quality 95")
   for options in "${variants[@]}"; do
     # shellcheck disable=SC2086
     cjpeg $options "$work/in.ppm" >"$work/made.jpg"
-    seed $((index++ * 37 % 256)) "$work/made.jpg" "cjpeg${options// /_}.jpg"
+    seed "$work/made.jpg" "cjpeg${options// /_}.jpg"
   done
   cjpeg -grayscale "$work/in.pgm" >"$work/grey.jpg"
-  seed 1 "$work/grey.jpg" cjpeg-grey.jpg
+  seed "$work/grey.jpg" cjpeg-grey.jpg
+  # An EXIF segment with orientation 6 (big-endian TIFF, one entry) after the start of image.
+  { head -c 2 "$work/grey.jpg"
+    printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
+    tail -c +3 "$work/grey.jpg"; } >"$work/exif.jpg"
+  seed "$work/exif.jpg" exif-orientation-6.jpg
+
+  pnmtopng "$work/in.ppm" >"$work/rgb.png"
+  seed "$work/rgb.png" rgb.png
+  pnmtopng -interlace -alpha="$work/alpha.pgm" "$work/in.ppm" >"$work/rgba-adam7.png"
+  seed "$work/rgba-adam7.png" rgba-adam7.png
+  pnmtopng -alpha="$work/alpha.pgm" "$work/in.pgm" >"$work/grey-alpha.png"
+  seed "$work/grey-alpha.png" grey-alpha.png
+  pnmdepth 65535 "$work/in.ppm" | pnmtopng >"$work/rgb16.png"
+  seed "$work/rgb16.png" rgb16.png
+  pnmquant 16 "$work/in.ppm" 2>/dev/null | pnmtopng -transparent=black >"$work/palette.png"
+  seed "$work/palette.png" palette-trns.png
+  pgmtopbm "$work/in.pgm" | pnmtopng >"$work/bilevel.png"
+  seed "$work/bilevel.png" bilevel.png
+  pngcrush -q -brute "$work/palette.png" "$work/crushed.png"
+  seed "$work/crushed.png" palette-crushed.png
+
+  cwebp -quiet -q 50 "$work/rgba-adam7.png" -o "$work/lossy-alpha.webp"
+  seed "$work/lossy-alpha.webp" lossy-alpha.webp
+  cwebp -quiet -q 80 "$work/rgb.png" -o "$work/lossy.webp"
+  seed "$work/lossy.webp" lossy.webp
+  cwebp -quiet -lossless "$work/grey-alpha.png" -o "$work/lossless.webp"
+  seed "$work/lossless.webp" lossless.webp
+  img2webp -loop 0 -lossy "$work/rgba-adam7.png" -lossless "$work/rgb.png" -o "$work/anim.webp" \
+    >/dev/null 2>&1
+  seed "$work/anim.webp" animated.webp
   rm -rf "$work"
 fi
 

@@ -16,7 +16,7 @@
 #include "StartupPicture.h"
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
-#include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/PictureLoader.h"
 
 namespace mosaiku::ui {
 namespace {
@@ -177,7 +177,7 @@ void TMainFrm::btLoadClick() {
 }
 
 void TMainFrm::LoadFile(const QString& path) {
-  ShowLoadedPicture(LoadJpegFile(ToPath(path), displayDepth_), path);
+  ShowLoadedPicture(LoadPictureFile(ToPath(path), displayDepth_), path);
 }
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {

@@ -7,7 +7,7 @@
 namespace mosaiku::cli {
 namespace {
 
-enum class Kind { Number, Output, Quiet, Help, Version };
+enum class Kind { Number, Output, Quiet, IgnoreOrientation, Help, Version };
 
 struct Option {
   char shortName;  // 0: long form only
@@ -27,6 +27,7 @@ constexpr std::array kOptions = {
     Option{'p', "padding", Kind::Number, 0, 10, &TableSettings::Padding},
     Option{'o', "output", Kind::Output},
     Option{'q', "quiet", Kind::Quiet},
+    Option{0, "ignore-orientation", Kind::IgnoreOrientation},
     Option{'h', "help", Kind::Help},
     Option{0, "version", Kind::Version},
 };
@@ -161,6 +162,9 @@ class Parser {
       case Kind::Quiet:
         request_.quiet = true;
         return std::nullopt;
+      case Kind::IgnoreOrientation:
+        request_.ignoreOrientation = true;
+        return std::nullopt;
       case Kind::Help:
         return ShowHelp{};
       case Kind::Version:
@@ -203,8 +207,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments) 
 
 std::string UsageText() {
   return std::string("Usage: ") + std::string(kProgramName) +
-         " [options] INPUT.jpg\n"
-         "Writes the photo as an HTML table of coloured cells.\n"
+         " [options] INPUT\n"
+         "Writes the photo (JPEG, PNG or WebP) as an HTML table of coloured cells.\n"
          "\n"
          "  -c, --cell-size N   cell edge in pixels, 1 to 50 (default 1)\n"
          "  -s, --spacing N     cellspacing, 0 to 10 (default 0)\n"
@@ -212,6 +216,8 @@ std::string UsageText() {
          "  -o, --output FILE   where to write the page (default: Photo.html in the\n"
          "                      current folder; - for standard output)\n"
          "  -q, --quiet         no progress line\n"
+         "      --ignore-orientation  keep a JPEG's stored layout (its EXIF\n"
+         "                      orientation is not applied)\n"
          "  -h, --help          this text\n"
          "      --version       the version\n"
          "\n"

@@ -1,6 +1,7 @@
 #include "mosaiku/cli/Conversion.h"
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -9,7 +10,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/core/OutputFile.h"
-#include "mosaiku/loading/JpegRowStream.h"
+#include "mosaiku/loading/PictureLoader.h"
 
 namespace mosaiku::cli {
 namespace {
@@ -33,10 +34,13 @@ void WritePage(const ConvertRequest& request, RowSource& rows, const RowProgress
   }
 }
 
-// The page is written while the photo decodes, so memory holds libjpeg's
-// buffers and the file, never the whole picture.
+// Where the format allows, the page is written while the photo decodes, so
+// memory holds the decoder's buffers and the file, never the whole picture.
 void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
-  JpegRowStream rows(request.input, kConverterDisplayDepth);
+  const std::unique_ptr<RowSource> source = OpenPictureRows(
+      request.input, kConverterDisplayDepth,
+      request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright);
+  RowSource& rows = *source;
   std::optional<ProgressLine> line;
   if (showProgress && CellsOf(rows, request.table) > kCellsWorthAProgressLine) {
     line.emplace(errors, std::string(kProgramName) + ": writing the page");

@@ -6,7 +6,10 @@
 namespace mosaiku {
 
 JpegRowStream::JpegRowStream(const std::filesystem::path& path, int displayDepth)
-    : file_(ReadWholeFile(path)),
+    : JpegRowStream(ReadWholeFile(path), displayDepth) {}
+
+JpegRowStream::JpegRowStream(LargeBuffer file, int displayDepth)
+    : file_(std::move(file)),
       decompressor_(std::make_unique<JpegDecompressor>(file_, displayDepth, DecodeMemoryBudget())),
       row_(decompressor_->NewPicture(1)) {}
 

@@ -14,7 +14,8 @@ std::string Describe(const ParsedCommandLine& parsed) {
     return "convert " + request->input + " to " + request->output +
            " cell=" + std::to_string(request->table.CellSize) +
            " spacing=" + std::to_string(request->table.Spacing) +
-           " padding=" + std::to_string(request->table.Padding) + (request->quiet ? " quiet" : "");
+           " padding=" + std::to_string(request->table.Padding) + (request->quiet ? " quiet" : "") +
+           (request->ignoreOrientation ? " ignore-orientation" : "");
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
     return "help";
@@ -72,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "convert -c.jpg to Photo.html cell=1 spacing=0 padding=0"},
         ParseCase{
             "LoneDashIsAFileName", {"-"}, "convert - to Photo.html cell=1 spacing=0 padding=0"},
+        ParseCase{"IgnoreOrientation",
+                  {"--ignore-orientation", "a.jpg"},
+                  kDefaults + " ignore-orientation"},
+        ParseCase{"IgnoreOrientationTakesNoValue",
+                  {"--ignore-orientation=yes", "a.jpg"},
+                  "usage error: --ignore-orientation takes no value"},
         ParseCase{"HelpShort", {"-h"}, "help"},
         ParseCase{"HelpAfterAnInput", {"a.jpg", "--help"}, "help"},
         ParseCase{"HelpInAGroup", {"-qh"}, "help"}, ParseCase{"Version", {"--version"}, "version"},

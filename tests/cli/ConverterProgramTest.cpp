@@ -10,23 +10,31 @@
 #include <sstream>
 
 #include "JpegFixtures.h"
+#include "PictureFixtures.h"
 #include "ProgramRun.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/PictureLoader.h"
 
 namespace mosaiku {
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::JpegFixture;
+using testing_support::MakeAnimatedWebP;
 using testing_support::MakeJpeg;
+using testing_support::MakePng;
+using testing_support::MakeWebP;
 using testing_support::PermissionsStopNothing;
 using testing_support::ProgramRun;
 using testing_support::RunAs;
 using testing_support::RunProgram;
+using testing_support::WithBadCrc;
+using testing_support::WithDeclaredPngSize;
 using testing_support::WithDeclaredSize;
+using testing_support::WithExifOrientation;
 using testing_support::WithRepeatedLastScan;
 using testing_support::WithTwelveBitSamples;
 
@@ -49,9 +57,9 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 // What the window writes for the same file and settings.
-std::string PageFromTheCoreWriter(const fs::path& jpeg, const TableSettings& settings) {
+std::string PageFromTheCoreWriter(const fs::path& picture, const TableSettings& settings) {
   std::ostringstream page;
-  WriteHtmlTable(LoadJpegFile(jpeg, 24), settings, page);
+  WriteHtmlTable(LoadPictureFile(picture, 24), settings, page);
   return page.str();
 }
 
@@ -74,6 +82,20 @@ class ConverterProgram : public testing::Test {
                                               .stored = JpegFixture::Stored::Grey,
                                               .lumaH = 1,
                                               .lumaV = 1}));
+    WriteFile(folder_ / "photo.png",
+              MakePng({.name = "png", .colourType = 6, .width = 31, .height = 19}).bytes);
+    WriteFile(folder_ / "interlaced.png", MakePng({.name = "adam7",
+                                                   .colourType = 3,
+                                                   .bitDepth = 4,
+                                                   .interlaced = true,
+                                                   .transparency = true})
+                                              .bytes);
+    WriteFile(folder_ / "photo.webp", MakeWebP({.name = "webp", .alpha = true}));
+    WriteFile(folder_ / "animation.webp", MakeAnimatedWebP().file);
+    // A name that says JPEG over a PNG: the first bytes decide.
+    WriteFile(folder_ / "png-named.jpg", MakePng({.name = "named", .colourType = 0}).bytes);
+    WriteFile(folder_ / "turned.jpg",
+              WithExifOrientation(MakeJpeg({.name = "turned", .width = 39, .height = 41}), 6));
     WriteFile(folder_ / "notes.jpg", std::string("Not a picture.\n"));
     WriteFile(folder_ / "empty.jpg", std::string());
     WriteFile(folder_ / "twelve.jpg", WithTwelveBitSamples(MakeJpeg({.name = "twelve"})));
@@ -148,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
                  kAwkwardName,
                  {},
                  "页 \"x\" .html"},
+        PageCase{"Png", {"-c", "2", "photo.png"}, "photo.png", {.CellSize = 2}, "Photo.html"},
+        PageCase{"InterlacedPalettePng", {"interlaced.png"}, "interlaced.png", {}, "Photo.html"},
+        PageCase{"Webp", {"photo.webp"}, "photo.webp", {}, "Photo.html"},
+        PageCase{"AnimatedWebp", {"-o", "-", "animation.webp"}, "animation.webp", {}, "-"},
+        PageCase{"PngNamedJpg", {"png-named.jpg"}, "png-named.jpg", {}, "Photo.html"},
+        PageCase{"JpegTurnedUpright",
+                 {"-c", "3", "turned.jpg"},
+                 "turned.jpg",
+                 {.CellSize = 3},
+                 "Photo.html"},
         PageCase{"GreyscalePhoto",
                  {"--cell-size", "4", "--output", "grey.html", "grey.jpg"},
                  "grey.jpg",
@@ -353,11 +385,68 @@ TEST_F(ConverterProgram, WriteFailingPartWayKeepsThePreviousPage) {
       << "no temporary file is left behind";
 }
 
+TEST_F(ConverterProgram, IgnoringOrientationKeepsTheStoredLayout) {
+  const ProgramRun run = Run({"--ignore-orientation", "-o", "-", "turned.jpg"});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::ostringstream stored;
+  WriteHtmlTable(LoadJpegFile(folder_ / "turned.jpg", 24), {}, stored);
+  EXPECT_EQ(run.out, stored.str());
+  EXPECT_NE(run.out, PageFromTheCoreWriter(folder_ / "turned.jpg", {}));
+}
+
+// Damaged PNG and WebP files end in the format's message, and no page or
+// half-written file is left behind.
+TEST_F(ConverterProgram, DamagedPngAndWebpEndInAMessageAndWriteNothing) {
+  const std::vector<std::uint8_t> png = MakePng({.name = "png", .width = 61, .height = 37}).bytes;
+  const std::vector<std::uint8_t> webp = MakeWebP({.name = "webp", .lossless = true});
+  std::vector<std::pair<std::vector<std::uint8_t>, std::string>> files = {
+      {WithBadCrc(png, "IDAT"), "mosaiku-convert: PNG error: IDAT: CRC error.\n"}};
+  for (int tenth = 1; tenth < 10; ++tenth) {
+    files.emplace_back(
+        std::vector(png.begin(), png.begin() + static_cast<long>(png.size() * tenth / 10)),
+        "mosaiku-convert: PNG error: ");
+    files.emplace_back(
+        std::vector(webp.begin(), webp.begin() + static_cast<long>(webp.size() * tenth / 10)),
+        "mosaiku-convert: WebP error: ");
+  }
+  const auto filesBefore = std::distance(fs::directory_iterator(folder_), {});
+  for (const auto& [bytes, message] : files) {
+    SCOPED_TRACE(message + " " + std::to_string(bytes.size()) + " bytes");
+    WriteFile(folder_ / "damaged", bytes);
+
+    const ProgramRun run = Run({"damaged"});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with(message)) << run.err;
+    EXPECT_TRUE(run.err.ends_with(".\n")) << run.err;
+    fs::remove(folder_ / "damaged");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), filesBefore) << "nothing written";
+  }
+}
+
+TEST_F(ConverterProgram, DeclaredPngSizeBeyondMemoryIsRefused) {
+  constexpr std::size_t kSide = 65000;
+  if (kSide * kSide * 3 <= DecodeMemoryBudget() / 100 * 102) {
+    GTEST_SKIP() << "this machine has the memory for a picture of 65000 x 65000 pixels";
+  }
+  WriteFile(folder_ / "huge.png",
+            WithDeclaredPngSize(MakePng({.name = "huge"}).bytes, kSide, kSide));
+
+  const ProgramRun run = Run({"huge.png"});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mosaiku-convert: Not enough memory for a picture of 65000 x 65000 pixels.\n");
+  EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
+}
+
 TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT.jpg\n")) << help.out;
-  for (const char* option : {"--cell-size", "--spacing", "--padding", "--output", "--quiet"}) {
+  EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT\n")) << help.out;
+  EXPECT_NE(help.out.find("JPEG, PNG or WebP"), std::string::npos) << help.out;
+  for (const char* option :
+       {"--cell-size", "--spacing", "--padding", "--output", "--quiet", "--ignore-orientation"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

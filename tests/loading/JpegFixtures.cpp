@@ -287,3 +287,22 @@ int ScanCount(const std::vector<std::uint8_t>& jpeg) {
 }
 
 }  // namespace mosaiku::testing_support
+
+namespace mosaiku::testing_support {
+
+std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint8_t>& jpeg,
+                                              int orientation) {
+  // APP1: "Exif\0\0", a big-endian TIFF header, one directory of one entry
+  // (tag 0x0112, type SHORT, count 1, the value) and no next directory.
+  const std::vector<std::uint8_t> segment = {
+      0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,
+      'M',  'M',  0, 42, 0,   0,   0,   8,   0, 1,
+      0x01, 0x12, 0, 3,  0,   0,   0,   1,   0, static_cast<std::uint8_t>(orientation),
+      0,    0,    0, 0,  0,   0};
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), segment.begin(), segment.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+}  // namespace mosaiku::testing_support

@@ -37,6 +37,11 @@ std::vector<std::uint8_t> CompressRgb(int width, int height, const std::vector<s
 // decodes to exactly that value before quantisation.
 std::vector<std::uint8_t> MakeFlatGreyJpeg(int width, int height, std::uint8_t value);
 
+// The same file with an EXIF segment, right after the start of image, whose
+// orientation tag holds `orientation`.
+std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint8_t>& jpeg,
+                                              int orientation);
+
 // Hostile variants of a made JPEG, for the robustness tests.
 
 // Where the marker segments of a JPEG start, up to and including the first

@@ -15,11 +15,13 @@
 #include "JpegFixtures.h"
 #include "Main.h"
 #include "PathText.h"
+#include "PictureFixtures.h"
 #include "TestImages.h"
 #include "UnprivilegedRow.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/PictureLoader.h"
 
 using mosaiku::ui::MessageIcon;
 using mosaiku::ui::TMainFrm;
@@ -45,8 +47,45 @@ std::vector<std::uint8_t> CutAtTenth(int tenth) {
   return jpeg;
 }
 
+std::vector<std::uint8_t> PngOrWebpCutAtTenth(const QString& format, int tenth) {
+  std::vector<std::uint8_t> file =
+      format == "png" ? fixtures::MakePng({.name = "cut", .colourType = 6, .width = 41}).bytes
+                      : fixtures::MakeWebP({.name = "cut", .alpha = true});
+  file.resize(file.size() * static_cast<std::size_t>(tenth) / 10);
+  return file;
+}
+
 // Makes the input of a row in `folder` and returns the path to choose.
 QString MakeInput(const QString& kind, const QDir& folder) {
+  // The names say JPEG: the first bytes decide.
+  if (kind == "png") {
+    const QString path = folder.filePath(QStringLiteral("screenshot.jpg"));
+    WriteBytes(path,
+               fixtures::MakePng({.name = "png", .colourType = 3, .transparency = true}).bytes);
+    return path;
+  }
+  if (kind == "webp") {
+    const QString path = folder.filePath(QStringLiteral("photo.webp"));
+    WriteBytes(path, fixtures::MakeWebP({.name = "webp", .alpha = true}));
+    return path;
+  }
+  if (kind == "turned") {
+    const QString path = folder.filePath(QStringLiteral("phone.jpg"));
+    WriteBytes(path, fixtures::WithExifOrientation(
+                         fixtures::MakeJpeg({.name = "phone", .width = 39, .height = 41}), 8));
+    return path;
+  }
+  if (kind == "png crc") {
+    const QString path = folder.filePath(QStringLiteral("crc.png"));
+    WriteBytes(path, fixtures::WithBadCrc(fixtures::MakePng({.name = "crc"}).bytes, "IDAT"));
+    return path;
+  }
+  if (kind.startsWith("png cut ") || kind.startsWith("webp cut ")) {
+    const QString format = kind.section(' ', 0, 0);
+    const QString path = folder.filePath(QStringLiteral("cut.") + format);
+    WriteBytes(path, PngOrWebpCutAtTenth(format, kind.section(' ', 2, 2).toInt()));
+    return path;
+  }
   if (kind == "empty") {
     const QString path = folder.filePath(QStringLiteral("empty.jpg"));
     WriteBytes(path, {});
@@ -97,7 +136,7 @@ QString MakeInput(const QString& kind, const QDir& folder) {
 // The error box text a load of `path` must end in, or "" for a picture.
 QString LoaderOutcome(const QString& path) {
   try {
-    mosaiku::LoadJpegFile(ToPath(path), 24);
+    mosaiku::LoadPictureFile(ToPath(path), 24);
     return QString();
   } catch (const mosaiku::Error& error) {
     return QString::fromStdString(mosaiku::WithFullStop(error.what()));
@@ -158,6 +197,21 @@ class HostileFileTest : public QObject {
       QTest::addRow("cut at tenth %d", tenth)
           << QStringLiteral("cut %1").arg(tenth) << kAsTheLoaderEnds << false;
     }
+    QTest::newRow("PNG named .jpg") << "png"
+                                    << "" << false;
+    QTest::newRow("WebP") << "webp"
+                          << "" << false;
+    QTest::newRow("JPEG with an EXIF orientation") << "turned"
+                                                   << "" << false;
+    QTest::newRow("PNG with a bad CRC") << "png crc"
+                                        << "PNG error: IDAT: CRC error." << false;
+    for (int tenth = 1; tenth < 10; ++tenth) {
+      for (const char* format : {"png", "webp"}) {
+        QTest::addRow("%s cut at tenth %d", format, tenth)
+            << QStringLiteral("%1 cut %2").arg(QLatin1String(format)).arg(tenth) << kAsTheLoaderEnds
+            << false;
+      }
+    }
   }
 
   void chosenFile() {
@@ -172,6 +226,11 @@ class HostileFileTest : public QObject {
     const QString path = MakeInput(kind, QDir(loaded.folder.path()));
     if (error == kAsTheLoaderEnds) {
       error = LoaderOutcome(path);
+      if (kind.contains(QStringLiteral(" cut "))) {
+        QVERIFY2(
+            error.startsWith(kind.section(' ', 0, 0) == "png" ? "PNG error: " : "WebP error: "),
+            qPrintable(error));
+      }
     }
 
     loaded.Choose(path);
@@ -182,7 +241,8 @@ class HostileFileTest : public QObject {
       QVERIFY(loaded.platform.messages.empty());
       QCOMPARE(window.windowTitle(), path);
       QVERIFY(window.Loaded);
-      QVERIFY(SamePixels(window.Image1->CurrentPicture(), mosaiku::LoadJpegFile(ToPath(path), 24)));
+      QVERIFY(
+          SamePixels(window.Image1->CurrentPicture(), mosaiku::LoadPictureFile(ToPath(path), 24)));
       return;
     }
     QCOMPARE(loaded.platform.messages.size(), 1u);
@@ -192,6 +252,34 @@ class HostileFileTest : public QObject {
     QCOMPARE(window.windowTitle(), loaded.good);
     QVERIFY(window.Loaded);
     QVERIFY(SamePixels(window.Image1->CurrentPicture(), loaded.goodPicture));
+  }
+
+  void turnedJpegShowsUpright() {
+    LoadedWindow loaded;
+    const QString path = MakeInput(QStringLiteral("turned"), QDir(loaded.folder.path()));
+
+    loaded.Choose(path);
+
+    QCOMPARE(loaded.window->Image1->CurrentPicture().Width(), 41);
+    QCOMPARE(loaded.window->Image1->CurrentPicture().Height(), 39);
+  }
+
+  void declaredPngSizeBeyondMemoryIsRefused() {
+    constexpr std::size_t kSide = 65000;
+    if (kSide * kSide * 3 <= mosaiku::DecodeMemoryBudget() / 100 * 102) {
+      QSKIP("this machine has the memory for a picture of 65000 x 65000 pixels");
+    }
+    LoadedWindow loaded;
+    const QString path = loaded.folder.filePath(QStringLiteral("huge.png"));
+    WriteBytes(path, fixtures::WithDeclaredPngSize(fixtures::MakePng({.name = "huge"}).bytes, kSide,
+                                                   kSide));
+
+    loaded.Choose(path);
+
+    QCOMPARE(loaded.platform.messages.size(), 1u);
+    QCOMPARE(loaded.platform.messages[0].text,
+             QStringLiteral("Not enough memory for a picture of 65000 x 65000 pixels."));
+    QVERIFY(SamePixels(loaded.window->Image1->CurrentPicture(), loaded.goodPicture));
   }
 
   // A file of a few hundred bytes that declares the largest picture JPEG allows.

@@ -18,6 +18,7 @@ struct ConvertRequest {
   std::string output = kPageFileName;  // "-" is standard output
   TableSettings table;
   bool quiet = false;
+  bool ignoreOrientation = false;  // keep a JPEG's stored layout
 };
 
 struct ShowHelp {};

@@ -43,6 +43,10 @@ class Picture {
     return pixels_.data() + RowBytes() * static_cast<std::size_t>(y);
   }
 
+  // All 256 palette slots of an indexed picture (unused ones black), so that a
+  // copy in another shape reads every index as this one does.
+  std::span<const TColor, kMaxPaletteSize> Palette() const noexcept { return palette_; }
+
   // The colour at (x, y), or CLR_INVALID outside the picture.
   TColor Pixel(int x, int y) const noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {

@@ -19,6 +19,8 @@ class JpegDecompressor;
 class JpegRowStream final : public RowSource {
  public:
   JpegRowStream(const std::filesystem::path& path, int displayDepth);
+  // The same for a file already read whole.
+  JpegRowStream(LargeBuffer file, int displayDepth);
   ~JpegRowStream() override;
 
   int Width() const override;

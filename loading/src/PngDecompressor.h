@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "mosaiku/core/Picture.h"
+
+namespace mosaiku {
+
+// libpng's reader behind a C++ face, giving 8-bit RGB laid over white: every
+// libpng failure comes out as Error "PNG error: <libpng's reason>", and the
+// reader is destroyed on every way out. The bytes must outlive it.
+class PngDecompressor {
+ public:
+  // Reads the header and sets the transforms. The picture, and for an
+  // interlaced file the whole image libpng fills pass by pass, must fit in
+  // `memoryBudget`.
+  PngDecompressor(std::span<const std::uint8_t> bytes, std::size_t memoryBudget);
+  ~PngDecompressor();
+  PngDecompressor(const PngDecompressor&) = delete;
+  PngDecompressor& operator=(const PngDecompressor&) = delete;
+
+  int Width() const;
+  int Height() const;
+  bool Interlaced() const;
+
+  // A file that is not interlaced only: the next rows.size() rows, three bytes
+  // a pixel, one into each row pointer.
+  void ReadRows(std::span<std::uint8_t* const> rows);
+
+  // The whole picture, interlaced or not, from the first row.
+  Picture ReadPicture();
+
+  // Reads the chunks after the image, up to the end marker.
+  void Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Whether a PNG's header asks for Adam7 interlacing: the rows then come only
+// once the whole image is read. False for a file too short to say.
+bool IsInterlacedPng(std::span<const std::uint8_t> bytes) noexcept;
+
+}  // namespace mosaiku

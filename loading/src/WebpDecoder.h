@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "mosaiku/core/Picture.h"
+
+namespace mosaiku {
+
+// Decodes a WebP held in memory (lossy, lossless, with or without alpha; the
+// first frame of an animated file on its canvas) with libwebp into 8-bit RGB
+// laid over white. Throws Error "WebP error: <libwebp's reason>" for a
+// damaged or cut file, and "Not enough memory for a picture of <W> x <H>
+// pixels" before allocating when the picture and libwebp's buffers would
+// need more than `memoryBudget` bytes.
+Picture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget);
+
+}  // namespace mosaiku

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "RgbImage.h"
+
+namespace mosaiku::testing_support {
+
+// A reference tool (pngtopam, dwebp) run on bytes written to a temporary file
+// with the given extension; `command` holds "{}" where the file's path goes.
+// Returns what the tool wrote to standard output. Throws std::runtime_error
+// when the tool is missing or fails.
+std::vector<std::uint8_t> RunOnFile(const std::string& command, std::span<const std::uint8_t> input,
+                                    const std::string& extension);
+
+// A netpbm picture of any kind the tools write: P5, P6 or P7 (PAM), any
+// maximum value, samples of one or two bytes.
+struct PamImage {
+  int width = 0;
+  int height = 0;
+  int depth = 0;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
+  int maxval = 0;
+  std::vector<std::uint16_t> samples;
+};
+
+PamImage ParsePam(const std::vector<std::uint8_t>& bytes);
+
+// What a viewer should show over a white page: samples scaled to 8 bits with
+// rounding, then out = (a * c + (255 - a) * 255 + 127) / 255. A pixel whose
+// colour samples equal `key` (at the file's own depth) is fully transparent.
+RgbImage OverWhite(const PamImage& image, const std::vector<std::uint16_t>& key = {});
+
+// The PNG or WebP decoders of the reference tools, as pictures over white.
+RgbImage DecodeWithPngtopam(std::span<const std::uint8_t> png,
+                            const std::vector<std::uint16_t>& key);
+RgbImage DecodeWithDwebp(std::span<const std::uint8_t> webp);
+
+}  // namespace mosaiku::testing_support
