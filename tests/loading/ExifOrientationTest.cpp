@@ -35,7 +35,7 @@ struct TiffEntry {
 
 struct TiffBlock {
   bool bigEndian = false;
-  std::string byteOrderMark;  // empty: the one that matches
+  std::string byteOrderMark = {};  // empty: the one that matches
   std::uint16_t magic = 42;
   std::uint32_t directory = 8;
   std::uint16_t declaredEntries = 0;  // 0: as many as given
