@@ -211,7 +211,7 @@ std::string UsageText() {
          "  -p, --padding N     cellpadding, 0 to 10 (default 0)\n"
          "  -o, --output FILE   where to write the page (default: Photo.html in the\n"
          "                      current folder; - for standard output)\n"
-         "  -q, --quiet         no progress line\n"
+         "  -q, --quiet         no progress line and no size notice\n"
          "  -h, --help          this text\n"
          "      --version       the version\n"
          "\n"

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "mosaiku/cli/PageSizeNotice.h"
 #include "mosaiku/cli/ProgressLine.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
@@ -37,6 +38,9 @@ void WritePage(const ConvertRequest& request, RowSource& rows, const RowProgress
 // buffers and the file, never the whole picture.
 void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
   JpegRowStream rows(request.input, kConverterDisplayDepth);
+  if (!request.quiet) {
+    errors << LargePageNotice(rows.Width(), rows.Height(), request.table) << std::flush;
+  }
   std::optional<ProgressLine> line;
   if (showProgress && CellsOf(rows, request.table) > kCellsWorthAProgressLine) {
     line.emplace(errors, std::string(kProgramName) + ": writing the page");
