@@ -12,7 +12,8 @@ build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev qt6-base-dev libgtest
 run_packages=(fonts-wqy-microhei xdg-utils)
 test_packages=(libjpeg-turbo-progs python3 chromium firefox-esr)
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs)
-docs_packages=(fonts-wqy-microhei xvfb xdotool imagemagick openbox chromium mate-backgrounds fonts-dejavu-core)
+docs_packages=(fonts-wqy-microhei xvfb xdotool imagemagick openbox chromium firefox-esr mate-backgrounds
+  fonts-dejavu-core)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do
