@@ -51,11 +51,11 @@ convert "$work/left.png" "$work/right.png" +append docs/photo-and-page.png
 echo "wrote docs/photo-and-page.png"
 
 # A photo of 1600 x 600 at cell size 4 is a table 1600 pixels wide; the windows
-# are 640 wide. Each engine draws every cell 4 pixels square and the page
+# are 560 wide. Each engine draws every cell 4 pixels square and the page
 # scrolls sideways; the frame on the photo marks what the windows show.
 wide_cell=4
-window_width=640
-window_height=440
+window_width=560
+window_height=380
 convert "$wide_photo" -resize 1600x -gravity center -extent 1600x600 -quality 92 "$work/wide.jpg"
 build/bin/mosaiku-convert -q -c "$wide_cell" -o "$work/Wide.html" "$work/wide.jpg"
 screenshot chromium "$work/Wide.html" "$work/wide-chromium.png" "$window_width" "$window_height"
@@ -65,13 +65,13 @@ screenshot firefox "$work/Wide.html" "$work/wide-firefox.png" "$window_width" "$
 shown_width=$((window_width - 8))
 shown_height=$((window_height - 8))
 convert "$work/wide.jpg" -fill none -stroke '#ff3030' -strokewidth 6 \
-  -draw "rectangle 3,3 $((shown_width - 3)),$((shown_height - 3))" -resize 1300x +repage \
+  -draw "rectangle 3,3 $((shown_width - 3)),$((shown_height - 3))" -resize 800x +repage \
   -stroke none -background white -gravity north -splice 0x30 -font DejaVu-Sans -pointsize 15 -fill '#333333' \
   -annotate +0+7 "the photo, 1600 x 600 (reduced); the frame marks what the windows below show" \
   "$work/wide-top.png"
 window_panel() {
   convert "$1" -bordercolor '#888888' -border 1 -background white -gravity center \
-    -extent 650x$((window_height + 2)) -gravity north -splice 0x30 -font DejaVu-Sans -pointsize 15 \
+    -extent 570x$((window_height + 2)) -gravity north -splice 0x30 -font DejaVu-Sans -pointsize 15 \
     -fill '#333333' -annotate +0+7 "$2" "$3"
 }
 window_panel "$work/wide-chromium.png" \
