@@ -10,9 +10,10 @@ set -euo pipefail
 build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev libpng-dev libwebp-dev qt6-base-dev libgtest-dev
   libgmock-dev libbenchmark-dev)
 run_packages=(fonts-wqy-microhei xdg-utils)
-test_packages=(libjpeg-turbo-progs netpbm webp python3 chromium)
+test_packages=(libjpeg-turbo-progs netpbm webp python3 chromium firefox-esr)
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush)
-docs_packages=(fonts-wqy-microhei xvfb xdotool imagemagick openbox chromium mate-backgrounds fonts-dejavu-core)
+docs_packages=(fonts-wqy-microhei xvfb xdotool imagemagick openbox chromium firefox-esr mate-backgrounds
+  fonts-dejavu-core)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do

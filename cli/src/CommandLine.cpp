@@ -215,7 +215,7 @@ std::string UsageText() {
          "  -p, --padding N     cellpadding, 0 to 10 (default 0)\n"
          "  -o, --output FILE   where to write the page (default: Photo.html in the\n"
          "                      current folder; - for standard output)\n"
-         "  -q, --quiet         no progress line\n"
+         "  -q, --quiet         no progress line and no size notice\n"
          "      --ignore-orientation  keep a JPEG's stored layout (its EXIF\n"
          "                      orientation is not applied)\n"
          "  -h, --help          this text\n"

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "mosaiku/cli/PageSizeNotice.h"
 #include "mosaiku/cli/ProgressLine.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
@@ -41,6 +42,9 @@ void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool show
       request.input, kConverterDisplayDepth,
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright);
   RowSource& rows = *source;
+  if (!request.quiet) {
+    errors << LargePageNotice(rows.Width(), rows.Height(), request.table) << std::flush;
+  }
   std::optional<ProgressLine> line;
   if (showProgress && CellsOf(rows, request.table) > kCellsWorthAProgressLine) {
     line.emplace(errors, std::string(kProgramName) + ": writing the page");

@@ -27,10 +27,30 @@ constexpr std::array<std::array<char, 2>, 256> kHexDigits = [] {
   return table;
 }();
 
-std::string TableLine(const TableSettings& settings) {
-  return "<table cellpadding=" + std::to_string(settings.Padding) +
+// The table's drawn width: every cell C + 2P wide, with S between the cells and
+// at both edges. Browsers treat the cells' own width attributes as wishes and
+// squeeze the columns into a narrower window; a table width holds them.
+long long TableWidth(int columns, const TableSettings& settings) {
+  return static_cast<long long>(columns) * (settings.CellSize + 2LL * settings.Padding) +
+         (columns + 1LL) * settings.Spacing;
+}
+
+std::string TableLine(int columns, const TableSettings& settings) {
+  return "<table width=" + std::to_string(TableWidth(columns, settings)) +
+         " cellpadding=" + std::to_string(settings.Padding) +
          " cellspacing=" + std::to_string(settings.Spacing) + " border=\"0\" >";
 }
+
+std::string RowStart(const TableSettings& settings) {
+  return "<tr height=" + std::to_string(settings.CellSize) + ">";
+}
+
+std::string CellStart(const TableSettings& settings) {
+  return "<td width=" + std::to_string(settings.CellSize) + " bgcolor=#";
+}
+
+constexpr std::size_t kColorDigits = 6;
+constexpr std::size_t kLineEndSize = 2;  // CR LF
 
 // Writes the cells of one table row, sampling the picture row `sampleY`.
 // Cell lines differ only in their six hex digits, so each is copied whole from
@@ -44,8 +64,8 @@ class CellWriter {
         cellSize_(settings.CellSize),
         half_(settings.CellSize / 2),
         columns_(CellCount(rows.Width(), settings.CellSize)) {
-    const std::string start = "<td width=" + std::to_string(settings.CellSize) + " bgcolor=#";
-    const std::string line = start + "000000" + std::string(kCellEnd);
+    const std::string start = CellStart(settings);
+    const std::string line = start + std::string(kColorDigits, '0') + std::string(kCellEnd);
     lineSize_ = line.size();
     hexAt_ = start.size();
     std::memcpy(line_.data(), line.data(), line.size());
@@ -119,6 +139,17 @@ int CellCount(int length, int cellSize) {
   return quotient < 0 ? 0 : quotient + 1;
 }
 
+std::uint64_t PageSize(int pictureWidth, int pictureHeight, const TableSettings& settings) {
+  ValidateSettings(settings);
+  const int columns = CellCount(pictureWidth, settings.CellSize);
+  const std::uint64_t rows = CellCount(pictureHeight, settings.CellSize);
+  const std::uint64_t cellLine = CellStart(settings).size() + kColorDigits + kCellEnd.size();
+  const std::uint64_t rowLines = RowStart(settings).size() + kRowEnd.size() + 2 * kLineEndSize +
+                                 static_cast<std::uint64_t>(columns) * cellLine;
+  return kPageHead.size() + TableLine(columns, settings).size() + kPageEnd.size() +
+         3 * kLineEndSize + rows * rowLines;
+}
+
 void WriteHtmlTable(const Picture& picture, const TableSettings& settings, ByteSink& sink,
                     const RowProgress& progress) {
   WholePictureRows rows(picture);
@@ -130,9 +161,9 @@ void WriteHtmlTable(RowSource& source, const TableSettings& settings, ByteSink& 
   ValidateSettings(settings);
   PageBuffer buffer(sink);
   buffer.AppendLine(kPageHead);
-  buffer.AppendLine(TableLine(settings));
+  buffer.AppendLine(TableLine(CellCount(source.Width(), settings.CellSize), settings));
 
-  const std::string rowStart = "<tr height=" + std::to_string(settings.CellSize) + ">";
+  const std::string rowStart = RowStart(settings);
   const int rows = CellCount(source.Height(), settings.CellSize);
   const int half = settings.CellSize / 2;
   CellWriter cells(source, settings, buffer);

@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
-"""Opens a page written by mosaiku-convert in headless Chromium and checks that
-every cell is drawn where the table puts it, in its bgcolor, pixel for pixel.
+"""Opens a page written by mosaiku-convert in a headless browser (Chromium or
+Firefox) and checks that every cell is drawn where the table puts it, in its
+bgcolor, pixel for pixel.
 
-How Chromium lays the page out (it has no doctype, so it is in quirks mode):
-the body has its 8-pixel margin; the table starts `spacing` pixels inside it;
-a cell is cell+2*padding pixels wide (the width attribute is the content
-width) and max(cell, 2*padding) pixels high (the row's height includes the
-padding); the two spaces inside a cell collapse and add nothing; cells are
+How both engines lay the page out (it has no doctype, so they are in quirks
+mode): the body has its 8-pixel margin; the table starts `spacing` pixels
+inside it; a cell is cell+2*padding pixels wide (the width attribute is the
+content width) and max(cell, 2*padding) pixels high (the row's height includes
+the padding); the two spaces inside a cell collapse and add nothing; cells are
 `spacing` pixels apart; everything between them is the white page.
 
-usage: page_in_browser_test.py CONVERTER CHROMIUM CJPEG CELL SPACING PADDING
+A "fit" case draws a 61 x 37 photo in a window wider than its table; a
+"narrow" case draws a photo whose table is more than twice as wide as a window
+of 500 pixels. The table line's width attribute
+keeps every column at its drawn width there; without it both engines squeeze
+the columns into the window. The screenshot holds the window, so the left part
+of a narrow case's table is checked; the page scrolls sideways to the rest.
+
+usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow CELL SPACING PADDING
 """
 import os
 import re
@@ -22,6 +30,11 @@ from png import read_png  # noqa: E402
 
 BODY_MARGIN = 8
 WHITE = (255, 255, 255)
+# Headless Chromium lays out small windows oddly; 500 x 400 and up is safe.
+SMALLEST_WINDOW = (500, 400)
+# Narrow cases: the table at least this much wider than the window, drawn from
+# as few cells as that takes, because a browser's start and layout dominate.
+NARROW_TABLE_WIDTH = 2 * SMALLEST_WINDOW[0] + 40
 
 
 def make_photo(folder, width, height):
@@ -37,67 +50,118 @@ def make_photo(folder, width, height):
     return jpeg
 
 
-def page_cells(page):
-    """The bgcolor of every cell, row by row, read back from the page."""
-    rows = []
+def page_table(page):
+    """The table line's width and the bgcolor of every cell, row by row, read back from the page."""
+    table_width, rows = None, []
     for line in page.split("\r\n"):
+        match = re.fullmatch(r'<table width=(\d+) cellpadding=\d+ cellspacing=\d+ border="0" >', line)
+        if match:
+            table_width = int(match.group(1))
         if line.startswith("<tr height="):
             rows.append([])
         match = re.fullmatch(r"<td width=\d+ bgcolor=#([0-9A-F]{6})>  </td>", line)
         if match:
             rows[-1].append(tuple(int(match.group(1)[i:i + 2], 16) for i in (0, 2, 4)))
-    return rows
+    return table_width, rows
 
 
-def screenshot(folder, page_path, width, height):
-    png = os.path.join(folder, "shot.png")
+def chromium_screenshot(folder, page_path, png, width, height):
     subprocess.run(
-        [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+        [BROWSER, "--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
          "--disable-component-update", "--no-first-run", "--disable-sync",
          "--user-data-dir=" + os.path.join(folder, "profile"), "--hide-scrollbars",
          "--force-device-scale-factor=1", f"--window-size={width},{height}",
          "--screenshot=" + png, "file://" + page_path],
         check=True, capture_output=True, timeout=120)
+
+
+def firefox_screenshot(folder, page_path, png, width, height):
+    # Firefox wants a profile folder that exists (it waits forever for a missing
+    # one) and a HOME of its own when run as root.
+    profile = os.path.join(folder, "profile")
+    os.makedirs(profile)
+    with open(os.path.join(profile, "user.js"), "w") as prefs:
+        prefs.write('user_pref("layout.css.devPixelsPerPx", "1.0");\n'
+                    'user_pref("browser.shell.checkDefaultBrowser", false);\n')
+    environment = dict(os.environ, HOME=folder, MOZ_CRASHREPORTER_DISABLE="1")
+    subprocess.run(
+        [BROWSER, "--headless", "--no-remote", "--profile", profile, "--screenshot", png,
+         f"--window-size={width},{height}", "file://" + page_path],
+        check=True, capture_output=True, timeout=120, env=environment)
+
+
+def screenshot(folder, page_path, width, height):
+    png = os.path.join(folder, "shot.png")
+    take = chromium_screenshot if ENGINE == "chromium" else firefox_screenshot
+    take(folder, page_path, png, width, height)
     return read_png(png)
 
 
-def main():
-    cell, spacing, padding = (int(value) for value in sys.argv[4:7])
+def expected_drawing(rows, cell, spacing, padding, width, height):
+    """The window as the page describes it: white, with every cell's rectangle in its colour."""
     cell_width = cell + 2 * padding
     cell_height = max(cell, 2 * padding)
+    expected = [[WHITE] * width for _ in range(height)]
+    for r, row in enumerate(rows):
+        top = BODY_MARGIN + spacing + r * (cell_height + spacing)
+        for k, colour in enumerate(row):
+            left = BODY_MARGIN + spacing + k * (cell_width + spacing)
+            for y in range(top, min(top + cell_height, height)):
+                for x in range(left, min(left + cell_width, width)):
+                    expected[y][x] = colour
+    return expected
+
+
+def photo_size(window_kind, cell, spacing, padding):
+    """Odd sizes whose last column and row are only partly covered by the photo."""
+    if window_kind == "fit":
+        return 61, 37
+    columns = -(-NARROW_TABLE_WIDTH // (cell + 2 * padding + spacing))
+    return columns * cell - cell // 3, 5 * cell + cell // 2 + 1
+
+
+def main():
+    window_kind = sys.argv[5]
+    cell, spacing, padding = (int(value) for value in sys.argv[6:9])
+    cell_width = cell + 2 * padding
+    cell_height = max(cell, 2 * padding)
+    label = f"{ENGINE}, {window_kind}, cell {cell}, spacing {spacing}, padding {padding}"
     with tempfile.TemporaryDirectory(prefix="mosaiku-browser-") as folder:
-        photo = make_photo(folder, 61, 37)
+        photo = make_photo(folder, *photo_size(window_kind, cell, spacing, padding))
         page_path = os.path.join(folder, "Photo.html")
         subprocess.run([CONVERTER, "-q", "-c", str(cell), "-s", str(spacing), "-p", str(padding),
                         "-o", page_path, photo], check=True)
         with open(page_path, "rb") as file:
-            rows = page_cells(file.read().decode("ascii"))
+            table_width, rows = page_table(file.read().decode("ascii"))
 
         columns = len(rows[0])
-        table_right = BODY_MARGIN + spacing + columns * (cell_width + spacing)
+        drawn_width = spacing + columns * (cell_width + spacing)
+        if table_width != drawn_width:
+            print(f"{label}: the table line says width={table_width}, the cells need {drawn_width}")
+            return 1
+        table_right = BODY_MARGIN + drawn_width
         table_bottom = BODY_MARGIN + spacing + len(rows) * (cell_height + spacing)
-        # Headless Chromium lays out small windows oddly; 500 x 400 and up is safe.
-        width, height, pixels = screenshot(folder, page_path, max(table_right + 40, 500),
-                                           max(table_bottom + 40, 400))
+        window_height = max(table_bottom + 40, SMALLEST_WINDOW[1])
+        if window_kind == "fit":
+            window_width = max(table_right + 40, SMALLEST_WINDOW[0])
+        else:
+            window_width = SMALLEST_WINDOW[0]
+            assert drawn_width >= 2 * window_width, f"{label}: the table fits the window"
+        width, height, pixels = screenshot(folder, page_path, window_width, window_height)
+        if (width, height) != (window_width, window_height):
+            print(f"{label}: screenshot {width} x {height}, wanted {window_width} x {window_height}")
+            return 1
 
-        expected = [[WHITE] * (table_right + 8) for _ in range(table_bottom + 8)]
-        for r, row in enumerate(rows):
-            top = BODY_MARGIN + spacing + r * (cell_height + spacing)
-            for k, colour in enumerate(row):
-                left = BODY_MARGIN + spacing + k * (cell_width + spacing)
-                for y in range(top, top + cell_height):
-                    expected[y][left:left + cell_width] = [colour] * cell_width
-
+        expected = expected_drawing(rows, cell, spacing, padding, width, height)
         wrong = [(x, y, pixels[y][x], expected[y][x])
-                 for y in range(len(expected)) for x in range(len(expected[0]))
-                 if pixels[y][x] != expected[y][x]]
-        print(f"cell {cell}, spacing {spacing}, padding {padding}: {len(rows)} x {columns} cells, "
-              f"screenshot {width} x {height}, {len(wrong)} pixels differ")
+                 for y in range(height) for x in range(width) if pixels[y][x] != expected[y][x]]
+        print(f"{label}: {len(rows)} x {columns} cells, table {drawn_width} pixels wide, "
+              f"window {width} x {height}, {len(wrong)} pixels differ")
         for x, y, seen, wanted in wrong[:10]:
             print(f"  at ({x}, {y}) drawn {seen}, the page says {wanted}")
         return 1 if wrong else 0
 
 
-CONVERTER, CHROMIUM, CJPEG = sys.argv[1:4]
+CONVERTER, CJPEG, ENGINE, BROWSER = sys.argv[1:5]
 if __name__ == "__main__":
     sys.exit(main())

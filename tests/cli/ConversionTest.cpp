@@ -55,5 +55,28 @@ TEST_F(ConversionProgress, NotShownForASmallPageOrWhenNotAsked) {
   EXPECT_EQ(errors.str(), "");
 }
 
+// 2400 x 2300 at cell size 1 is a page of 204 MB.
+TEST_F(ConversionProgress, ALargePageIsAnnouncedOnceUnlessQuiet) {
+  const std::string notice =
+      "mosaiku-convert: the page will be 204 MB; cell size 2 gives a page 4 times smaller (51 "
+      "MB).\n";
+  ConvertRequest request{.input = Jpeg(2400, 2300).string(), .output = "/dev/null", .table = {}};
+  std::ostringstream errors;
+  EXPECT_EQ(Convert(request, errors, false), kExitWritten);
+  EXPECT_EQ(errors.str(), notice);
+
+  // On a terminal the notice stands on its own line, before the progress line starts.
+  errors.str("");
+  EXPECT_EQ(Convert(request, errors, true), kExitWritten);
+  EXPECT_TRUE(errors.str().starts_with(notice + "\rmosaiku-convert: writing the page 0%"))
+      << errors.str();
+  EXPECT_EQ(errors.str().find(notice, 1), std::string::npos);
+
+  request.quiet = true;
+  errors.str("");
+  EXPECT_EQ(Convert(request, errors, false), kExitWritten);
+  EXPECT_EQ(errors.str(), "");
+}
+
 }  // namespace
 }  // namespace mosaiku::cli

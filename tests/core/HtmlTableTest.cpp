@@ -25,7 +25,14 @@ std::string PageOf(const Picture& picture, const TableSettings& settings) {
 std::string ReferencePage(const Picture& picture, const TableSettings& s) {
   auto line = [](const std::string& text) { return text + "\r\n"; };
   std::string page = line("<html><header><title>Quenby</title></header><body>");
-  page += line("<table cellpadding=" + std::to_string(s.Padding) +
+  int columns = 0;
+  for (int left = 0; left < picture.Width(); left += s.CellSize) {
+    ++columns;
+  }
+  // Each cell is drawn C + 2P wide; spacing lies between the cells and at both edges.
+  const int tableWidth = columns * (s.CellSize + 2 * s.Padding) + (columns + 1) * s.Spacing;
+  page += line("<table width=" + std::to_string(tableWidth) +
+               " cellpadding=" + std::to_string(s.Padding) +
                " cellspacing=" + std::to_string(s.Spacing) + " border=\"0\" >");
   const int half = s.CellSize / 2;
   for (int top = 0; top < picture.Height(); top += s.CellSize) {
@@ -66,7 +73,7 @@ TEST(HtmlTableTest, WorkedExampleByteForByte) {
 
   EXPECT_EQ(PageOf(picture, {.CellSize = 2, .Spacing = 1, .Padding = 2}),
             "<html><header><title>Quenby</title></header><body>\r\n"
-            "<table cellpadding=2 cellspacing=1 border=\"0\" >\r\n"
+            "<table width=15 cellpadding=2 cellspacing=1 border=\"0\" >\r\n"
             "<tr height=2>\r\n"
             "<td width=2 bgcolor=#" +
                 std::string(hex) +
@@ -97,6 +104,7 @@ TEST_P(TableSizeTest, CoversThePictureAndSamplesCellCentres) {
   const std::string page = PageOf(picture, settings);
 
   EXPECT_EQ(page, ReferencePage(picture, settings));
+  EXPECT_EQ(PageSize(c.width, c.height, settings), page.size());
   EXPECT_EQ(CountOf(page, "<tr height="), c.rows);
   EXPECT_EQ(CountOf(page, "<td "), c.rows * c.columns);
   // Distinct pictures never hold pure white, so every FFFFFF is an outside sample.
@@ -133,7 +141,9 @@ TEST(HtmlTableTest, PalettePicturesWriteTheirPaletteColours) {
 TEST(HtmlTableTest, SettingsAppearInTheirAttributes) {
   const std::string page =
       PageOf(DistinctRgbPicture(30, 30), {.CellSize = 13, .Spacing = 10, .Padding = 0});
-  EXPECT_NE(page.find("<table cellpadding=0 cellspacing=10 border=\"0\" >\r\n"), std::string::npos);
+  // Three columns of 13 pixels, four gaps of 10.
+  EXPECT_NE(page.find("\r\n<table width=79 cellpadding=0 cellspacing=10 border=\"0\" >\r\n"),
+            std::string::npos);
   EXPECT_EQ(CountOf(page, "<tr height=13>\r\n"), 3);
   EXPECT_EQ(CountOf(page, "<td width=13 bgcolor=#"), 9);
   EXPECT_EQ(page.find("</table>"), std::string::npos);
@@ -153,6 +163,31 @@ TEST(HtmlTableTest, PagesLargerThanTheBufferStreamWhole) {
   EXPECT_EQ(page.str(), ReferencePage(picture, {}));
   ASSERT_EQ(progress.size(), 300u);
   EXPECT_EQ(progress.back(), 300);
+}
+
+// The size is announced before the page is written, so it must be the written size
+// exactly, whatever the number of digits in each attribute.
+TEST(PageSizeTest, IsTheSizeOfTheWrittenPage) {
+  struct Case {
+    int width, height;
+    TableSettings settings;
+  };
+  for (const Case& c : {Case{1, 1, {}}, Case{61, 37, {.CellSize = 1}},
+                        Case{61, 37, {.CellSize = 4, .Spacing = 3, .Padding = 2}},
+                        Case{61, 37, {.CellSize = 13, .Spacing = 1, .Padding = 3}},
+                        Case{120, 9, {.CellSize = 1, .Spacing = 10, .Padding = 10}},
+                        Case{997, 3, {.CellSize = 7, .Spacing = 0, .Padding = 9}},
+                        Case{250, 130, {.CellSize = 50, .Spacing = 10, .Padding = 10}},
+                        Case{49, 51, {.CellSize = 50, .Spacing = 0, .Padding = 0}}}) {
+    const TableSettings& s = c.settings;
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " cell " +
+                 std::to_string(s.CellSize) + " spacing " + std::to_string(s.Spacing) +
+                 " padding " + std::to_string(s.Padding));
+    EXPECT_EQ(PageSize(c.width, c.height, s),
+              PageOf(DistinctRgbPicture(c.width, c.height), s).size());
+  }
+  // 37 bytes a pixel at cell size 1, 15 + 7 a row, then the head, the table line and the end.
+  EXPECT_EQ(PageSize(5640, 3172, {}), 5640ull * 3172 * 37 + 3172 * (15 + 7) + 52 + 60 + 16);
 }
 
 TEST(HtmlTableTest, RejectsImpossibleSettings) {

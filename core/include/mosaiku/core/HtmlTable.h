@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -26,14 +27,19 @@ int CellCount(int length, int cellSize);
 
 // Writes the page: the picture cut into CellSize squares, each a table cell
 // coloured by the pixel at the square's centre (white when the centre falls
-// outside the picture). Lines end in CR LF; the text is ASCII. The page is
-// streamed in large blocks, never held whole in memory.
+// outside the picture). The table line carries the table's drawn width, so a
+// browser window narrower than the table scrolls instead of squeezing it. Lines end in CR LF; the
+// text is ASCII. The page is streamed in large blocks, never held whole in memory.
 void WriteHtmlTable(const Picture& picture, const TableSettings& settings, ByteSink& sink,
                     const RowProgress& progress = {});
 // The same page from rows that arrive top to bottom; only the sampled rows are asked for.
 void WriteHtmlTable(RowSource& rows, const TableSettings& settings, ByteSink& sink,
                     const RowProgress& progress = {});
 void WriteHtmlTable(const Picture& picture, const TableSettings& settings, std::ostream& stream);
+
+// The exact size in bytes of the page written for a picture of this size, known
+// before the first byte is written.
+std::uint64_t PageSize(int pictureWidth, int pictureHeight, const TableSettings& settings);
 
 // Writes the page to a file, replacing it only once the whole page is written.
 void SaveHtmlTable(const Picture& picture, const TableSettings& settings,
