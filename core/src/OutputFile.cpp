@@ -8,6 +8,7 @@
 #include "mosaiku/core/Error.h"
 
 namespace mosaiku {
+
 OutputFile::OutputFile(const std::filesystem::path& path) {
   std::error_code error;
   path_ = std::filesystem::absolute(path, error);
