@@ -193,10 +193,11 @@ void TMainFrm::btConvertToHtmlClick() {
     return;
   }
   const QString path = QDir::toNativeSeparators(
-      QDir(platform_.ExecutableFolder()).filePath(QString::fromLatin1(kPageFileName)));
+      QDir(platform_.PageFolder()).filePath(QString::fromLatin1(kPageFileName)));
   SaveHtmlTable(Image1->CurrentPicture(), settings, ToPath(path));
+  // The page may have gone to the documents folder: the question says where.
   if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
-                         QStringLiteral("Are you want to Browser Photo.htm?"))) {
+                         QStringLiteral("Are you want to Browser Photo.htm?\n") + path)) {
     OpenInShell(platform_, path);
   }
 }

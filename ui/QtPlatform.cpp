@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
+
+#include "PageFolder.h"
 
 namespace mosaiku::ui {
 
@@ -56,6 +59,11 @@ QTime QtPlatform::LocalTime() {
 
 QString QtPlatform::ExecutableFolder() {
   return QCoreApplication::applicationDirPath();
+}
+
+QString QtPlatform::PageFolder() {
+  return ChoosePageFolder(ExecutableFolder(),
+                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 int QtPlatform::DisplayDepth() {

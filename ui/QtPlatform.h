@@ -17,6 +17,7 @@ class QtPlatform final : public Platform {
   RegionalTimeSettings TimeSettings() override;
   QTime LocalTime() override;
   QString ExecutableFolder() override;
+  QString PageFolder() override;
   int DisplayDepth() override;
 };
 

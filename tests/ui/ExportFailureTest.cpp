@@ -1,5 +1,7 @@
 // A convert that cannot write its page shows why in the error box, asks
 // nothing, and never leaves a half-written page in place of the last good one.
+// A program folder that refuses the page for lack of permission sends it to
+// the documents folder instead.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -53,7 +55,7 @@ class ExportFailureTest : public QObject {
   // spoils the program folder and exports again at cell size 1 (4 MB).
   void failedExport_data() {
     QTest::addColumn<QString>("failure");
-    QTest::addColumn<QString>("error");  // %1: the page's path
+    QTest::addColumn<QString>("error");  // %1: the page's path, %2: the documents page's
     QTest::addColumn<bool>("pageSurvives");
 
     QTest::newRow("program folder vanished")
@@ -62,9 +64,9 @@ class ExportFailureTest : public QObject {
     QTest::newRow("program folder is a regular file")
         << "file"
         << "Cannot create file \"%1\". Not a directory." << false;
-    QTest::newRow("read-only program folder")
+    QTest::newRow("read-only program and documents folders")
         << "read-only"
-        << "Cannot create file \"%1\". Permission denied." << true;
+        << "Cannot create file \"%2\". Permission denied." << true;
     QTest::newRow("disk fills up part-way") << "full"
                                             << "Cannot write file \"%1\". File too large." << true;
   }
@@ -83,9 +85,12 @@ class ExportFailureTest : public QObject {
     const QString programFolder = root.filePath(QStringLiteral("program"));
     QVERIFY(QDir().mkpath(programFolder));
     const QString page = programFolder + QStringLiteral("/Photo.html");
+    const QString documents = root.filePath(QStringLiteral("Documents"));
+    QVERIFY(QDir().mkpath(documents));
 
     FakePlatform platform;
     platform.executableFolder = programFolder;
+    platform.documentsFolder = documents;
     platform.fileChoices = {photo};
     TMainFrm window(platform);
     window.btLoad->click();
@@ -103,7 +108,10 @@ class ExportFailureTest : public QObject {
       QFile plain(programFolder);
       QVERIFY(plain.open(QIODevice::WriteOnly));
     } else if (failure == "read-only") {
+      // Neither may take the page, new or replaced.
+      QFile::setPermissions(page, QFile::ReadOwner);
       QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner);
+      QFile::setPermissions(documents, QFile::ReadOwner | QFile::ExeOwner);
     }
     {
       std::optional<FileSizeLimit> limit;
@@ -116,7 +124,9 @@ class ExportFailureTest : public QObject {
     QCOMPARE(platform.messages.size(), 1u);
     QCOMPARE(platform.messages[0].caption, QStringLiteral("Mosaiku V1.0"));
     QCOMPARE(platform.messages[0].icon, MessageIcon::Error);
-    QCOMPARE(platform.messages[0].text, error.arg(page));
+    QCOMPARE(platform.messages[0].text,
+             error.replace(QStringLiteral("%1"), page)
+                 .replace(QStringLiteral("%2"), documents + QStringLiteral("/Photo.html")));
     QCOMPARE(platform.questions.size(), 1u);  // no question after a failed write
     QVERIFY(platform.openedUrls.empty());
     if (pageSurvives) {
@@ -130,10 +140,70 @@ class ExportFailureTest : public QObject {
     QCOMPARE(window.windowTitle(), photo);
     if (pageSurvives) {
       QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner);
       window.btConvertToHtml->click();
       QCOMPARE(platform.messages.size(), 1u);
       QVERIFY(ReadAll(page).contains("<tr height=1>"));
     }
+  }
+
+  // An installed copy: the program folder, or the page in it, may not be
+  // written, so the page goes to the documents folder, made if missing, and
+  // the question names it.
+  void refusedProgramFolderSendsThePageToDocuments_data() {
+    QTest::addColumn<bool>("pageReadOnly");  // else the folder is, with no page in it
+    QTest::newRow("read-only program folder") << false;
+    QTest::newRow("read-only page in the program folder") << true;
+  }
+
+  void refusedProgramFolderSendsThePageToDocuments() {
+    QFETCH(bool, pageReadOnly);
+    if (mosaiku::testing_support::PermissionsStopNothing()) {
+      RunThisRowUnprivileged();
+      return;
+    }
+    QTemporaryDir root;
+    const QString photo = root.filePath(QStringLiteral("photo.jpg"));
+    WriteJpeg(photo, 40, 30, [](int x, int y) { return IndexColor(x, y, 40); });
+    const QString programFolder = root.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(programFolder));
+    const QString programPage = programFolder + QStringLiteral("/Photo.html");
+    if (pageReadOnly) {
+      QFile older(programPage);
+      QVERIFY(older.open(QIODevice::WriteOnly));
+      older.write("an older page");
+      older.close();
+      QFile::setPermissions(programPage, QFile::ReadOwner);
+    } else {
+      QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QString documents = root.filePath(QStringLiteral("home/Documents"));
+
+    FakePlatform platform;
+    platform.executableFolder = programFolder;
+    platform.documentsFolder = documents;
+    platform.fileChoices = {photo};
+    platform.yesNoAnswers = {true};
+    TMainFrm window(platform);
+    window.btLoad->click();
+    window.tbCellSize->setValue(3);
+    window.btConvertToHtml->click();
+
+    const QString page = documents + QStringLiteral("/Photo.html");
+    QVERIFY2(platform.messages.empty(), qPrintable(platform.log.join(QLatin1Char('\n'))));
+    QVERIFY(ReadAll(page).contains("<tr height=3>"));
+    if (pageReadOnly) {
+      QCOMPARE(ReadAll(programPage), QByteArray("an older page"));
+    } else {
+      QVERIFY(!QFile::exists(programPage));
+    }
+    QCOMPARE(platform.questions.size(), 1u);
+    QCOMPARE(platform.questions[0].caption, QStringLiteral("Brownser?"));
+    QCOMPARE(platform.questions[0].text,
+             QStringLiteral("Are you want to Browser Photo.htm?\n") + page);
+    QCOMPARE(platform.openedUrls.size(), 1u);
+    QCOMPARE(platform.openedUrls[0].toLocalFile(), page);
+    QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 };
 

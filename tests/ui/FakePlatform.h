@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "PageFolder.h"
 #include "Platform.h"
 
 namespace mosaiku::ui::testing_support {
@@ -28,6 +29,8 @@ class FakePlatform final : public Platform {
   RegionalTimeSettings timeSettings;
   QTime localTime{14, 5, 7};
   QString executableFolder;
+  // The page goes where ChoosePageFolder sends it between these two folders.
+  QString documentsFolder;
   int displayDepth = 24;
   // Runs whenever a modal box, the dialog or the shell is about to be used.
   std::function<void()> onDesktopCall;
@@ -82,6 +85,7 @@ class FakePlatform final : public Platform {
   RegionalTimeSettings TimeSettings() override { return timeSettings; }
   QTime LocalTime() override { return localTime; }
   QString ExecutableFolder() override { return executableFolder; }
+  QString PageFolder() override { return ChoosePageFolder(executableFolder, documentsFolder); }
   int DisplayDepth() override { return displayDepth; }
 
  private:

@@ -262,7 +262,9 @@ class LoadAndConvertTest : public QObject {
     QVERIFY(platform.messages.empty());
     QCOMPARE(platform.questions.size(), 1u);
     QCOMPARE(platform.questions[0].caption, QStringLiteral("Brownser?"));
-    QCOMPARE(platform.questions[0].text, QStringLiteral("Are you want to Browser Photo.htm?"));
+    // The page's path on a line of its own, beneath the question.
+    QCOMPARE(platform.questions[0].text,
+             QStringLiteral("Are you want to Browser Photo.htm?\n") + page);
     if (answer) {
       QCOMPARE(platform.openedUrls.size(), 1u);
       QVERIFY(platform.openedUrls[0].isLocalFile());

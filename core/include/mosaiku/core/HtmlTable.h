@@ -41,7 +41,8 @@ void WriteHtmlTable(const Picture& picture, const TableSettings& settings, std::
 // before the first byte is written.
 std::uint64_t PageSize(int pictureWidth, int pictureHeight, const TableSettings& settings);
 
-// Writes the page to a file, replacing it only once the whole page is written.
+// Writes the page to a file, replaced as an OutputFile replaces it: whole, once
+// the page is complete, wherever truncation would not do otherwise.
 void SaveHtmlTable(const Picture& picture, const TableSettings& settings,
                    const std::filesystem::path& path, const RowProgress& progress = {});
 void SaveHtmlTable(RowSource& rows, const TableSettings& settings,

@@ -8,10 +8,15 @@
 
 namespace mosaiku {
 
-// A file being written. A regular file (or a new one) is written beside its
-// final name and takes that name only in Commit(), so a failed or abandoned
-// write never leaves a half-written page in place of a good one. Anything else
-// (a device, a pipe, a link) is written in place.
+// A file being written, replaced as truncating it would replace it but, where
+// it can, never left half-written. A new page, or a regular file that the
+// writer may write, is written beside its final name and takes that name only
+// in Commit(); the replaced page keeps its owner, group and mode. Where that
+// cannot be done the way truncation would do it (the page has other hard
+// links, the folder takes no new file, the owner or group cannot be kept), and
+// for anything but a regular file (a device, a pipe, a link), the file is
+// truncated and written in place. A page the writer may not write is refused,
+// as truncation refuses it.
 //
 // Errors: "Cannot create file "<path>". <reason>" when it cannot be opened,
 // "Cannot write file "<path>". <reason>" when a write, the close or the final
@@ -32,9 +37,16 @@ class OutputFile final : public ByteSink {
   [[noreturn]] void ThrowWriteError(int errorNumber) const;
 
   std::filesystem::path path_;         // the full final path, as shown in messages
-  std::filesystem::path writingPath_;  // where the bytes go until Commit()
+  std::filesystem::path writingPath_;  // where the bytes go until Commit(); path_ in place
   std::FILE* file_ = nullptr;
 };
+
+// True when OutputFile would be refused `path` for lack of permission or a
+// read-only file system (EACCES, EPERM, EROFS): an existing file the writer may
+// not write, or, where there is none, a folder it may not create files in.
+// Every other fault (a missing folder, a full disk) is left for the write to
+// report.
+bool RefusedForPermission(const std::filesystem::path& path);
 
 // Writes to the process's standard output (the converter's "-o -").
 class StandardOutputSink final : public ByteSink {

@@ -1,0 +1,215 @@
+#include "PageOpening.h"
+
+#include <cerrno>
+#include <random>
+#include <utility>
+
+#include "mosaiku/core/Error.h"
+#include "mosaiku/core/OutputFile.h"
+
+#ifdef _WIN32
+#include <cstdio>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace mosaiku {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void ThrowCreateError(const fs::path& path, int errorNumber) {
+  throw Error(FileMessage("Cannot create file", path, errorNumber));
+}
+
+fs::path SiblingName(const fs::path& path, std::mt19937_64& random) {
+  return path.parent_path() /
+         ("." + path.filename().string() + "." + std::to_string(random() & 0xFFFFFFFFu) + ".tmp");
+}
+
+#ifdef _WIN32
+
+// Windows keeps no owner or mode for the page to lose: a new file beside it
+// when the folder takes one, otherwise the file itself.
+OpenedPage OpenOnThisSystem(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::regular) {
+    std::mt19937_64 random(std::random_device{}());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const fs::path sibling = SiblingName(path, random);
+      if (std::FILE* file = _wfopen(sibling.c_str(), L"wbx")) {
+        return {file, sibling};
+      }
+      if (errno != EEXIST) {
+        break;
+      }
+    }
+  }
+  std::FILE* file = _wfopen(path.c_str(), L"wb");
+  if (file == nullptr) {
+    ThrowCreateError(path, errno);
+  }
+  return {file, path};
+}
+
+#else
+
+// A file descriptor, closed on every way out unless handed on.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(descriptor_, other.descriptor_);
+    return *this;
+  }
+
+  explicit operator bool() const { return descriptor_ >= 0; }
+  int get() const { return descriptor_; }
+  int Release() { return std::exchange(descriptor_, -1); }
+
+ private:
+  int descriptor_ = -1;
+};
+
+OpenedPage AsStream(Descriptor file, const fs::path& writingPath, const fs::path& path) {
+  std::FILE* stream = ::fdopen(file.get(), "wb");
+  if (stream == nullptr) {
+    const int error = errno;
+    if (writingPath != path) {
+      ::unlink(writingPath.c_str());
+    }
+    ThrowCreateError(path, error);
+  }
+  file.Release();
+  return {stream, writingPath};
+}
+
+// Truncates the page and writes it where it is, exactly as truncation does:
+// a write that then fails part-way leaves the page half-written.
+OpenedPage InPlace(const fs::path& path, Descriptor page) {
+  if (!page) {
+    page = Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!page) {
+      ThrowCreateError(path, errno);
+    }
+  } else if (::ftruncate(page.get(), 0) != 0) {
+    ThrowCreateError(path, errno);
+  }
+  return AsStream(std::move(page), path, path);
+}
+
+// A new file beside the page, with the mode a truncating create would give
+// it; nothing where the folder takes no new file.
+Descriptor CreateSibling(const fs::path& path, fs::path& siblingPath) {
+  std::mt19937_64 random(std::random_device{}());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    siblingPath = SiblingName(path, random);
+    Descriptor file(::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file || errno != EEXIST) {
+      return file;
+    }
+  }
+  return Descriptor();
+}
+
+// Gives the new file the page's owner, group and mode; false where the
+// system does not allow all three (only root gives a file to another user).
+bool TakeOverOwnerAndMode(int file, const struct stat& page) {
+  struct stat made {};
+  if (::fstat(file, &made) != 0) {
+    return false;
+  }
+  if ((made.st_uid != page.st_uid || made.st_gid != page.st_gid) &&
+      ::fchown(file, page.st_uid, page.st_gid) != 0) {
+    return false;
+  }
+  // A change of owner clears the set-user-ID and set-group-ID bits, so the
+  // mode comes after it; the system silently drops a set-group-ID bit that the
+  // writer may not set, so the result is checked.
+  if (::fchmod(file, page.st_mode & 07777) != 0 || ::fstat(file, &made) != 0) {
+    return false;
+  }
+  return made.st_uid == page.st_uid && made.st_gid == page.st_gid &&
+         (made.st_mode & 07777) == (page.st_mode & 07777);
+}
+
+OpenedPage OpenOnThisSystem(const fs::path& path) {
+  struct stat page {};
+  const bool exists = ::lstat(path.c_str(), &page) == 0;
+  // Devices, pipes and links are written where they are, so that
+  // "-o /dev/null" or a link keep working.
+  if (exists && !S_ISREG(page.st_mode)) {
+    return InPlace(path, Descriptor());
+  }
+  Descriptor pageFile;
+  if (exists) {
+    // Opening the page for writing asks what truncating it would ask: a page
+    // the writer may not write is refused here with the system's reason.
+    pageFile = Descriptor(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!pageFile || ::fstat(pageFile.get(), &page) != 0) {
+      ThrowCreateError(path, errno);
+    }
+    // A rename would leave the old page under its other names.
+    if (page.st_nlink > 1) {
+      return InPlace(path, std::move(pageFile));
+    }
+  }
+  fs::path siblingPath;
+  Descriptor sibling = CreateSibling(path, siblingPath);
+  if (!sibling) {
+    return InPlace(path, std::move(pageFile));
+  }
+  if (exists && !TakeOverOwnerAndMode(sibling.get(), page)) {
+    ::unlink(siblingPath.c_str());
+    return InPlace(path, std::move(pageFile));
+  }
+  return AsStream(std::move(sibling), siblingPath, path);
+}
+
+bool IsPermissionError(int errorNumber) {
+  return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
+}
+
+#endif
+
+}  // namespace
+
+OpenedPage OpenPage(const fs::path& path) {
+  return OpenOnThisSystem(path);
+}
+
+std::string FileMessage(std::string_view what, const fs::path& path, int errorNumber) {
+  return std::string(what) + " \"" + path.string() + "\". " + SystemMessage(errorNumber);
+}
+
+bool RefusedForPermission(const fs::path& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
+  // The effective user and groups, as the write itself will be checked.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+    return false;
+  }
+  if (errno != ENOENT) {
+    return IsPermissionError(errno);
+  }
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+    return false;
+  }
+  return IsPermissionError(errno);
+#endif
+}
+
+}  // namespace mosaiku
