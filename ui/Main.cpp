@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFont>
 #include <QFontInfo>
@@ -10,6 +11,7 @@
 
 #include "ApplicationTitle.h"
 #include "DonationPrompt.h"
+#include "DroppedFile.h"
 #include "ErrorBox.h"
 #include "PathText.h"
 #include "ShellLaunch.h"
@@ -86,6 +88,7 @@ TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
   setWindowTitle(kWindowCaption);
   setFixedSize(kClientWidth, kClientHeight);
   setFont(FormFont());
+  setAcceptDrops(true);
 
   CreateControls();
   ConnectHandlers();
@@ -171,7 +174,11 @@ void TMainFrm::btLoadClick() {
   if (!chosen) {
     return;
   }
-  FileName = *chosen;
+  LoadChosenFile(*chosen);
+}
+
+void TMainFrm::LoadChosenFile(const QString& path) {
+  FileName = path;
   OpenDialog1.FileName = FileName;
   LoadFile(FileName);
 }
@@ -182,7 +189,7 @@ void TMainFrm::LoadFile(const QString& path) {
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
   Image1->SetPicture(std::move(picture));
-  setWindowTitle(path);
+  setWindowTitle(LiteralCaption(path));
   Loaded = true;
 }
 
@@ -255,6 +262,10 @@ void TMainFrm::showEvent(QShowEvent* event) {
   // alone and the window appears, centred, once it is answered.
   CentreOnPrimaryScreen();
   Guarded([this] { Button1Click(); });
+  if (!startFile_.isEmpty()) {
+    // Loaded from the event loop, so the window is on screen to own an error box.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { LoadChosenFile(startFile_); }); });
+  }
 }
 
 void TMainFrm::changeEvent(QEvent* event) {
@@ -262,6 +273,29 @@ void TMainFrm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
     Guarded([this] { timeSettings_ = platform_.TimeSettings(); });
   }
+}
+
+void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedFile(event->mimeData())) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMainFrm::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedFile(event->mimeData())) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMainFrm::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = DroppedFile(event->mimeData());
+  if (!path) {
+    return;
+  }
+  event->acceptProposedAction();
+  // The file manager waits for the drop to end; the load, and any error box,
+  // come after it from the event loop.
+  QTimer::singleShot(0, this, [this, file = *path] { Guarded([&] { LoadChosenFile(file); }); });
 }
 
 void TMainFrm::CentreOnPrimaryScreen() {

@@ -64,12 +64,20 @@ class TMainFrm : public QWidget {
   // The load without its dialog: decodes the file and shows it, or throws and
   // leaves the picture, caption and Loaded as they were.
   void LoadFile(const QString& path);
+  // A file chosen by the user, in the open dialog, on the command line or by a
+  // drop: it becomes FileName and the dialog's next start, then is loaded.
+  void LoadChosenFile(const QString& path);
+  // A file to load, as if chosen, once the start-up prompt is answered.
+  void LoadAtStart(const QString& path) { startFile_ = path; }
   // Makes `picture` the loaded picture, read from `path`.
   void ShowLoadedPicture(Picture picture, const QString& path);
 
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
@@ -84,6 +92,7 @@ class TMainFrm : public QWidget {
   const int displayDepth_;
   RegionalTimeSettings timeSettings_;
   bool shownBefore_ = false;
+  QString startFile_;
 };
 
 }  // namespace mosaiku::ui

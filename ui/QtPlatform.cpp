@@ -1,25 +1,27 @@
 #include "QtPlatform.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 
+#include "MessageBoxes.h"
+
 namespace mosaiku::ui {
 
 void QtPlatform::ShowMessage(QWidget* owner, const QString& caption, const QString& text,
                              MessageIcon icon) {
-  QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
-                  text, QMessageBox::Ok, owner);
-  box.exec();
+  CreateMessageBox(owner, icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                   caption, text, QMessageBox::Ok)
+      ->exec();
 }
 
 bool QtPlatform::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
-  return box.exec() == QMessageBox::Yes;
+  return CreateMessageBox(owner, QMessageBox::NoIcon, caption, text,
+                          QMessageBox::Yes | QMessageBox::No)
+             ->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
@@ -28,10 +30,7 @@ std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
   fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
   // A typed name need not exist; the load then reports that it cannot open it.
   fileDialog.setFileMode(QFileDialog::AnyFile);
-  // Qt reads the patterns from the last parentheses; the details are hidden so
-  // the entry reads as its own text.
-  fileDialog.setNameFilter(dialog.FilterText + QStringLiteral(" (") + dialog.FilterPattern +
-                           QLatin1Char(')'));
+  fileDialog.setNameFilters(DialogNameFilters(dialog.Filters));
   fileDialog.setOption(QFileDialog::HideNameFilterDetails);
   if (!dialog.FileName.isEmpty()) {
     fileDialog.selectFile(dialog.FileName);
@@ -42,8 +41,8 @@ std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
   return fileDialog.selectedFiles().constFirst();
 }
 
-void QtPlatform::OpenUrl(const QUrl& url) {
-  QDesktopServices::openUrl(url);
+void QtPlatform::OpenUrl(const QUrl& url, LaunchFailed failed) {
+  opener_.Open(url, std::move(failed));
 }
 
 RegionalTimeSettings QtPlatform::TimeSettings() {
@@ -56,6 +55,14 @@ QTime QtPlatform::LocalTime() {
 
 QString QtPlatform::ExecutableFolder() {
   return QCoreApplication::applicationDirPath();
+}
+
+QStringList DialogNameFilters(const QList<FileFilter>& filters) {
+  QStringList nameFilters;
+  for (const FileFilter& filter : filters) {
+    nameFilters << filter.Text + QStringLiteral(" (") + filter.Patterns + QLatin1Char(')');
+  }
+  return nameFilters;
 }
 
 int QtPlatform::DisplayDepth() {
