@@ -266,6 +266,11 @@ class LoadAndConvertTest : public QObject {
       QCOMPARE(platform.openedUrls.size(), 1u);
       QVERIFY(platform.openedUrls[0].isLocalFile());
       QCOMPARE(platform.openedUrls[0].toLocalFile(), page);
+      // A launch that fails after the question names the page.
+      platform.launchFailures[0](QStringLiteral("no handler"));
+      QCOMPARE(platform.messages.size(), 1u);
+      QCOMPARE(platform.messages[0].text,
+               QStringLiteral("Cannot open \"%1\" in the browser. no handler.").arg(page));
     } else {
       QVERIFY(platform.openedUrls.empty());
     }
