@@ -161,10 +161,10 @@ void TMainFrm::ConnectHandlers() {
   connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
   connect(Image1, &PictureBox::MouseDown, this,
           [this](Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                 int x,
-                 int y) { Guarded([&] { Image1MouseDown(button, buttons, modifiers, x, y); }); });
+                 qreal x,
+                 qreal y) { Guarded([&] { Image1MouseDown(button, buttons, modifiers, x, y); }); });
   connect(Image1, &PictureBox::MouseMove, this,
-          [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
+          [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y) {
             Guarded([&] { Image1MouseMove(buttons, modifiers, x, y); });
           });
 }
@@ -230,15 +230,15 @@ void TMainFrm::Timer1Timer() {
   StatusBar1->SetPanelText(1, ClockPanelText(platform_.LocalTime(), timeSettings_));
 }
 
-void TMainFrm::Image1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int x,
-                               int y) {
+void TMainFrm::Image1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, qreal x,
+                               qreal y) {
   if (!Loaded) {
     return;
   }
   ShowProbedColor(Image1->ColorAt(x, y));
 }
 
-void TMainFrm::Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y) {
+void TMainFrm::Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, qreal x, qreal y) {
   if (!buttons.testFlag(Qt::LeftButton) || !Loaded) {
     return;
   }

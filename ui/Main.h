@@ -57,9 +57,11 @@ class TMainFrm : public QWidget {
   void TrackBar2Change();
   void TrackBar3Change();
   void Timer1Timer();
+  // X and Y are the pointer's position in the box, in the window's pixels; on
+  // a scaled screen they may hold a fraction, naming one device pixel.
   void Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
-                       Qt::KeyboardModifiers modifiers, int x, int y);
-  void Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+                       Qt::KeyboardModifiers modifiers, qreal x, qreal y);
+  void Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y);
 
   // The load without its dialog: decodes the file and shows it, or throws and
   // leaves the picture, caption and Loaded as they were.

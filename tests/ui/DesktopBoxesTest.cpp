@@ -79,8 +79,8 @@ class DesktopBoxesTest : public QObject {
   }
 
   void noTranslationsForAnUnknownLocale() {
-    QVERIFY(!mosaiku::ui::InstallQtTranslations(*QCoreApplication::instance(),
-                                                QLocale(QLocale::Zulu)));
+    QVERIFY(
+        !mosaiku::ui::InstallQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Zulu)));
   }
 
   // The first filter keeps its old name and takes every JPEG ending in any
