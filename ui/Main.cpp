@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "ApplicationTitle.h"
 #include "DonationPrompt.h"
@@ -261,10 +262,34 @@ void TMainFrm::showEvent(QShowEvent* event) {
   // Qt sends this before the window reaches the screen, so the prompt stands
   // alone and the window appears, centred, once it is answered.
   CentreOnPrimaryScreen();
+  centreWhenFramed_ = true;
   Guarded([this] { Button1Click(); });
   if (!startFile_.isEmpty()) {
     // Loaded from the event loop, so the window is on screen to own an error box.
     QTimer::singleShot(0, this, [this] { Guarded([this] { LoadChosenFile(startFile_); }); });
+  }
+}
+
+void TMainFrm::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  CentreOnceFramed();
+}
+
+bool TMainFrm::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WindowActivate) {
+    CentreOnceFramed();
+  }
+  return handled;
+}
+
+void TMainFrm::CentreOnceFramed() {
+  // The frame's size is known only once the window manager has put the shown
+  // window in its frame; until then the window could be centred only by its
+  // client area, half a title bar too high.
+  if (centreWhenFramed_ && windowHandle() != nullptr && !windowHandle()->frameMargins().isNull()) {
+    centreWhenFramed_ = false;
+    CentreOnPrimaryScreen();
   }
 }
 
@@ -303,9 +328,15 @@ void TMainFrm::CentreOnPrimaryScreen() {
   if (screen == nullptr) {
     return;
   }
-  QRect frame = frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  QRect framed = QRect(QPoint(), size()).marginsAdded(frame);
+  framed.moveCenter(screen->availableGeometry().center());
+  const QPoint client = framed.topLeft() + QPoint(frame.left(), frame.top());
+  if (windowHandle() != nullptr) {
+    windowHandle()->setPosition(client);  // the client area's place, whatever Qt knows of the frame
+  } else {
+    move(client);
+  }
 }
 
 }  // namespace mosaiku::ui

@@ -76,6 +76,8 @@ class TMainFrm : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -86,6 +88,7 @@ class TMainFrm : public QWidget {
   void ConnectHandlers();
   void ShowProbedColor(TColor color);
   void CentreOnPrimaryScreen();
+  void CentreOnceFramed();
 
   template <typename Handler>
   void Guarded(Handler&& handler) noexcept;
@@ -94,6 +97,9 @@ class TMainFrm : public QWidget {
   const int displayDepth_;
   RegionalTimeSettings timeSettings_;
   bool shownBefore_ = false;
+  // Centred before the window manager framed the window: centred again, by
+  // the frame, once the frame is known.
+  bool centreWhenFramed_ = false;
   QString startFile_;
 };
 

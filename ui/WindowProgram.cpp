@@ -74,10 +74,7 @@ std::optional<QString> ScreenRefusal(int depth) {
   if (depth > 8) {
     return std::nullopt;
   }
-  return QStringLiteral(
-             "the screen has %1 bits per pixel; Mosaiku needs a screen of 16 bits per pixel "
-             "or more (for example Xvfb -screen 0 1280x1024x24)")
-      .arg(depth);
+  return QStringLiteral("the screen has %1 bits per pixel; the window needs 16 or more").arg(depth);
 }
 
 bool InstallQtTranslations(QCoreApplication& application, const QLocale& locale) {
