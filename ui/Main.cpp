@@ -1,15 +1,18 @@
 #include "Main.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "ApplicationTitle.h"
 #include "DonationPrompt.h"
+#include "DroppedFile.h"
 #include "ErrorBox.h"
 #include "PathText.h"
 #include "ShellLaunch.h"
@@ -86,6 +89,7 @@ TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
   setWindowTitle(kWindowCaption);
   setFixedSize(kClientWidth, kClientHeight);
   setFont(FormFont());
+  setAcceptDrops(true);
 
   CreateControls();
   ConnectHandlers();
@@ -158,10 +162,10 @@ void TMainFrm::ConnectHandlers() {
   connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
   connect(Image1, &PictureBox::MouseDown, this,
           [this](Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                 int x,
-                 int y) { Guarded([&] { Image1MouseDown(button, buttons, modifiers, x, y); }); });
+                 qreal x,
+                 qreal y) { Guarded([&] { Image1MouseDown(button, buttons, modifiers, x, y); }); });
   connect(Image1, &PictureBox::MouseMove, this,
-          [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y) {
+          [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y) {
             Guarded([&] { Image1MouseMove(buttons, modifiers, x, y); });
           });
 }
@@ -171,7 +175,11 @@ void TMainFrm::btLoadClick() {
   if (!chosen) {
     return;
   }
-  FileName = *chosen;
+  LoadChosenFile(*chosen);
+}
+
+void TMainFrm::LoadChosenFile(const QString& path) {
+  FileName = path;
   OpenDialog1.FileName = FileName;
   LoadFile(FileName);
 }
@@ -182,7 +190,7 @@ void TMainFrm::LoadFile(const QString& path) {
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
   Image1->SetPicture(std::move(picture));
-  setWindowTitle(path);
+  setWindowTitle(LiteralCaption(path));
   Loaded = true;
 }
 
@@ -224,15 +232,15 @@ void TMainFrm::Timer1Timer() {
   StatusBar1->SetPanelText(1, ClockPanelText(platform_.LocalTime(), timeSettings_));
 }
 
-void TMainFrm::Image1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int x,
-                               int y) {
+void TMainFrm::Image1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, qreal x,
+                               qreal y) {
   if (!Loaded) {
     return;
   }
   ShowProbedColor(Image1->ColorAt(x, y));
 }
 
-void TMainFrm::Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y) {
+void TMainFrm::Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, qreal x, qreal y) {
   if (!buttons.testFlag(Qt::LeftButton) || !Loaded) {
     return;
   }
@@ -255,7 +263,35 @@ void TMainFrm::showEvent(QShowEvent* event) {
   // Qt sends this before the window reaches the screen, so the prompt stands
   // alone and the window appears, centred, once it is answered.
   CentreOnPrimaryScreen();
+  centreWhenFramed_ = true;
   Guarded([this] { Button1Click(); });
+  if (!startFile_.isEmpty()) {
+    // Loaded from the event loop, so the window is on screen to own an error box.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { LoadChosenFile(startFile_); }); });
+  }
+}
+
+void TMainFrm::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  CentreOnceFramed();
+}
+
+bool TMainFrm::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WindowActivate) {
+    CentreOnceFramed();
+  }
+  return handled;
+}
+
+void TMainFrm::CentreOnceFramed() {
+  // The frame's size is known only once the window manager has put the shown
+  // window in its frame; until then the window could be centred only by its
+  // client area, half a title bar too high.
+  if (centreWhenFramed_ && windowHandle() != nullptr && !windowHandle()->frameMargins().isNull()) {
+    centreWhenFramed_ = false;
+    CentreOnPrimaryScreen();
+  }
 }
 
 void TMainFrm::changeEvent(QEvent* event) {
@@ -265,14 +301,43 @@ void TMainFrm::changeEvent(QEvent* event) {
   }
 }
 
+void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedFile(event->mimeData())) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMainFrm::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedFile(event->mimeData())) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMainFrm::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = DroppedFile(event->mimeData());
+  if (!path) {
+    return;
+  }
+  event->acceptProposedAction();
+  // The file manager waits for the drop to end; the load, and any error box,
+  // come after it from the event loop.
+  QTimer::singleShot(0, this, [this, file = *path] { Guarded([&] { LoadChosenFile(file); }); });
+}
+
 void TMainFrm::CentreOnPrimaryScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) {
     return;
   }
-  QRect frame = frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  QRect framed = QRect(QPoint(), size()).marginsAdded(frame);
+  framed.moveCenter(screen->availableGeometry().center());
+  const QPoint client = framed.topLeft() + QPoint(frame.left(), frame.top());
+  if (windowHandle() != nullptr) {
+    windowHandle()->setPosition(client);  // the client area's place, whatever Qt knows of the frame
+  } else {
+    move(client);
+  }
 }
 
 }  // namespace mosaiku::ui

@@ -57,25 +57,38 @@ class TMainFrm : public QWidget {
   void TrackBar2Change();
   void TrackBar3Change();
   void Timer1Timer();
+  // X and Y are the pointer's position in the box, in the window's pixels; on
+  // a scaled screen they may hold a fraction, naming one device pixel.
   void Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
-                       Qt::KeyboardModifiers modifiers, int x, int y);
-  void Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+                       Qt::KeyboardModifiers modifiers, qreal x, qreal y);
+  void Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y);
 
   // The load without its dialog: decodes the file and shows it, or throws and
   // leaves the picture, caption and Loaded as they were.
   void LoadFile(const QString& path);
+  // A file chosen by the user, in the open dialog, on the command line or by a
+  // drop: it becomes FileName and the dialog's next start, then is loaded.
+  void LoadChosenFile(const QString& path);
+  // A file to load, as if chosen, once the start-up prompt is answered.
+  void LoadAtStart(const QString& path) { startFile_ = path; }
   // Makes `picture` the loaded picture, read from `path`.
   void ShowLoadedPicture(Picture picture, const QString& path);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
   void ConnectHandlers();
   void ShowProbedColor(TColor color);
   void CentreOnPrimaryScreen();
+  void CentreOnceFramed();
 
   template <typename Handler>
   void Guarded(Handler&& handler) noexcept;
@@ -84,6 +97,10 @@ class TMainFrm : public QWidget {
   const int displayDepth_;
   RegionalTimeSettings timeSettings_;
   bool shownBefore_ = false;
+  // Centred before the window manager framed the window: centred again, by
+  // the frame, once the frame is known.
+  bool centreWhenFramed_ = false;
+  QString startFile_;
 };
 
 }  // namespace mosaiku::ui

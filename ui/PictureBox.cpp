@@ -2,20 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 #include "StretchMapping.h"
 
 namespace mosaiku::ui {
-namespace {
-
-// The box pixel under the pointer, also on screens that report fractions.
-QPoint BoxPixel(const QMouseEvent& event) {
-  return QPoint(static_cast<int>(std::floor(event.position().x())),
-                static_cast<int>(std::floor(event.position().y())));
-}
-
-}  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   // Every box pixel is painted from the stretched copy.
@@ -23,35 +13,48 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 }
 
 void PictureBox::SetPicture(Picture picture) {
-  QImage shown = StretchToBox(picture, size());
+  QImage shown = Stretched(picture);
   picture_ = std::move(picture);
   shown_ = std::move(shown);
   update();
 }
 
-TColor PictureBox::ColorAt(int boxX, int boxY) const noexcept {
-  return picture_.Pixel(BoxToPicture(boxX, picture_.Width(), width()),
-                        BoxToPicture(boxY, picture_.Height(), height()));
+QImage PictureBox::Stretched(const Picture& picture) const {
+  const qreal ratio = devicePixelRatioF();
+  QImage stretched =
+      StretchToBox(picture, QSize(DeviceLength(width(), ratio), DeviceLength(height(), ratio)));
+  stretched.setDevicePixelRatio(ratio);
+  return stretched;
 }
 
-void PictureBox::paintEvent(QPaintEvent* event) {
+TColor PictureBox::ColorAt(qreal boxX, qreal boxY) const noexcept {
+  const qreal ratio = devicePixelRatioF();
+  return picture_.Pixel(PointerToPicture(boxX, picture_.Width(), width(), ratio),
+                        PointerToPicture(boxY, picture_.Height(), height(), ratio));
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+  // A window moved to a screen of another scale needs a copy at its pixels.
+  if (shown_.devicePixelRatio() != devicePixelRatioF()) {
+    shown_ = Stretched(picture_);
+  }
   QPainter painter(this);
-  painter.drawImage(event->rect(), shown_, event->rect());
+  painter.drawImage(QPointF(0, 0), shown_);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-  const QPoint at = BoxPixel(*event);
-  emit MouseDown(event->button(), event->buttons(), event->modifiers(), at.x(), at.y());
+  emit MouseDown(event->button(), event->buttons(), event->modifiers(), event->position().x(),
+                 event->position().y());
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint at = BoxPixel(*event);
-  emit MouseMove(event->buttons(), event->modifiers(), at.x(), at.y());
+  emit MouseMove(event->buttons(), event->modifiers(), event->position().x(),
+                 event->position().y());
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  shown_ = StretchToBox(picture_, size());
+  shown_ = Stretched(picture_);
 }
 
 }  // namespace mosaiku::ui

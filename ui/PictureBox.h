@@ -20,14 +20,15 @@ class PictureBox : public QWidget {
   void SetPicture(Picture picture);
   const Picture& CurrentPicture() const noexcept { return picture_; }
 
-  // The colour shown at a box point, read from the picture itself; CLR_INVALID
-  // for points outside the box.
-  TColor ColorAt(int boxX, int boxY) const noexcept;
+  // The colour shown at a box point (logical, with any fraction a scaled
+  // screen reports), read from the picture itself; CLR_INVALID for points
+  // outside the box.
+  TColor ColorAt(qreal boxX, qreal boxY) const noexcept;
 
  signals:
   void MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                 int x, int y);
-  void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+                 qreal x, qreal y);
+  void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -36,6 +37,9 @@ class PictureBox : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The stretched copy at the screen's device pixels.
+  QImage Stretched(const Picture& picture) const;
+
   Picture picture_;
   QImage shown_;
 };

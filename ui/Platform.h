@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 #include "ClockText.h"
@@ -11,15 +13,30 @@ class QWidget;
 
 namespace mosaiku::ui {
 
-// What the file-open dialog is asked to show: one filter entry and the name
-// that the file-name box starts with (empty at the first load).
+// One entry of the open dialog's filter list: the text the list shows and the
+// file-name patterns it lets through, separated by spaces.
+struct FileFilter {
+  QString Text;
+  QString Patterns;
+};
+
+// The filters the open dialog offers, the first one selected: JPEG files under
+// their old name "jpeg( *.jpg)" but with every JPEG ending, PNG, WebP, and
+// everything. Each pattern matches its ending in any case, whatever the dialog.
+QList<FileFilter> PictureFileFilters();
+
+// What the file-open dialog is asked to show: its filters and the name that
+// the file-name box starts with (empty at the first load).
 struct OpenDialogSettings {
-  QString FilterText = QStringLiteral("jpeg( *.jpg)");
-  QString FilterPattern = QStringLiteral("*.jpg");
+  QList<FileFilter> Filters = PictureFileFilters();
   QString FileName;
 };
 
 enum class MessageIcon { None, Error };
+
+// Told, on the window's thread, that the desktop could not open a target, with
+// the opener's own reason (empty when it gave none).
+using LaunchFailed = std::function<void(const QString& reason)>;
 
 // Everything the window asks of the desktop. The window never calls a dialog
 // or the shell directly, so tests can hand it a fake that answers at once.
@@ -36,8 +53,10 @@ class Platform {
   // The chosen path, or nothing when the user cancels.
   virtual std::optional<QString> ChooseFileToOpen(QWidget* owner,
                                                   const OpenDialogSettings& dialog) = 0;
-  // Hands the URL to the desktop's default handler; the outcome is not awaited.
-  virtual void OpenUrl(const QUrl& url) = 0;
+  // Hands the URL to the desktop's opener and returns at once; nothing waits
+  // for the browser. When the opener cannot be started or reports failure,
+  // `failed` is called later from the event loop.
+  virtual void OpenUrl(const QUrl& url, LaunchFailed failed) = 0;
 
   virtual RegionalTimeSettings TimeSettings() = 0;
   virtual QTime LocalTime() = 0;

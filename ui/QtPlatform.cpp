@@ -1,7 +1,6 @@
 #include "QtPlatform.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
@@ -9,20 +8,22 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "MessageBoxes.h"
 #include "PageFolder.h"
 
 namespace mosaiku::ui {
 
 void QtPlatform::ShowMessage(QWidget* owner, const QString& caption, const QString& text,
                              MessageIcon icon) {
-  QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
-                  text, QMessageBox::Ok, owner);
-  box.exec();
+  CreateMessageBox(owner, icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                   caption, text, QMessageBox::Ok)
+      ->exec();
 }
 
 bool QtPlatform::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
-  return box.exec() == QMessageBox::Yes;
+  return CreateMessageBox(owner, QMessageBox::NoIcon, caption, text,
+                          QMessageBox::Yes | QMessageBox::No)
+             ->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
@@ -31,10 +32,7 @@ std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
   fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
   // A typed name need not exist; the load then reports that it cannot open it.
   fileDialog.setFileMode(QFileDialog::AnyFile);
-  // Qt reads the patterns from the last parentheses; the details are hidden so
-  // the entry reads as its own text.
-  fileDialog.setNameFilter(dialog.FilterText + QStringLiteral(" (") + dialog.FilterPattern +
-                           QLatin1Char(')'));
+  fileDialog.setNameFilters(DialogNameFilters(dialog.Filters));
   fileDialog.setOption(QFileDialog::HideNameFilterDetails);
   if (!dialog.FileName.isEmpty()) {
     fileDialog.selectFile(dialog.FileName);
@@ -45,8 +43,8 @@ std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
   return fileDialog.selectedFiles().constFirst();
 }
 
-void QtPlatform::OpenUrl(const QUrl& url) {
-  QDesktopServices::openUrl(url);
+void QtPlatform::OpenUrl(const QUrl& url, LaunchFailed failed) {
+  opener_.Open(url, std::move(failed));
 }
 
 RegionalTimeSettings QtPlatform::TimeSettings() {
@@ -64,6 +62,14 @@ QString QtPlatform::ExecutableFolder() {
 QString QtPlatform::PageFolder() {
   return ChoosePageFolder(ExecutableFolder(),
                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QStringList DialogNameFilters(const QList<FileFilter>& filters) {
+  QStringList nameFilters;
+  for (const FileFilter& filter : filters) {
+    nameFilters << filter.Text + QStringLiteral(" (") + filter.Patterns + QLatin1Char(')');
+  }
+  return nameFilters;
 }
 
 int QtPlatform::DisplayDepth() {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "DesktopOpener.h"
 #include "Platform.h"
 
 namespace mosaiku::ui {
 
-// The real desktop: Qt's message boxes and file dialog, the default URL
-// handler, the system locale and the primary screen.
+// The real desktop: Qt's message boxes and file dialog, the desktop's opener,
+// the system locale and the primary screen. Made after the QApplication.
 class QtPlatform final : public Platform {
  public:
   void ShowMessage(QWidget* owner, const QString& caption, const QString& text,
@@ -13,12 +14,20 @@ class QtPlatform final : public Platform {
   bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
   std::optional<QString> ChooseFileToOpen(QWidget* owner,
                                           const OpenDialogSettings& dialog) override;
-  void OpenUrl(const QUrl& url) override;
+  void OpenUrl(const QUrl& url, LaunchFailed failed) override;
   RegionalTimeSettings TimeSettings() override;
   QTime LocalTime() override;
   QString ExecutableFolder() override;
   QString PageFolder() override;
   int DisplayDepth() override;
+
+ private:
+  DesktopOpener opener_;
 };
+
+// The name filters as QFileDialog takes them. The dialog is told to hide the
+// patterns, and it hides the last parenthesis of each, so each entry reads as
+// its own text ("jpeg( *.jpg)", "All files (*)").
+QStringList DialogNameFilters(const QList<FileFilter>& filters);
 
 }  // namespace mosaiku::ui

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <string>
 
 namespace mosaiku::ui {
 
@@ -12,8 +13,13 @@ class Platform;
 // other special characters in a path never need escaping by hand.
 QUrl ShellUrl(const QString& target);
 
+// The error box's message when the desktop could not open `target`: the
+// sentence naming it, then the opener's reason when it gave one.
+std::string LaunchFailureText(const QString& target, const QString& reason);
+
 // Opens a file path or a web address with the user's default handler. No
-// command line is built; the outcome is ignored and nothing waits for it.
+// command line is built and nothing waits for the browser; a launch that fails
+// later is reported in the standard error box.
 void OpenInShell(Platform& platform, const QString& target);
 
 }  // namespace mosaiku::ui

@@ -1,5 +1,7 @@
 #include "StretchMapping.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +18,18 @@ int BoxToPicture(int boxCoordinate, int pictureLength, int boxLength) {
     --quotient;
   }
   return static_cast<int>(quotient);
+}
+
+int DeviceLength(int logicalLength, double devicePixelRatio) {
+  return static_cast<int>(std::lround(logicalLength * devicePixelRatio));
+}
+
+int PointerToPicture(double position, int pictureLength, int boxLength, double devicePixelRatio) {
+  const double device = std::floor(position * devicePixelRatio);
+  // Far outside any box the pointer still maps outside the picture, without overflow.
+  const double limit = 1 << 24;
+  const int devicePixel = static_cast<int>(std::clamp(device, -limit, limit));
+  return BoxToPicture(devicePixel, pictureLength, DeviceLength(boxLength, devicePixelRatio));
 }
 
 QImage StretchToBox(const Picture& picture, QSize boxSize) {

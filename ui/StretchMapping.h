@@ -14,8 +14,19 @@ namespace mosaiku::ui {
 // Painting and probing both go through this, so a probe reads what is shown.
 int BoxToPicture(int boxCoordinate, int pictureLength, int boxLength);
 
-// The picture stretched over a box of `boxSize`, each box pixel taking the
-// colour of the one picture pixel BoxToPicture names.
+// The device pixels that `logicalLength` pixels of the window cover on a screen
+// of `devicePixelRatio` (2 on a screen scaled by two).
+int DeviceLength(int logicalLength, double devicePixelRatio);
+
+// The picture coordinate drawn under a pointer at logical `position` (which may
+// hold a fraction on a scaled screen) along a box side of `boxLength` logical
+// pixels: the device pixel at that position, mapped as the stretch drew it.
+// At a ratio of 1 this is BoxToPicture of the pixel holding the position.
+int PointerToPicture(double position, int pictureLength, int boxLength, double devicePixelRatio);
+
+// The picture stretched over a box of `boxSize` pixels (device pixels, for a
+// copy as sharp as the screen), each pixel taking the colour of the one
+// picture pixel BoxToPicture names.
 QImage StretchToBox(const Picture& picture, QSize boxSize);
 
 }  // namespace mosaiku::ui

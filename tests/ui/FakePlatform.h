@@ -39,6 +39,9 @@ class FakePlatform final : public Platform {
   std::vector<Box> questions;  // Yes/No boxes
   std::vector<OpenDialogSettings> dialogs;
   std::vector<QUrl> openedUrls;
+  // The failure report of each launch, in order; a test calls one to play an
+  // opener that failed.
+  std::vector<LaunchFailed> launchFailures;
   QStringList log;  // "message: ...", "question: <caption>", "dialog", "open: <url>"
 
   void ShowMessage(QWidget*, const QString& caption, const QString& text,
@@ -76,9 +79,10 @@ class FakePlatform final : public Platform {
     return path;
   }
 
-  void OpenUrl(const QUrl& url) override {
+  void OpenUrl(const QUrl& url, LaunchFailed failed) override {
     Touch();
     openedUrls.push_back(url);
+    launchFailures.push_back(std::move(failed));
     log << QStringLiteral("open: ") + url.toString();
   }
 

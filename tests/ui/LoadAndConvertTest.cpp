@@ -134,14 +134,13 @@ class LoadAndConvertTest : public QObject {
       QCOMPARE(platform.messages[0].text, error.contains("%1") ? error.arg(failed) : error);
     }
 
-    // The dialog: one filter, the name box empty at first and then the last
-    // confirmed choice, loaded or not.
+    // The dialog: the JPEG filter first, the name box empty at first and then
+    // the last confirmed choice, loaded or not.
     QCOMPARE(platform.dialogs.size(), static_cast<size_t>(choices.size()));
     QString previous;
     for (qsizetype i = 0; i < choices.size(); ++i) {
       const auto& dialog = platform.dialogs[static_cast<size_t>(i)];
-      QCOMPARE(dialog.FilterText, QStringLiteral("jpeg( *.jpg)"));
-      QCOMPARE(dialog.FilterPattern, QStringLiteral("*.jpg"));
+      QCOMPARE(dialog.Filters.front().Text, QStringLiteral("jpeg( *.jpg)"));
       QCOMPARE(dialog.FileName, previous);
       if (choices[i] != "cancel") {
         previous = inputs[choices[i]];
@@ -269,6 +268,11 @@ class LoadAndConvertTest : public QObject {
       QCOMPARE(platform.openedUrls.size(), 1u);
       QVERIFY(platform.openedUrls[0].isLocalFile());
       QCOMPARE(platform.openedUrls[0].toLocalFile(), page);
+      // A launch that fails after the question names the page.
+      platform.launchFailures[0](QStringLiteral("no handler"));
+      QCOMPARE(platform.messages.size(), 1u);
+      QCOMPARE(platform.messages[0].text,
+               QStringLiteral("Cannot open \"%1\" in the browser. no handler.").arg(page));
     } else {
       QVERIFY(platform.openedUrls.empty());
     }

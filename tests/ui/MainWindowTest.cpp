@@ -220,6 +220,58 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
   }
 
+  // A launch that fails after it was handed over is reported from the event
+  // loop in the standard error box; the opener's reason follows the sentence.
+  void aFailedLaunchOfTheMakersPageIsReported_data() {
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("text");
+    const QString opening = "Cannot open \"https://example.org/mosaiku/donate\" in the browser.";
+    QTest::newRow("no reason") << "" << opening;
+    QTest::newRow("a reason") << "no handler" << opening + " no handler.";
+    QTest::newRow("xdg-open's words")
+        << "xdg-open: no method available for opening 'https://example.org/mosaiku/donate'"
+        << opening +
+               " xdg-open: no method available for opening "
+               "'https://example.org/mosaiku/donate'";
+  }
+
+  void aFailedLaunchOfTheMakersPageIsReported() {
+    QFETCH(QString, reason);
+    QFETCH(QString, text);
+    FakePlatform platform;
+    platform.yesNoAnswers = {false, true};
+    TMainFrm window(platform);
+    window.show();
+    window.Button1->click();
+    QCOMPARE(platform.launchFailures.size(), 1u);
+    QVERIFY(platform.messages.empty());  // nothing is awaited
+    platform.launchFailures[0](reason);
+    QCOMPARE(platform.messages.size(), 1u);
+    QCOMPARE(platform.messages[0].caption, QStringLiteral("Mosaiku V1.0"));
+    QCOMPARE(platform.messages[0].text, text);
+    QCOMPARE(platform.messages[0].icon, MessageIcon::Error);
+  }
+
+  // Qt reads "[*]" in a caption as its "modified" mark; a path shows whole.
+  void captionShowsThePathExactly_data() {
+    QTest::addColumn<QString>("path");
+    for (const char* path : {"/p/a[*]b.jpg", "/p/[*].jpg", "/p/[*][*][*].jpg", "/p/[[*]*].jpg",
+                             "/p/x[*", "/p/*]x.jpg", "/p/plain.jpg"}) {
+      QTest::newRow(path) << QString(path);
+    }
+  }
+
+  void captionShowsThePathExactly() {
+    QFETCH(QString, path);
+    FakePlatform platform;
+    TMainFrm window(platform);
+    window.show();
+    window.ShowLoadedPicture(DistinctPicture(39, 41), path);
+    QCOMPARE(window.windowHandle()->title(), path);
+    window.setWindowModified(true);
+    QCOMPARE(window.windowHandle()->title(), path);
+  }
+
   void aboutButtonAsksAgain() {
     FakePlatform platform;
     platform.yesNoAnswers = {false, true};

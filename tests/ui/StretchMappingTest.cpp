@@ -5,6 +5,8 @@
 
 using mosaiku::TColor;
 using mosaiku::ui::BoxToPicture;
+using mosaiku::ui::DeviceLength;
+using mosaiku::ui::PointerToPicture;
 using mosaiku::ui::StretchToBox;
 using namespace mosaiku::ui::testing_support;
 
@@ -40,6 +42,45 @@ class StretchMappingTest : public QObject {
     QFETCH(int, boxLength);
     QFETCH(int, expected);
     QCOMPARE(BoxToPicture(box, pictureLength, boxLength), expected);
+  }
+
+  // On a scaled screen the copy is made at device pixels and the pointer's
+  // logical position, fraction and all, names the device pixel under it.
+  void pointerToPicture_data() {
+    QTest::addColumn<double>("position");
+    QTest::addColumn<int>("pictureLength");
+    QTest::addColumn<int>("boxLength");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("ratio 1, as BoxToPicture") << 4.0 << 100 << 394 << 1.0 << 1;
+    QTest::newRow("ratio 1, a fraction is floored") << 393.7 << 394 << 394 << 1.0 << 393;
+    QTest::newRow("ratio 2, device-size picture") << 10.0 << 788 << 394 << 2.0 << 20;
+    QTest::newRow("ratio 2, half a pixel on") << 10.5 << 788 << 394 << 2.0 << 21;
+    QTest::newRow("ratio 2, box-size picture") << 10.5 << 394 << 394 << 2.0 << 10;
+    QTest::newRow("ratio 2, large picture") << 393.5 << 4000 << 394 << 2.0 << 3994;
+    QTest::newRow("ratio 2, last device pixel") << 393.5 << 788 << 394 << 2.0 << 787;
+    QTest::newRow("ratio 2, just past the box") << 394.0 << 788 << 394 << 2.0 << 788;
+    QTest::newRow("ratio 2, just left of the box") << -0.5 << 788 << 394 << 2.0 << -1;
+    QTest::newRow("ratio 1.5") << 393.9 << 591 << 394 << 1.5 << 590;
+    QTest::newRow("far outside, no overflow") << 1e12 << 100 << 394 << 2.0 << 2129088;
+    QTest::newRow("far left, no overflow") << -1e12 << 100 << 394 << 2.0 << -2129089;
+  }
+
+  void pointerToPicture() {
+    QFETCH(double, position);
+    QFETCH(int, pictureLength);
+    QFETCH(int, boxLength);
+    QFETCH(double, ratio);
+    QFETCH(int, expected);
+    QCOMPARE(PointerToPicture(position, pictureLength, boxLength, ratio), expected);
+  }
+
+  void deviceLength() {
+    QCOMPARE(DeviceLength(394, 1.0), 394);
+    QCOMPARE(DeviceLength(394, 2.0), 788);
+    QCOMPARE(DeviceLength(394, 1.5), 591);
+    QCOMPARE(DeviceLength(279, 1.25), 349);
   }
 
   // Inside the box the mapping climbs step by step and reaches every picture

@@ -1,0 +1,136 @@
+#include "WindowProgram.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
+#include <cstdio>
+
+#include "ApplicationTitle.h"
+#include "ErrorBox.h"
+#include "Main.h"
+#include "QtPlatform.h"
+
+namespace mosaiku::ui {
+namespace {
+
+constexpr int kUsageExitCode = 2;
+
+void Print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+WindowArguments Refused(const QString& error) {
+  WindowArguments refused;
+  refused.action = WindowArguments::Action::Refuse;
+  refused.error = error;
+  return refused;
+}
+
+}  // namespace
+
+QString WindowUsage() {
+  return QStringLiteral(
+      "Usage: mosaiku [FILE]\n"
+      "Starts the Mosaiku window. FILE, a JPEG, PNG or WebP picture, is loaded once\n"
+      "the start-up prompt is answered, as if chosen with the load button.\n"
+      "  -h, --help  show this text\n");
+}
+
+WindowArguments ParseWindowArguments(const QStringList& arguments) {
+  WindowArguments parsed;
+  QStringList files;
+  bool optionsEnded = false;
+  for (const QString& argument : arguments) {
+    if (!optionsEnded && argument == QLatin1String("--")) {
+      optionsEnded = true;
+    } else if (!optionsEnded &&
+               (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
+      parsed.action = WindowArguments::Action::ShowHelp;
+      return parsed;
+    } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
+      return Refused(QStringLiteral("unknown option '%1'").arg(argument));
+    } else {
+      files << argument;
+    }
+  }
+  if (files.size() > 1) {
+    return Refused(QStringLiteral("one picture at a time: %1 files given").arg(files.size()));
+  }
+  if (!files.isEmpty()) {
+    if (files.front().isEmpty()) {
+      return Refused(QStringLiteral("the file name is empty"));
+    }
+    parsed.file = QFileInfo(files.front()).absoluteFilePath();
+  }
+  return parsed;
+}
+
+std::optional<QString> ScreenRefusal(int depth) {
+  if (depth > 8) {
+    return std::nullopt;
+  }
+  return QStringLiteral("the screen has %1 bits per pixel; the window needs 16 or more").arg(depth);
+}
+
+bool InstallQtTranslations(QCoreApplication& application, const QLocale& locale) {
+  auto* translator = new QTranslator(&application);
+  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
+int RunWindowProgram(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments << QFile::decodeName(argv[i]);
+  }
+  const WindowArguments parsed = ParseWindowArguments(arguments);
+  switch (parsed.action) {
+    case WindowArguments::Action::ShowHelp:
+      Print(stdout, WindowUsage());
+      return 0;
+    case WindowArguments::Action::Refuse:
+      Print(stderr, QStringLiteral("mosaiku: %1\n").arg(parsed.error) + WindowUsage());
+      return kUsageExitCode;
+    case WindowArguments::Action::Run:
+      break;
+  }
+
+  // Qt sees the program's name only, so it takes none of the arguments as its own.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication application(qtArgc, qtArgv);
+  // The title goes in the application name, not the display name: Qt on X11
+  // appends a set display name to every window caption, and the window's
+  // caption must read exactly "Mosaiku Ver1.0" or the loaded path.
+  QApplication::setApplicationName(kApplicationTitle);
+
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (const auto refusal = ScreenRefusal(screen != nullptr ? screen->depth() : 32)) {
+    Print(stderr, QStringLiteral("mosaiku: %1\n").arg(*refusal));
+    return 1;
+  }
+  InstallQtTranslations(application, QLocale::system());
+
+  QtPlatform platform;
+  int exitCode = 1;
+  RunGuarded(platform, nullptr, [&] {
+    TMainFrm MainFrm(platform);
+    if (!parsed.file.isEmpty()) {
+      MainFrm.LoadAtStart(parsed.file);
+    }
+    MainFrm.show();
+    exitCode = QApplication::exec();
+  });
+  return exitCode;
+}
+
+}  // namespace mosaiku::ui
