@@ -111,7 +111,7 @@ std::uint8_t ToEightBits(std::uint32_t sample, std::uint32_t maxval) {
 }  // namespace
 
 std::vector<std::uint8_t> RunOnFile(const std::string& command, std::span<const std::uint8_t> input,
-                                    const std::string& extension) {
+                                    const std::string& extension, int alsoSuccess) {
   const TemporaryFile file(input, extension);
   std::string line = command;
   line.replace(line.find("{}"), 2, "'" + file.path().string() + "'");
@@ -127,7 +127,7 @@ std::vector<std::uint8_t> RunOnFile(const std::string& command, std::span<const 
     output.insert(output.end(), block, block + count);
   }
   const int status = ::pclose(pipe.release());
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != alsoSuccess)) {
     throw std::runtime_error("failed: " + line);
   }
   return output;

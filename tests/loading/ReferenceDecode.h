@@ -12,9 +12,9 @@ namespace mosaiku::testing_support {
 // A reference tool (pngtopam, dwebp) run on bytes written to a temporary file
 // with the given extension; `command` holds "{}" where the file's path goes.
 // Returns what the tool wrote to standard output. Throws std::runtime_error
-// when the tool is missing or fails.
+// when the tool fails: exits with a status other than 0 and `alsoSuccess`.
 std::vector<std::uint8_t> RunOnFile(const std::string& command, std::span<const std::uint8_t> input,
-                                    const std::string& extension);
+                                    const std::string& extension, int alsoSuccess = 0);
 
 // A netpbm picture of any kind the tools write: P5, P6 or P7 (PAM), any
 // maximum value, samples of one or two bytes.
