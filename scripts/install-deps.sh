@@ -5,6 +5,7 @@
 #   scripts/install-deps.sh test    the build, plus the tools the tests compare against
 #   scripts/install-deps.sh fuzz    the build, plus Clang and its fuzzer runtime
 #   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots
+#   scripts/install-deps.sh peers   other programs that draw a photo as HTML, for bench/compare.sh
 set -euo pipefail
 
 build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev qt6-base-dev libgtest-dev libgmock-dev
@@ -13,6 +14,7 @@ run_packages=(fonts-wqy-microhei xdg-utils)
 test_packages=(libjpeg-turbo-progs python3 chromium)
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs)
 docs_packages=(fonts-wqy-microhei xvfb xdotool imagemagick openbox chromium mate-backgrounds fonts-dejavu-core)
+peers_packages=(jp2a caca-utils)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do
@@ -22,7 +24,8 @@ for group in "$@"; do
     test) wanted+=("${test_packages[@]}") ;;
     fuzz) wanted+=("${fuzz_packages[@]}") ;;
     docs) wanted+=("${docs_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz or docs)" >&2; exit 2 ;;
+    peers) wanted+=("${peers_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs or peers)" >&2; exit 2 ;;
   esac
 done
 

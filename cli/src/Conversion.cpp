@@ -9,6 +9,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/core/OutputFile.h"
+#include "mosaiku/core/ReadAheadRows.h"
 #include "mosaiku/loading/JpegRowStream.h"
 
 namespace mosaiku::cli {
@@ -34,9 +35,11 @@ void WritePage(const ConvertRequest& request, RowSource& rows, const RowProgress
 }
 
 // The page is written while the photo decodes, so memory holds libjpeg's
-// buffers and the file, never the whole picture.
+// buffers and the file, never the whole picture. The decode runs on a thread
+// of its own, a few rows ahead of the writing.
 void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
-  JpegRowStream rows(request.input, kConverterDisplayDepth);
+  JpegRowStream decoded(request.input, kConverterDisplayDepth);
+  ReadAheadRows rows(decoded, RowsSampledBy(request.table));
   std::optional<ProgressLine> line;
   if (showProgress && CellsOf(rows, request.table) > kCellsWorthAProgressLine) {
     line.emplace(errors, std::string(kProgramName) + ": writing the page");

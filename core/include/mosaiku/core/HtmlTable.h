@@ -24,6 +24,9 @@ using RowProgress = std::function<void(int rowsWritten, int rowCount)>;
 // is negative, otherwise one more.
 int CellCount(int length, int cellSize);
 
+// The picture rows a page samples: the centre row of every row of cells.
+RowSelection RowsSampledBy(const TableSettings& settings);
+
 // Writes the page: the picture cut into CellSize squares, each a table cell
 // coloured by the pixel at the square's centre (white when the centre falls
 // outside the picture). Lines end in CR LF; the text is ASCII. The page is
