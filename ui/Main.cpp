@@ -16,6 +16,7 @@
 #include "StartupPicture.h"
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/ReadAheadRows.h"
 #include "mosaiku/loading/JpegLoader.h"
 
 namespace mosaiku::ui {
@@ -194,7 +195,10 @@ void TMainFrm::btConvertToHtmlClick() {
   }
   const QString path = QDir::toNativeSeparators(
       QDir(platform_.ExecutableFolder()).filePath(QString::fromLatin1(kPageFileName)));
-  SaveHtmlTable(Image1->CurrentPicture(), settings, ToPath(path));
+  // The rows are copied on a thread of their own while this one formats and writes.
+  WholePictureRows picture(Image1->CurrentPicture());
+  ReadAheadRows rows(picture, RowsSampledBy(settings));
+  SaveHtmlTable(rows, settings, ToPath(path));
   if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
                          QStringLiteral("Are you want to Browser Photo.htm?"))) {
     OpenInShell(platform_, path);
