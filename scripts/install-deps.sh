@@ -6,6 +6,7 @@
 #   scripts/install-deps.sh test    the build, plus the tools the tests compare against
 #   scripts/install-deps.sh fuzz    the build, plus Clang and its fuzzer runtime
 #   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots
+#   scripts/install-deps.sh peers   other programs that draw a photo as HTML, for bench/compare.sh
 set -euo pipefail
 
 build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev libpng-dev libwebp-dev qt6-base-dev libgtest-dev
@@ -15,6 +16,7 @@ test_packages=(libjpeg-turbo-progs netpbm webp python3 chromium firefox-esr qt6-
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush)
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr
   mate-backgrounds fonts-dejavu-core)
+peers_packages=(jp2a caca-utils)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do
@@ -24,7 +26,8 @@ for group in "$@"; do
     test) wanted+=("${test_packages[@]}") ;;
     fuzz) wanted+=("${fuzz_packages[@]}") ;;
     docs) wanted+=("${docs_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz or docs)" >&2; exit 2 ;;
+    peers) wanted+=("${peers_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs or peers)" >&2; exit 2 ;;
   esac
 done
 

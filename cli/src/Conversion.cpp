@@ -11,6 +11,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/core/OutputFile.h"
+#include "mosaiku/core/ReadAheadRows.h"
 #include "mosaiku/loading/PictureLoader.h"
 
 namespace mosaiku::cli {
@@ -37,11 +38,12 @@ void WritePage(const ConvertRequest& request, RowSource& rows, const RowProgress
 
 // Where the format allows, the page is written while the photo decodes, so
 // memory holds the decoder's buffers and the file, never the whole picture.
+// The decode runs on a thread of its own, a few rows ahead of the writing.
 void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
-  const std::unique_ptr<RowSource> source = OpenPictureRows(
+  const std::unique_ptr<RowSource> decoded = OpenPictureRows(
       request.input, kConverterDisplayDepth,
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright);
-  RowSource& rows = *source;
+  ReadAheadRows rows(*decoded, RowsSampledBy(request.table));
   if (!request.quiet) {
     errors << LargePageNotice(rows.Width(), rows.Height(), request.table) << std::flush;
   }

@@ -134,6 +134,10 @@ void ValidateSettings(const TableSettings& settings) {
   }
 }
 
+RowSelection RowsSampledBy(const TableSettings& settings) {
+  return {.first = settings.CellSize / 2, .step = settings.CellSize};
+}
+
 int CellCount(int length, int cellSize) {
   const int quotient = (length - 1) / cellSize;  // C++ division truncates toward zero
   return quotient < 0 ? 0 : quotient + 1;

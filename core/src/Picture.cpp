@@ -34,4 +34,10 @@ Picture Picture::CreateIndexed(int width, int height, std::span<const TColor> pa
   return picture;
 }
 
+Picture Picture::CreateLike(const Picture& model, int width, int height) {
+  Picture picture(width, height, model.format_);
+  picture.palette_ = model.palette_;
+  return picture;
+}
+
 }  // namespace mosaiku

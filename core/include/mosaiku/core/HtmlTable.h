@@ -25,6 +25,9 @@ using RowProgress = std::function<void(int rowsWritten, int rowCount)>;
 // is negative, otherwise one more.
 int CellCount(int length, int cellSize);
 
+// The picture rows a page samples: the centre row of every row of cells.
+RowSelection RowsSampledBy(const TableSettings& settings);
+
 // Writes the page: the picture cut into CellSize squares, each a table cell
 // coloured by the pixel at the square's centre (white when the centre falls
 // outside the picture). The table line carries the table's drawn width, so a

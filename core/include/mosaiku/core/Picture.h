@@ -26,6 +26,8 @@ class Picture {
   // Throws Error when the pixel store cannot be allocated.
   static Picture CreateRgb(int width, int height);
   static Picture CreateIndexed(int width, int height, std::span<const TColor> palette);
+  // A picture of `model`'s format and palette, `width` x `height` pixels.
+  static Picture CreateLike(const Picture& model, int width, int height);
 
   int Width() const noexcept { return width_; }
   int Height() const noexcept { return height_; }

@@ -10,6 +10,12 @@ struct PictureRow {
   int y;
 };
 
+// The rows a reader asks for: first, first + step, first + 2 step, ...
+struct RowSelection {
+  int first = 0;
+  int step = 1;
+};
+
 // A picture handed over row by row, top to bottom, so that a page can be
 // written while the picture is still being decoded.
 class RowSource {

@@ -1,0 +1,140 @@
+#include "mosaiku/core/ReadAheadRows.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "RowBatchQueue.h"
+
+namespace mosaiku {
+namespace {
+
+// A batch of about this many bytes stays in a core's cache between the copy
+// and the formatting; four of them keep both threads busy.
+constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+constexpr std::size_t kMaxRowsPerBatch = 256;
+constexpr std::size_t kBatchCount = 4;
+
+std::size_t RowsPerBatch(int width) {
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(std::max(width, 1));
+  return std::clamp<std::size_t>(kBatchBytes / rowBytes, 1, kMaxRowsPerBatch);
+}
+
+}  // namespace
+
+ReadAheadRows::ReadAheadRows(RowSource& source, RowSelection wanted)
+    : source_(source),
+      width_(source.Width()),
+      height_(source.Height()),
+      wanted_(wanted),
+      rowsPerBatch_(RowsPerBatch(width_)),
+      queue_(std::make_unique<RowBatchQueue>(kBatchCount)) {
+  if (wanted_.first < 0 || wanted_.step < 1) {
+    throw std::invalid_argument(
+        "ReadAheadRows: a selection starts at 0 or later and steps forward");
+  }
+  worker_ = std::thread([this] { ReadSource(); });
+}
+
+ReadAheadRows::~ReadAheadRows() {
+  queue_->Cancel();
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+}
+
+PictureRow ReadAheadRows::Row(int y) {
+  for (;;) {
+    if (current_) {
+      const std::vector<int>& ys = current_->ys;
+      while (cursor_ < ys.size() && ys[cursor_] < y) {
+        ++cursor_;
+      }
+      if (cursor_ < ys.size()) {
+        if (ys[cursor_] != y) {
+          break;
+        }
+        return {&*current_->pixels, static_cast<int>(cursor_)};
+      }
+      queue_->Release();
+    }
+    current_ = queue_->NextFull();
+    cursor_ = 0;
+    if (!current_) {
+      if (const std::exception_ptr error = queue_->Error()) {
+        std::rethrow_exception(error);
+      }
+      break;
+    }
+  }
+  throw std::logic_error("ReadAheadRows: row " + std::to_string(y) + " was not selected");
+}
+
+void ReadAheadRows::Finish() {
+  // The rows nobody asked for are let go, so the worker runs to its end.
+  if (current_) {
+    queue_->Release();
+  }
+  while ((current_ = queue_->NextFull())) {
+    queue_->Release();
+  }
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+  if (const std::exception_ptr error = queue_->Error()) {
+    std::rethrow_exception(error);
+  }
+}
+
+// The worker: copies the wanted rows into batches, then finishes the source.
+// Whatever the source throws is handed to the reader after the rows before it.
+void ReadAheadRows::ReadSource() {
+  RowBatch* batch = nullptr;
+  try {
+    // 64 bits: the last step may go past the largest int.
+    for (std::int64_t y = wanted_.first; y < height_; y += wanted_.step) {
+      if (queue_->Cancelled()) {
+        return;
+      }
+      const PictureRow row = source_.Row(static_cast<int>(y));
+      if (!batch) {
+        batch = queue_->AcquireEmpty();
+        if (!batch) {
+          return;
+        }
+        batch->ys.clear();
+      }
+      CopyRow(row, static_cast<int>(y), *batch);
+      if (batch->ys.size() == rowsPerBatch_) {
+        queue_->Publish();
+        batch = nullptr;
+      }
+    }
+    if (batch) {
+      queue_->Publish();
+      batch = nullptr;
+    }
+    source_.Finish();
+    queue_->Close(nullptr);
+  } catch (...) {
+    if (batch) {
+      queue_->Publish();
+    }
+    queue_->Close(std::current_exception());
+  }
+}
+
+void ReadAheadRows::CopyRow(const PictureRow& row, int y, RowBatch& batch) const {
+  if (!batch.pixels) {
+    batch.pixels = Picture::CreateLike(*row.picture, width_, static_cast<int>(rowsPerBatch_));
+    batch.ys.reserve(rowsPerBatch_);
+  }
+  Picture& pixels = *batch.pixels;
+  const int at = static_cast<int>(batch.ys.size());
+  std::memcpy(pixels.Row(at), row.picture->Row(row.y), pixels.RowBytes());
+  batch.ys.push_back(y);
+}
+
+}  // namespace mosaiku
