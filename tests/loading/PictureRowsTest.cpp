@@ -33,8 +33,8 @@ struct RowsCase {
   std::string name;
   Bytes file;
   OrientationPolicy orientation = OrientationPolicy::TurnUpright;
-  int width;
-  int height;
+  int width = 0;  // the size the source reports
+  int height = 0;
 };
 
 class PictureRows : public testing::TestWithParam<RowsCase> {
