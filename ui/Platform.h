@@ -60,7 +60,6 @@ class Platform {
 
   virtual RegionalTimeSettings TimeSettings() = 0;
   virtual QTime LocalTime() = 0;
-  virtual QString ExecutableFolder() = 0;
   // The folder the window's page is written to (see ChoosePageFolder), asked
   // at every export.
   virtual QString PageFolder() = 0;

@@ -55,12 +55,8 @@ QTime QtPlatform::LocalTime() {
   return QTime::currentTime();
 }
 
-QString QtPlatform::ExecutableFolder() {
-  return QCoreApplication::applicationDirPath();
-}
-
 QString QtPlatform::PageFolder() {
-  return ChoosePageFolder(ExecutableFolder(),
+  return ChoosePageFolder(QCoreApplication::applicationDirPath(),
                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 

@@ -17,7 +17,6 @@ class QtPlatform final : public Platform {
   void OpenUrl(const QUrl& url, LaunchFailed failed) override;
   RegionalTimeSettings TimeSettings() override;
   QTime LocalTime() override;
-  QString ExecutableFolder() override;
   QString PageFolder() override;
   int DisplayDepth() override;
 

@@ -88,7 +88,6 @@ class FakePlatform final : public Platform {
 
   RegionalTimeSettings TimeSettings() override { return timeSettings; }
   QTime LocalTime() override { return localTime; }
-  QString ExecutableFolder() override { return executableFolder; }
   QString PageFolder() override { return ChoosePageFolder(executableFolder, documentsFolder); }
   int DisplayDepth() override { return displayDepth; }
 
