@@ -14,6 +14,7 @@
 
 #include "ProgramRun.h"
 #include "TestPictures.h"
+#include "UnprivilegedTestRow.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/OutputFile.h"
@@ -184,13 +185,9 @@ class PageReplacement : public testing::TestWithParam<ReplaceCase> {
   // write and its checks run again as the unprivileged user, in the folder
   // prepared here.
   void RunThisRowUnprivileged() {
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     ::setenv(kPreparedFolderVariable, folder_.c_str(), 1);
-    const testing_support::ProgramRun run = testing_support::RunThisProgramUnprivileged(
-        {std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()});
+    testing_support::RunThisTestUnprivileged();
     ::unsetenv(kPreparedFolderVariable);
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out << run.err;
   }
 
   fs::path folder_;

@@ -12,7 +12,7 @@
 #include <jpeglib.h>
 
 #include "JpegFixtures.h"
-#include "ProgramRun.h"
+#include "UnprivilegedTestRow.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/loading/JpegLoader.h"
 
@@ -172,20 +172,11 @@ class LoadFailure : public testing::TestWithParam<FailureCase> {
   fs::path folder_;
 };
 
-// Root reads any file: there the row runs again in a child process as the
-// unprivileged user, where the permission stops the load.
-void RunThisRowUnprivileged() {
-  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-  const testing_support::ProgramRun run = testing_support::RunThisProgramUnprivileged(
-      {std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()});
-  EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out << run.err;
-}
-
 TEST_P(LoadFailure, GivesItsExactMessage) {
   const FailureCase& c = GetParam();
+  // Root reads any file: there the row runs again as the unprivileged user.
   if (c.needsPermissions && testing_support::PermissionsStopNothing()) {
-    RunThisRowUnprivileged();
+    testing_support::RunThisTestUnprivileged();
     return;
   }
   const fs::path path = c.make(folder_);
