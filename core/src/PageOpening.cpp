@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "mosaiku/core/FileDescriptor.h"
 #endif
 
 namespace mosaiku {
@@ -57,31 +59,7 @@ OpenedPage OpenOnThisSystem(const fs::path& path) {
 
 #else
 
-// A file descriptor, closed on every way out unless handed on.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) {
-      ::close(descriptor_);
-    }
-  }
-  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(descriptor_, other.descriptor_);
-    return *this;
-  }
-
-  explicit operator bool() const { return descriptor_ >= 0; }
-  int get() const { return descriptor_; }
-  int Release() { return std::exchange(descriptor_, -1); }
-
- private:
-  int descriptor_ = -1;
-};
-
-OpenedPage AsStream(Descriptor file, const fs::path& writingPath, const fs::path& path) {
+OpenedPage AsStream(FileDescriptor file, const fs::path& writingPath, const fs::path& path) {
   std::FILE* stream = ::fdopen(file.get(), "wb");
   if (stream == nullptr) {
     const int error = errno;
@@ -96,9 +74,9 @@ OpenedPage AsStream(Descriptor file, const fs::path& writingPath, const fs::path
 
 // Truncates the page and writes it where it is, exactly as truncation does:
 // a write that then fails part-way leaves the page half-written.
-OpenedPage InPlace(const fs::path& path, Descriptor page) {
+OpenedPage InPlace(const fs::path& path, FileDescriptor page) {
   if (!page) {
-    page = Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    page = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!page) {
       ThrowCreateError(path, errno);
     }
@@ -110,16 +88,16 @@ OpenedPage InPlace(const fs::path& path, Descriptor page) {
 
 // A new file beside the page, with the mode a truncating create would give
 // it; nothing where the folder takes no new file.
-Descriptor CreateSibling(const fs::path& path, fs::path& siblingPath) {
+FileDescriptor CreateSibling(const fs::path& path, fs::path& siblingPath) {
   std::mt19937_64 random(std::random_device{}());
   for (int attempt = 0; attempt < 16; ++attempt) {
     siblingPath = SiblingName(path, random);
-    Descriptor file(::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    FileDescriptor file(::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file || errno != EEXIST) {
       return file;
     }
   }
-  return Descriptor();
+  return FileDescriptor();
 }
 
 // Gives the new file the page's owner, group and mode; false where the
@@ -149,13 +127,13 @@ OpenedPage OpenOnThisSystem(const fs::path& path) {
   // Devices, pipes and links are written where they are, so that
   // "-o /dev/null" or a link keep working.
   if (exists && !S_ISREG(page.st_mode)) {
-    return InPlace(path, Descriptor());
+    return InPlace(path, FileDescriptor());
   }
-  Descriptor pageFile;
+  FileDescriptor pageFile;
   if (exists) {
     // Opening the page for writing asks what truncating it would ask: a page
     // the writer may not write is refused here with the system's reason.
-    pageFile = Descriptor(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    pageFile = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (!pageFile || ::fstat(pageFile.get(), &page) != 0) {
       ThrowCreateError(path, errno);
     }
@@ -165,7 +143,7 @@ OpenedPage OpenOnThisSystem(const fs::path& path) {
     }
   }
   fs::path siblingPath;
-  Descriptor sibling = CreateSibling(path, siblingPath);
+  FileDescriptor sibling = CreateSibling(path, siblingPath);
   if (!sibling) {
     return InPlace(path, std::move(pageFile));
   }

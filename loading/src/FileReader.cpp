@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "mosaiku/core/FileDescriptor.h"
 #endif
 
 namespace mosaiku {
@@ -28,24 +30,6 @@ LargeBuffer AllocateFor(const fs::path& path, std::size_t size) {
   }
   return bytes;
 }
-
-#ifndef _WIN32
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (descriptor_ >= 0) {
-      ::close(descriptor_);
-    }
-  }
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-#endif
 
 }  // namespace
 
