@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -43,6 +44,12 @@ std::vector<std::uint8_t> MakeSyntheticPhoto(int width, int height) {
   std::free(buffer);
   jpeg_destroy_compress(&info);
   return jpeg;
+}
+
+void WriteSyntheticPhoto(const std::filesystem::path& file, int width, int height) {
+  const std::vector<std::uint8_t> jpeg = MakeSyntheticPhoto(width, height);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
 }
 
 }  // namespace mosaiku::bench

@@ -7,12 +7,12 @@
 
 #include <QApplication>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "FakePlatform.h"
 #include "Main.h"
 #include "SyntheticPhoto.h"
+#include "WindowBenchMain.h"
 #include "mosaiku/cli/Conversion.h"
 
 namespace {
@@ -32,9 +32,7 @@ const std::filesystem::path& WorkFolder() {
 const std::filesystem::path& PhotoFile() {
   static const std::filesystem::path path = [] {
     const auto file = WorkFolder() / "photo-24mp.jpg";
-    const std::vector<std::uint8_t> jpeg = mosaiku::bench::MakeSyntheticPhoto(6000, 4000);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    mosaiku::bench::WriteSyntheticPhoto(file, 6000, 4000);
     return file;
   }();
   return path;
@@ -85,14 +83,6 @@ BENCHMARK(BM_WindowExportPressToQuestion)->Unit(benchmark::kMillisecond)->UseRea
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  PhotoFile();  // made once, outside the timings
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(WorkFolder());
-  return 0;
+  return mosaiku::bench::RunWindowBenchmarks(
+      argc, argv, [] { PhotoFile(); }, [] { std::filesystem::remove_all(WorkFolder()); });
 }

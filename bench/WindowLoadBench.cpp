@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <filesystem>
-#include <fstream>
 
 #include "FakePlatform.h"
 #include "Main.h"
 #include "SyntheticPhoto.h"
+#include "WindowBenchMain.h"
 #include "mosaiku/loading/JpegLoader.h"
 
 namespace {
@@ -20,9 +20,7 @@ using mosaiku::ui::testing_support::FakePlatform;
 const std::filesystem::path& PhotoFile() {
   static const std::filesystem::path path = [] {
     const auto file = std::filesystem::temp_directory_path() / "mosaiku-bench-24mp.jpg";
-    const std::vector<std::uint8_t> jpeg = mosaiku::bench::MakeSyntheticPhoto(6000, 4000);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    mosaiku::bench::WriteSyntheticPhoto(file, 6000, 4000);
     return file;
   }();
   return path;
@@ -55,14 +53,6 @@ BENCHMARK(BM_WindowLoadAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  PhotoFile();  // made once, outside the timings
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove(PhotoFile());
-  return 0;
+  return mosaiku::bench::RunWindowBenchmarks(
+      argc, argv, [] { PhotoFile(); }, [] { std::filesystem::remove(PhotoFile()); });
 }
