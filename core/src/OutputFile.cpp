@@ -66,6 +66,9 @@ void OutputFile::Commit() {
     std::filesystem::remove(writingPath_, ignored);
     ThrowWriteError(closed ? error.value() : closeError);
   }
+  // The hidden name is gone with the rename; a signal now must not remove
+  // whatever takes that name next.
+  *removal_ = RemovedOnSignal();
 }
 
 void OutputFile::ThrowWriteError(int errorNumber) const {
