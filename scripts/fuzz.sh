@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the decode and the page writer with libFuzzer for a given time.
+# Fuzzes the decode and the page writer with libFuzzer for a given time: every
+# input that decodes whole must give the same page when streamed as the
+# converter streams it (see DecodeExportFuzzer.cpp).
 #   scripts/fuzz.sh [SECONDS] [JOBS]     (default 600 seconds, 1 job)
 # The corpus lives in build-fuzz/corpus and grows between runs; it is seeded
 # with the published test images in tests/data and with JPEG, PNG and WebP
@@ -53,6 +55,11 @@ if [ -z "$(ls -A "$corpus")" ]; then
   seed "$work/rgb.png" rgb.png
   pnmtopng -interlace -alpha="$work/alpha.pgm" "$work/in.ppm" >"$work/rgba-adam7.png"
   seed "$work/rgba-adam7.png" rgba-adam7.png
+  # A private chunk before IHDR, where libpng accepts one: the header is not at a fixed offset.
+  { head -c 8 "$work/rgba-adam7.png"
+    printf '\x00\x00\x00\x10prVt\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x41\x83\x1e\x33'
+    tail -c +9 "$work/rgba-adam7.png"; } >"$work/chunk-first-adam7.png"
+  seed "$work/chunk-first-adam7.png" chunk-first-adam7.png
   pnmtopng -alpha="$work/alpha.pgm" "$work/in.pgm" >"$work/grey-alpha.png"
   seed "$work/grey-alpha.png" grey-alpha.png
   pnmdepth 65535 "$work/in.ppm" | pnmtopng >"$work/rgb16.png"

@@ -1,5 +1,6 @@
 #include "mosaiku/cli/Conversion.h"
 
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <new>
@@ -57,6 +58,19 @@ void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool show
   WritePage(request, rows, line ? progress : RowProgress{});
 }
 
+// The help and the version succeed only once they are out: a full disk or a
+// closed pipe fails them as it fails a page.
+int WriteText(const std::string& text, std::ostream& out, std::ostream& errors) {
+  errno = 0;
+  out << text << std::flush;
+  if (out) {
+    return kExitWritten;
+  }
+  errors << ErrorLine("Cannot write to standard output. " +
+                      SystemMessage(errno != 0 ? errno : EIO));
+  return kExitFailed;
+}
+
 }  // namespace
 
 std::string ErrorLine(std::string_view message) {
@@ -84,12 +98,10 @@ int RunConverter(std::span<const std::string_view> arguments, std::ostream& out,
     return Convert(*request, errors, errorsGoToTerminal && !request->quiet);
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
-    out << UsageText() << std::flush;
-    return kExitWritten;
+    return WriteText(UsageText(), out, errors);
   }
   if (std::holds_alternative<ShowVersion>(parsed)) {
-    out << VersionText() << std::flush;
-    return kExitWritten;
+    return WriteText(VersionText(), out, errors);
   }
   errors << ErrorLine(std::get<UsageError>(parsed).message) << "Try '" << kProgramName
          << " --help' for more information.\n";

@@ -18,6 +18,7 @@ OutputFile::OutputFile(const std::filesystem::path& path) {
   OpenedPage page = OpenPage(path_);
   file_ = page.file;
   writingPath_ = std::move(page.writingPath);
+  removal_ = std::make_unique<RemovedOnSignal>(std::move(page.removal));
   // The page writer hands over blocks of a megabyte; a second buffer would only copy them.
   std::setvbuf(file_, nullptr, _IONBF, 0);
 }
@@ -26,7 +27,7 @@ OutputFile::~OutputFile() {
   if (file_) {
     std::fclose(file_);
     // An abandoned write in place leaves what was written, as truncation does.
-    if (writingPath_ != path_) {
+    if (!writingPath_.empty() && writingPath_ != path_) {
       std::error_code ignored;
       std::filesystem::remove(writingPath_, ignored);
     }
@@ -41,6 +42,9 @@ void OutputFile::Write(std::string_view bytes) {
 }
 
 void OutputFile::Commit() {
+  if (writingPath_.empty()) {
+    writingPath_ = NameBeside(file_, path_, *removal_);
+  }
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;
@@ -62,6 +66,9 @@ void OutputFile::Commit() {
     std::filesystem::remove(writingPath_, ignored);
     ThrowWriteError(closed ? error.value() : closeError);
   }
+  // The hidden name is gone with the rename; a signal now must not remove
+  // whatever takes that name next.
+  *removal_ = RemovedOnSignal();
 }
 
 void OutputFile::ThrowWriteError(int errorNumber) const {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "mosaiku/core/Error.h"
@@ -57,19 +58,29 @@ OpenedPage OpenOnThisSystem(const fs::path& path) {
   return {file, path};
 }
 
+}  // namespace
+
+// Every page has a name from the start here.
+fs::path NameBeside(std::FILE*, const fs::path& path, RemovedOnSignal&) {
+  throw Error(FileMessage("Cannot write file", path, ENOSYS));
+}
+
+namespace {
+
 #else
 
-OpenedPage AsStream(FileDescriptor file, const fs::path& writingPath, const fs::path& path) {
+OpenedPage AsStream(FileDescriptor file, const fs::path& writingPath, const fs::path& path,
+                    RemovedOnSignal removal = {}) {
   std::FILE* stream = ::fdopen(file.get(), "wb");
   if (stream == nullptr) {
     const int error = errno;
-    if (writingPath != path) {
+    if (!writingPath.empty() && writingPath != path) {
       ::unlink(writingPath.c_str());
     }
     ThrowCreateError(path, error);
   }
   file.Release();
-  return {stream, writingPath};
+  return {stream, writingPath, std::move(removal)};
 }
 
 // Truncates the page and writes it where it is, exactly as truncation does:
@@ -86,18 +97,62 @@ OpenedPage InPlace(const fs::path& path, FileDescriptor page) {
   return AsStream(std::move(page), path, path);
 }
 
-// A new file beside the page, with the mode a truncating create would give
-// it; nothing where the folder takes no new file.
-FileDescriptor CreateSibling(const fs::path& path, fs::path& siblingPath) {
+fs::path FolderOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// The name through which the system links an open file back into a folder.
+std::string OpenFileName(int file) {
+  return "/proc/self/fd/" + std::to_string(file);
+}
+
+// A file with no name in the page's folder, where the file system makes one
+// and it can be named later: a killed export then leaves nothing at all.
+FileDescriptor CreateUnnamed(const fs::path& path) {
+#ifdef O_TMPFILE
+  FileDescriptor file(::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (file && ::access(OpenFileName(file.get()).c_str(), F_OK) == 0) {
+    return file;
+  }
+#endif
+  return FileDescriptor();
+}
+
+// Tries hidden names beside the page until `make` makes a file under one, or
+// fails for another reason than the name being taken (errno says which). The
+// name being tried is covered by `removal` from before the file exists.
+template <typename Make>
+fs::path MakeBeside(const fs::path& path, RemovedOnSignal& removal, Make make) {
   std::mt19937_64 random(std::random_device{}());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    siblingPath = SiblingName(path, random);
-    FileDescriptor file(::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file || errno != EEXIST) {
-      return file;
+    fs::path sibling = SiblingName(path, random);
+    removal = RemovedOnSignal(sibling);
+    if (make(sibling)) {
+      return sibling;
+    }
+    if (errno != EEXIST) {
+      break;
     }
   }
-  return FileDescriptor();
+  removal = RemovedOnSignal();
+  return {};
+}
+
+// A new file beside the page, with the mode a truncating create would give
+// it: unnamed where the file system allows (siblingPath empty), otherwise
+// under a hidden name; nothing where the folder takes no new file.
+FileDescriptor CreateSibling(const fs::path& path, fs::path& siblingPath,
+                             RemovedOnSignal& removal) {
+  FileDescriptor file = CreateUnnamed(path);
+  if (file) {
+    siblingPath.clear();
+    return file;
+  }
+  siblingPath = MakeBeside(path, removal, [&file](const fs::path& name) {
+    file = FileDescriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    return static_cast<bool>(file);
+  });
+  return file;
 }
 
 // Gives the new file the page's owner, group and mode; false where the
@@ -143,16 +198,34 @@ OpenedPage OpenOnThisSystem(const fs::path& path) {
     }
   }
   fs::path siblingPath;
-  FileDescriptor sibling = CreateSibling(path, siblingPath);
+  RemovedOnSignal removal;
+  FileDescriptor sibling = CreateSibling(path, siblingPath, removal);
   if (!sibling) {
     return InPlace(path, std::move(pageFile));
   }
   if (exists && !TakeOverOwnerAndMode(sibling.get(), page)) {
-    ::unlink(siblingPath.c_str());
+    if (!siblingPath.empty()) {
+      ::unlink(siblingPath.c_str());
+    }
     return InPlace(path, std::move(pageFile));
   }
-  return AsStream(std::move(sibling), siblingPath, path);
+  return AsStream(std::move(sibling), siblingPath, path, std::move(removal));
 }
+
+}  // namespace
+
+fs::path NameBeside(std::FILE* file, const fs::path& path, RemovedOnSignal& removal) {
+  const std::string unnamed = OpenFileName(::fileno(file));
+  fs::path named = MakeBeside(path, removal, [&unnamed](const fs::path& name) {
+    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  });
+  if (named.empty()) {
+    throw Error(FileMessage("Cannot write file", path, errno));
+  }
+  return named;
+}
+
+namespace {
 
 bool IsPermissionError(int errorNumber) {
   return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;

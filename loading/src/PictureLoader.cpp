@@ -66,15 +66,21 @@ Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
 
 std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, int displayDepth,
                                            OrientationPolicy orientation) {
-  LargeBuffer bytes = ReadWholeFile(path);
-  const PictureFormat format = FormatOf(bytes);
-  if (format == PictureFormat::Jpeg && !IsTurningOrientation(OrientationOf(bytes, orientation))) {
-    return std::make_unique<JpegRowStream>(std::move(bytes), displayDepth);
+  return OpenPictureRows(ReadWholeFile(path), displayDepth, orientation);
+}
+
+std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth,
+                                           OrientationPolicy orientation,
+                                           std::size_t memoryBudget) {
+  const PictureFormat format = FormatOf(file);
+  if (format == PictureFormat::Jpeg && !IsTurningOrientation(OrientationOf(file, orientation))) {
+    return std::make_unique<JpegRowStream>(std::move(file), displayDepth, memoryBudget);
   }
-  if (format == PictureFormat::Png && !IsInterlacedPng(bytes)) {
-    return std::make_unique<PngRowStream>(std::move(bytes));
+  if (format == PictureFormat::Png && !IsInterlacedPng(file)) {
+    return std::make_unique<PngRowStream>(std::move(file), memoryBudget);
   }
-  return std::make_unique<DecodedPictureRows>(DecodePicture(bytes, displayDepth, orientation));
+  return std::make_unique<DecodedPictureRows>(
+      DecodePicture(file, displayDepth, orientation, memoryBudget));
 }
 
 }  // namespace mosaiku

@@ -10,6 +10,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -221,11 +222,9 @@ void PngDecompressor::Finish() {
   }
 }
 
-bool IsInterlacedPng(std::span<const std::uint8_t> bytes) noexcept {
-  // Signature (8), IHDR's length and type (8), then width, height, bit depth,
-  // colour type, compression and filter: the interlace method is byte 28.
-  constexpr std::size_t kInterlaceByte = 28;
-  return bytes.size() > kInterlaceByte && bytes[kInterlaceByte] != 0;
+bool IsInterlacedPng(std::span<const std::uint8_t> bytes) {
+  // Only the header is read, so no picture is allocated whatever its size.
+  return PngDecompressor(bytes, std::numeric_limits<std::size_t>::max()).Interlaced();
 }
 
 }  // namespace mosaiku

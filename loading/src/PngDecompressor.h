@@ -41,8 +41,9 @@ class PngDecompressor {
   std::unique_ptr<State> state_;
 };
 
-// Whether a PNG's header asks for Adam7 interlacing: the rows then come only
-// once the whole image is read. False for a file too short to say.
-bool IsInterlacedPng(std::span<const std::uint8_t> bytes) noexcept;
+// Whether libpng reads the file as Adam7 interlaced: its rows then come only
+// once the whole image is read. The header is found wherever libpng finds it
+// (a private chunk may come before IHDR); throws the header's error.
+bool IsInterlacedPng(std::span<const std::uint8_t> bytes);
 
 }  // namespace mosaiku

@@ -1,13 +1,25 @@
 #include "PngRowStream.h"
 
+#include <stdexcept>
+
 #include "PngDecompressor.h"
-#include "mosaiku/loading/JpegLoader.h"
 
 namespace mosaiku {
 
-PngRowStream::PngRowStream(LargeBuffer file)
+namespace {
+
+std::unique_ptr<PngDecompressor> NotInterlaced(std::unique_ptr<PngDecompressor> decompressor) {
+  if (decompressor->Interlaced()) {
+    throw std::invalid_argument("an interlaced PNG cannot be read row by row");
+  }
+  return decompressor;
+}
+
+}  // namespace
+
+PngRowStream::PngRowStream(LargeBuffer file, std::size_t memoryBudget)
     : file_(std::move(file)),
-      decompressor_(std::make_unique<PngDecompressor>(file_, DecodeMemoryBudget())),
+      decompressor_(NotInterlaced(std::make_unique<PngDecompressor>(file_, memoryBudget))),
       row_(Picture::CreateRgb(decompressor_->Width(), 1)) {}
 
 PngRowStream::~PngRowStream() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "mosaiku/core/LargeBuffer.h"
@@ -13,10 +14,11 @@ class PngDecompressor;
 // A PNG that is not interlaced, decoded row by row as a page writer asks for
 // the rows: the rows DecodePicture would give, and the same errors, the
 // header's when the stream opens and the data's when the row or the end is
-// reached.
+// reached. An interlaced file is refused as the stream opens: libpng hands
+// out its rows only pass by pass, never whole one at a time.
 class PngRowStream final : public RowSource {
  public:
-  explicit PngRowStream(LargeBuffer file);
+  PngRowStream(LargeBuffer file, std::size_t memoryBudget);
   ~PngRowStream() override;
 
   int Width() const override;

@@ -1,9 +1,13 @@
 // The built mosaiku-convert, run as a script would run it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,12 +22,15 @@
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/PictureLoader.h"
 
+extern char** environ;
+
 namespace mosaiku {
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::JpegFixture;
 using testing_support::MakeAnimatedWebP;
+using testing_support::MakeFlatGreyJpeg;
 using testing_support::MakeJpeg;
 using testing_support::MakePng;
 using testing_support::MakeWebP;
@@ -32,6 +39,7 @@ using testing_support::ProgramRun;
 using testing_support::RunAs;
 using testing_support::RunProgram;
 using testing_support::WithBadCrc;
+using testing_support::WithChunkBeforeHeader;
 using testing_support::WithDeclaredPngSize;
 using testing_support::WithDeclaredSize;
 using testing_support::WithExifOrientation;
@@ -70,9 +78,12 @@ const std::string kAwkwardName = "照片 \"one\" 2.jpg";
 class ConverterProgram : public testing::Test {
  protected:
   void SetUp() override {
+    // A parameterised test's name holds a slash: the folder is one level only,
+    // so that TearDown removes all of it.
+    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
     folder_ =
-        fs::temp_directory_path() / ("mosaiku-convert-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::temp_directory_path() / ("mosaiku-convert-" + std::to_string(::getpid()) + "-" + test);
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     WriteFile(folder_ / "photo.jpg", MakeJpeg({.name = "photo", .width = 39, .height = 41}));
@@ -90,6 +101,9 @@ class ConverterProgram : public testing::Test {
                                                    .interlaced = true,
                                                    .transparency = true})
                                               .bytes);
+    WriteFile(folder_ / "chunk-first.png",
+              WithChunkBeforeHeader(
+                  MakePng({.name = "chunk first", .colourType = 2, .interlaced = true}).bytes));
     WriteFile(folder_ / "photo.webp", MakeWebP({.name = "webp", .alpha = true}));
     WriteFile(folder_ / "animation.webp", MakeAnimatedWebP().file);
     // A name that says JPEG over a PNG: the first bytes decide.
@@ -172,6 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "页 \"x\" .html"},
         PageCase{"Png", {"-c", "2", "photo.png"}, "photo.png", {.CellSize = 2}, "Photo.html"},
         PageCase{"InterlacedPalettePng", {"interlaced.png"}, "interlaced.png", {}, "Photo.html"},
+        PageCase{"InterlacedPngWithAChunkBeforeTheHeader",
+                 {"chunk-first.png"},
+                 "chunk-first.png",
+                 {},
+                 "Photo.html"},
         PageCase{"Webp", {"photo.webp"}, "photo.webp", {}, "Photo.html"},
         PageCase{"AnimatedWebp", {"-o", "-", "animation.webp"}, "animation.webp", {}, "-"},
         PageCase{"PngNamedJpg", {"png-named.jpg"}, "png-named.jpg", {}, "Photo.html"},
@@ -456,6 +475,101 @@ TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "mosaiku-convert " MOSAIKU_PROJECT_VERSION "\n");
   EXPECT_EQ(version.err, "");
 }
+
+TEST_F(ConverterProgram, HelpAndVersionFailWhenTheirOutputCannotBeWritten) {
+  for (const char* option : {"--help", "--version"}) {
+    const ProgramRun run = Run({option}, "/dev/full");
+
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_EQ(run.err,
+              "mosaiku-convert: Cannot write to standard output. No space left on device.\n")
+        << option;
+  }
+}
+
+// The converter started without waiting for it, its output thrown away.
+pid_t StartConverter(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{kConverter.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  const int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? child : -1;
+}
+
+// Waits until the process holds a new file open beside `page`: the page it is
+// writing, named or not. False when it ended first.
+bool WaitUntilWritingBeside(pid_t process, const fs::path& page) {
+  const fs::path descriptors = fs::path("/proc") / std::to_string(process) / "fd";
+  const std::string inFolder = page.parent_path().string() + "/";
+  for (;;) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
+      std::error_code gone;
+      const fs::path file = fs::read_symlink(entry.path(), gone);
+      if (file.string().starts_with(inFolder) && file != page) {
+        return true;
+      }
+    }
+    int status = 0;
+    if (error || ::waitpid(process, &status, WNOHANG) != 0) {
+      return false;
+    }
+    ::usleep(1000);
+  }
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+class ConverterInterrupted : public ConverterProgram, public testing::WithParamInterface<int> {};
+
+// Ctrl+C or a kill during a long export: the folder is left as it was, the
+// previous page whole and no temporary file beside it.
+TEST_P(ConverterInterrupted, LeavesThePreviousPageAndNoTemporaryFile) {
+  const int signalNumber = GetParam();
+  // 333 MB of page at cell size 1: the signal comes long before the end.
+  WriteFile(folder_ / "large.jpg", MakeFlatGreyJpeg(3000, 3000, 90));
+  const fs::path pages = folder_ / "pages";
+  fs::create_directory(pages);
+
+  const fs::path page = pages / "Photo.html";
+  WriteFile(page, std::string("the previous page\r\n"));
+
+  const pid_t converter =
+      StartConverter({"-q", "-o", page.string(), (folder_ / "large.jpg").string()});
+  ASSERT_GT(converter, 0);
+  const bool writing = WaitUntilWritingBeside(converter, page);
+  ::kill(converter, signalNumber);
+  int status = 0;
+  ::waitpid(converter, &status, 0);
+
+  ASSERT_TRUE(writing) << "the converter ended before it wrote";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the converter finished before the signal";
+  EXPECT_EQ(WTERMSIG(status), signalNumber);
+  EXPECT_EQ(NamesIn(pages), std::vector<std::string>{"Photo.html"});
+  EXPECT_EQ(ReadAll(page), "the previous page\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConverterInterrupted, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param == SIGINT ? "Sigint" : "Sigterm";
+                         });
 
 }  // namespace
 }  // namespace mosaiku

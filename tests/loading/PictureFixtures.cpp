@@ -211,6 +211,18 @@ std::vector<std::uint8_t> WithBadCrc(std::vector<std::uint8_t> png, const std::s
   return png;
 }
 
+std::vector<std::uint8_t> WithChunkBeforeHeader(std::vector<std::uint8_t> png) {
+  constexpr std::size_t kSignature = 8;
+  constexpr std::uint32_t kDataBytes = 16;
+  std::vector<std::uint8_t> chunk(4 + 4 + kDataBytes + 4, 0);
+  WriteBigEndian(chunk, 0, kDataBytes);
+  const std::string type = "prVt";
+  std::copy(type.begin(), type.end(), chunk.begin() + 4);
+  WriteBigEndian(chunk, 8 + kDataBytes, Crc32(chunk.data() + 4, 4 + kDataBytes));
+  png.insert(png.begin() + kSignature, chunk.begin(), chunk.end());
+  return png;
+}
+
 std::vector<std::uint8_t> WithDeclaredPngSize(std::vector<std::uint8_t> png, std::uint32_t width,
                                               std::uint32_t height) {
   const std::size_t at = FindChunk(png, "IHDR");

@@ -36,6 +36,10 @@ inline void PrintTo(const PngFixture& fixture, std::ostream* out) {
 // The same file with the named chunk's CRC spoiled.
 std::vector<std::uint8_t> WithBadCrc(std::vector<std::uint8_t> png, const std::string& chunk);
 
+// The same file with a private ancillary chunk "prVt" of 16 zero bytes
+// between the signature and IHDR, where libpng accepts one.
+std::vector<std::uint8_t> WithChunkBeforeHeader(std::vector<std::uint8_t> png);
+
 // The same file with IHDR declaring another size (its CRC made right again).
 std::vector<std::uint8_t> WithDeclaredPngSize(std::vector<std::uint8_t> png, std::uint32_t width,
                                               std::uint32_t height);

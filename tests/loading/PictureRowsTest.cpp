@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
+#include "PngRowStream.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -19,6 +21,7 @@ using testing_support::MakeAnimatedWebP;
 using testing_support::MakeJpeg;
 using testing_support::MakePng;
 using testing_support::MakeWebP;
+using testing_support::WithChunkBeforeHeader;
 using testing_support::WithExifOrientation;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -81,6 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"InterlacedPng",
                  MakePng({.name = "interlaced", .colourType = 6, .interlaced = true}).bytes,
                  OrientationPolicy::TurnUpright, 13, 11},
+        // libpng finds the header after a private chunk, where a fixed offset does not.
+        RowsCase{"InterlacedPngWithAChunkBeforeTheHeader",
+                 WithChunkBeforeHeader(
+                     MakePng({.name = "chunk first", .colourType = 2, .interlaced = true}).bytes),
+                 OrientationPolicy::TurnUpright, 13, 11},
+        RowsCase{"PngWithAChunkBeforeTheHeader",
+                 WithChunkBeforeHeader(MakePng({.name = "chunk first", .colourType = 0}).bytes),
+                 OrientationPolicy::TurnUpright, 13, 11},
         RowsCase{"Webp", MakeWebP({.name = "webp", .alpha = true}), OrientationPolicy::TurnUpright,
                  39, 41},
         RowsCase{"AnimatedWebp", MakeAnimatedWebP().file, OrientationPolicy::TurnUpright, 41, 37},
@@ -115,6 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"InterlacedPng",
                  MakePng({.name = "png", .interlaced = true, .width = 61, .height = 40}).bytes}),
     [](const auto& info) { return info.param.name; });
+
+// libpng hands out an interlaced file's rows pass by pass: a row stream given
+// one would hand out rows holding only the first pass.
+TEST(PngRowStream, RefusesAnInterlacedFile) {
+  const Bytes png = MakePng({.name = "adam7", .interlaced = true}).bytes;
+  LargeBuffer file = LargeBuffer::TryAllocate(png.size());
+  std::copy(png.begin(), png.end(), file.data());
+
+  EXPECT_THROW(PngRowStream(std::move(file), DecodeMemoryBudget()), std::invalid_argument);
+}
 
 }  // namespace
 }  // namespace mosaiku

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "mosaiku/core/ByteSink.h"
 
 namespace mosaiku {
+
+class RemovedOnSignal;
 
 // A file being written, replaced as truncating it would replace it but, where
 // it can, never left half-written. A new page, or a regular file that the
@@ -16,7 +19,10 @@ namespace mosaiku {
 // links, the folder takes no new file, the owner or group cannot be kept), and
 // for anything but a regular file (a device, a pipe, a link), the file is
 // truncated and written in place. A page the writer may not write is refused,
-// as truncation refuses it.
+// as truncation refuses it. The new file has no name until Commit() where the
+// file system allows (O_TMPFILE), and its hidden name is removed otherwise if
+// SIGINT, SIGTERM or SIGHUP ends the process, so an interrupted export leaves
+// the folder as it was.
 //
 // Errors: "Cannot create file "<path>". <reason>" when it cannot be opened,
 // "Cannot write file "<path>". <reason>" when a write, the close or the final
@@ -36,9 +42,12 @@ class OutputFile final : public ByteSink {
  private:
   [[noreturn]] void ThrowWriteError(int errorNumber) const;
 
-  std::filesystem::path path_;         // the full final path, as shown in messages
-  std::filesystem::path writingPath_;  // where the bytes go until Commit(); path_ in place
+  std::filesystem::path path_;  // the full final path, as shown in messages
+  // Where the bytes go until Commit(): path_ in place, a hidden name beside
+  // it, or empty while the new file has no name.
+  std::filesystem::path writingPath_;
   std::FILE* file_ = nullptr;
+  std::unique_ptr<RemovedOnSignal> removal_;
 };
 
 // True when OutputFile would be refused `path` for lack of permission or a

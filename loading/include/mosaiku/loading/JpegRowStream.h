@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 
 #include "mosaiku/core/LargeBuffer.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/core/RowSource.h"
+#include "mosaiku/loading/JpegLoader.h"
 
 namespace mosaiku {
 
@@ -19,8 +21,9 @@ class JpegDecompressor;
 class JpegRowStream final : public RowSource {
  public:
   JpegRowStream(const std::filesystem::path& path, int displayDepth);
-  // The same for a file already read whole.
-  JpegRowStream(LargeBuffer file, int displayDepth);
+  // The same for a file already read whole; libjpeg's buffers must fit in `memoryBudget`.
+  JpegRowStream(LargeBuffer file, int displayDepth,
+                std::size_t memoryBudget = DecodeMemoryBudget());
   ~JpegRowStream() override;
 
   int Width() const override;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "mosaiku/core/LargeBuffer.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/core/RowSource.h"
 #include "mosaiku/loading/JpegLoader.h"
@@ -31,10 +32,14 @@ Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth,
 Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth);
 
 // The same picture as a row source for the page writer. Where the library
-// decodes row by row (a JPEG that needs no turn, a PNG that is not
-// interlaced) the rows come as they are decoded and the whole picture is
+// decodes row by row (a JPEG that needs no turn, a PNG that libpng reads as
+// not interlaced) the rows come as they are decoded and the whole picture is
 // never held; every other file is decoded whole first.
 std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, int displayDepth,
                                            OrientationPolicy orientation);
+// The same for a file already read whole, everything held within `memoryBudget`.
+std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth,
+                                           OrientationPolicy orientation,
+                                           std::size_t memoryBudget = DecodeMemoryBudget());
 
 }  // namespace mosaiku
