@@ -28,6 +28,7 @@ if [ "$status" -ne 0 ]; then
   echo "check-deb.sh: lintian found errors or warnings" >&2
   exit 1
 fi
+echo "lintian: no error and no warning"
 
 echo "== the package's metadata"
 unpacked="$(mktemp -d)"
