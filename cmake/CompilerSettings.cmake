@@ -19,3 +19,17 @@ if(MOSAIKU_FUZZ)
   # Coverage for libFuzzer in every library; the fuzzer's main() only in its target.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Hardening as Debian builds its packages: stack protector, fortified C library
+# calls (which need the optimiser, so not in Debug builds), position-independent
+# programs, and relocations made read-only and resolved at start. The sanitizer
+# builds go without: they bring their own checks and dislike _FORTIFY_SOURCE.
+option(MOSAIKU_HARDENING "Build with Debian's hardening flags" ON)
+if(MOSAIKU_HARDENING AND NOT MSVC AND NOT MOSAIKU_SANITIZE)
+  add_compile_options(-fstack-protector-strong
+                      $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()

@@ -7,6 +7,8 @@
 #   scripts/install-deps.sh fuzz    the build, plus Clang and its fuzzer runtime
 #   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots
 #   scripts/install-deps.sh peers   other programs that draw a photo as HTML, for bench/compare.sh
+#   scripts/install-deps.sh package the Debian package's checks (scripts/check-deb.sh) and the icons'
+#                                   renderer (scripts/make-icons.sh)
 set -euo pipefail
 
 build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev libpng-dev libwebp-dev qt6-base-dev libgtest-dev
@@ -17,6 +19,7 @@ fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcr
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr
   mate-backgrounds fonts-dejavu-core)
 peers_packages=(jp2a caca-utils)
+package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do
@@ -27,7 +30,8 @@ for group in "$@"; do
     fuzz) wanted+=("${fuzz_packages[@]}") ;;
     docs) wanted+=("${docs_packages[@]}") ;;
     peers) wanted+=("${peers_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs or peers)" >&2; exit 2 ;;
+    package) wanted+=("${package_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs, peers or package)" >&2; exit 2 ;;
   esac
 done
 

@@ -8,7 +8,9 @@ namespace mosaiku::ui {
 QString DonationPromptCaption();
 QString DonationPromptText();
 
-// The maker's page that a Yes opens; set at build time (MOSAIKU_DONATION_URL).
+// The maker's page that a Yes opens: the address set at build time
+// (MOSAIKU_DONATION_URL) or, without one, the path of the about page that comes
+// with the program (share/mosaiku/about.html beside the program's bin folder).
 QString DonationPageAddress();
 
 }  // namespace mosaiku::ui

@@ -205,13 +205,16 @@ void TMainFrm::btConvertToHtmlClick() {
   SaveHtmlTable(Image1->CurrentPicture(), settings, ToPath(path));
   // The page may have gone to the documents folder: the question says where.
   if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
-                         QStringLiteral("Are you want to Browser Photo.htm?\n") + path)) {
+                         QStringLiteral("Are you want to Browser Photo.htm?\n") + path,
+                         DefaultAnswer::Yes)) {
     OpenInShell(platform_, path);
   }
 }
 
 void TMainFrm::Button1Click() {
-  if (platform_.AskYesNo(this, DonationPromptCaption(), DonationPromptText())) {
+  // Its text sends the user into the program with No, so Enter does the same;
+  // the maker's page opens only when Yes is chosen.
+  if (platform_.AskYesNo(this, DonationPromptCaption(), DonationPromptText(), DefaultAnswer::No)) {
     OpenInShell(platform_, DonationPageAddress());
   }
 }

@@ -34,6 +34,10 @@ struct OpenDialogSettings {
 
 enum class MessageIcon { None, Error };
 
+// The button of a Yes/No box that Enter presses. Escape and the close box
+// always answer No.
+enum class DefaultAnswer { Yes, No };
+
 // Told, on the window's thread, that the desktop could not open a target, with
 // the opener's own reason (empty when it gave none).
 using LaunchFailed = std::function<void(const QString& reason)>;
@@ -49,7 +53,8 @@ class Platform {
   virtual void ShowMessage(QWidget* owner, const QString& caption, const QString& text,
                            MessageIcon icon) = 0;
   // A modal Yes/No box without an icon; true for Yes.
-  virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+  virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text,
+                        DefaultAnswer defaultAnswer) = 0;
   // The chosen path, or nothing when the user cancels.
   virtual std::optional<QString> ChooseFileToOpen(QWidget* owner,
                                                   const OpenDialogSettings& dialog) = 0;

@@ -20,10 +20,12 @@ void QtPlatform::ShowMessage(QWidget* owner, const QString& caption, const QStri
       ->exec();
 }
 
-bool QtPlatform::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
-  return CreateMessageBox(owner, QMessageBox::NoIcon, caption, text,
-                          QMessageBox::Yes | QMessageBox::No)
-             ->exec() == QMessageBox::Yes;
+bool QtPlatform::AskYesNo(QWidget* owner, const QString& caption, const QString& text,
+                          DefaultAnswer defaultAnswer) {
+  const auto box = CreateMessageBox(owner, QMessageBox::NoIcon, caption, text,
+                                    QMessageBox::Yes | QMessageBox::No);
+  box->setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
+  return box->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,

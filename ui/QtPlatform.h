@@ -11,7 +11,8 @@ class QtPlatform final : public Platform {
  public:
   void ShowMessage(QWidget* owner, const QString& caption, const QString& text,
                    MessageIcon icon) override;
-  bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+  bool AskYesNo(QWidget* owner, const QString& caption, const QString& text,
+                DefaultAnswer defaultAnswer) override;
   std::optional<QString> ChooseFileToOpen(QWidget* owner,
                                           const OpenDialogSettings& dialog) override;
   void OpenUrl(const QUrl& url, LaunchFailed failed) override;

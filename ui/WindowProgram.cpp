@@ -8,7 +8,7 @@
 #include <QTranslator>
 #include <cstdio>
 
-#include "ApplicationTitle.h"
+#include "ApplicationIdentity.h"
 #include "ErrorBox.h"
 #include "Main.h"
 #include "QtPlatform.h"
@@ -108,10 +108,10 @@ int RunWindowProgram(int argc, char* argv[]) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
-  // The title goes in the application name, not the display name: Qt on X11
-  // appends a set display name to every window caption, and the window's
-  // caption must read exactly "Mosaiku Ver1.0" or the loaded path.
-  QApplication::setApplicationName(kApplicationTitle);
+  // No display name: Qt on X11 appends a set display name to every window
+  // caption, and the window's caption must read exactly "Mosaiku Ver1.0" or
+  // the loaded path.
+  SetApplicationIdentity();
 
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (const auto refusal = ScreenRefusal(screen != nullptr ? screen->depth() : 32)) {

@@ -20,6 +20,7 @@ class FakePlatform final : public Platform {
     QString caption;
     QString text;
     MessageIcon icon = MessageIcon::None;
+    DefaultAnswer defaultAnswer = DefaultAnswer::Yes;  // Yes/No boxes only
   };
 
   // Answers for the Yes/No boxes in turn; No once they run out.
@@ -51,9 +52,10 @@ class FakePlatform final : public Platform {
     log << QStringLiteral("message: ") + text;
   }
 
-  bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
+  bool AskYesNo(QWidget*, const QString& caption, const QString& text,
+                DefaultAnswer defaultAnswer) override {
     Touch();
-    questions.push_back({caption, text, MessageIcon::None});
+    questions.push_back({caption, text, MessageIcon::None, defaultAnswer});
     log << QStringLiteral("question: ") + caption;
     if (yesNoAnswers.empty()) {
       return false;

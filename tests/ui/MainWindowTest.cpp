@@ -10,12 +10,16 @@
 #include "DonationPrompt.h"
 #include "FakePlatform.h"
 #include "Main.h"
+#include "ShellLaunch.h"
 #include "StartupPicture.h"
 #include "TestImages.h"
 #include "mosaiku/core/Error.h"
 
+using mosaiku::ui::DefaultAnswer;
+using mosaiku::ui::DonationPageAddress;
 using mosaiku::ui::MessageIcon;
 using mosaiku::ui::RegionalTimeSettings;
+using mosaiku::ui::ShellUrl;
 using mosaiku::ui::TMainFrm;
 using namespace mosaiku::ui::testing_support;
 
@@ -178,9 +182,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(platform.questions.size(), 1u);
     QCOMPARE(platform.questions[0].caption, QStringLiteral("捐助『Tavrel』?"));
     QCOMPARE(platform.questions[0].text, kDonationText);
+    // Enter goes on into the program, as No does.
+    QCOMPARE(platform.questions[0].defaultAnswer, DefaultAnswer::No);
     if (answer) {
       QCOMPARE(platform.log, (QStringList{"question: 捐助『Tavrel』?",
-                                          "open: https://example.org/mosaiku/donate"}));
+                                          "open: " + ShellUrl(DonationPageAddress()).toString()}));
       QCOMPARE(onScreenAtEachCall, (QStringList{"hidden", "hidden"}));
     } else {
       QCOMPARE(platform.log, QStringList{"question: 捐助『Tavrel』?"});
@@ -225,14 +231,13 @@ class MainWindowTest : public QObject {
   void aFailedLaunchOfTheMakersPageIsReported_data() {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("text");
-    const QString opening = "Cannot open \"https://example.org/mosaiku/donate\" in the browser.";
+    const QString page = DonationPageAddress();
+    const QString opening = "Cannot open \"" + page + "\" in the browser.";
     QTest::newRow("no reason") << "" << opening;
     QTest::newRow("a reason") << "no handler" << opening + " no handler.";
     QTest::newRow("xdg-open's words")
-        << "xdg-open: no method available for opening 'https://example.org/mosaiku/donate'"
-        << opening +
-               " xdg-open: no method available for opening "
-               "'https://example.org/mosaiku/donate'";
+        << "xdg-open: no method available for opening '" + page + "'"
+        << opening + " xdg-open: no method available for opening '" + page + "'";
   }
 
   void aFailedLaunchOfTheMakersPageIsReported() {
@@ -280,7 +285,7 @@ class MainWindowTest : public QObject {
     window.Button1->click();
     QCOMPARE(platform.questions.size(), 2u);
     QCOMPARE(platform.questions[1].text, kDonationText);
-    QCOMPARE(platform.openedUrls, std::vector<QUrl>{QUrl("https://example.org/mosaiku/donate")});
+    QCOMPARE(platform.openedUrls, std::vector<QUrl>{ShellUrl(DonationPageAddress())});
   }
 
   void altKeysConvertAndPrompt() {
@@ -301,6 +306,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(window.windowHandle(), Qt::Key_V, Qt::AltModifier);
     QTRY_COMPARE(platform.questions.size(), 3u);
     QCOMPARE(platform.questions.back().caption, QStringLiteral("Brownser?"));
+    QCOMPARE(platform.questions.back().defaultAnswer, DefaultAnswer::Yes);
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Photo.html"))));
   }
 
