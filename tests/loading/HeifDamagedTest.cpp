@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HeifFixtures.h"
-#include "mosaiku/core/Error.h"
+#include "LoadOutcome.h"
 #include "mosaiku/loading/PictureFormat.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -19,22 +19,12 @@ namespace {
 
 using testing_support::HeifFixture;
 using testing_support::MakeHeif;
+using testing_support::OutcomeOf;
 using testing_support::WithDeclaredHeifSize;
 using testing_support::WithGarbledCodedData;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kTrueColour = 24;
 constexpr std::size_t kGibibyte = std::size_t{1} << 30;
-
-std::string OutcomeOf(const Bytes& file, std::size_t budget = DecodeMemoryBudget()) {
-  try {
-    const Picture picture =
-        DecodePicture(file, kTrueColour, OrientationPolicy::TurnUpright, budget);
-    return "picture " + std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
-  } catch (const Error& error) {
-    return error.what();
-  }
-}
 
 // Sides of 64: one coded picture, whose `ispe` box is its whole declared size.
 Bytes OneCodedPicture() {
