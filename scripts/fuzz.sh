@@ -4,9 +4,9 @@
 # converter streams it (see DecodeExportFuzzer.cpp).
 #   scripts/fuzz.sh [SECONDS] [JOBS]     (default 600 seconds, 1 job)
 # The corpus lives in build-fuzz/corpus and grows between runs; it is seeded
-# with the published test images in tests/data and with JPEG, PNG and WebP
-# files made here from a generated picture by the reference encoders (cjpeg,
-# pnmtopng, pngcrush, cwebp, img2webp) in many modes.
+# with the published test images in tests/data and with JPEG, PNG, WebP, HEIC
+# and AVIF files made here from a generated picture by the reference encoders
+# (cjpeg, pnmtopng, pngcrush, cwebp, img2webp, heif-enc) in many modes.
 # Findings (crash-*, timeout-*, oom-*) land in build-fuzz/findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -80,6 +80,23 @@ if [ -z "$(ls -A "$corpus")" ]; then
   img2webp -loop 0 -lossy "$work/rgba-adam7.png" -lossless "$work/rgb.png" -o "$work/anim.webp" \
     >/dev/null 2>&1
   seed "$work/anim.webp" animated.webp
+
+  # Small HEIF files: heif-enc's x265 and aom take seconds on the full picture.
+  pamscale -width 37 -height 23 "$work/in.ppm" >"$work/small.ppm"
+  pamscale -width 37 -height 23 "$work/alpha.pgm" >"$work/small-alpha.pgm"
+  pnmtopng "$work/small.ppm" >"$work/small.png"
+  pnmtopng -alpha="$work/small-alpha.pgm" "$work/small.ppm" >"$work/small-alpha.png"
+  pamscale -width 64 -height 64 "$work/in.ppm" | pnmdepth 65535 | pnmtopng >"$work/small16.png"
+  # Each line: input, seed name, heif-enc's options.
+  heif_variants=("small.png heic.heic" "small-alpha.png heic-alpha.heic"
+    "small16.png heic-10bit.heic -b 10"
+    "small.png heic-lossless.heic -L -p chroma=444 --matrix_coefficients=0"
+    "small.png avif.avif" "small-alpha.png avif-alpha.avif")
+  for variant in "${heif_variants[@]}"; do
+    read -r -a words <<<"$variant"
+    heif-enc -q 60 "${words[@]:2}" "$work/${words[0]}" -o "$work/${words[1]}" >/dev/null
+    seed "$work/${words[1]}" "${words[1]}"
+  done
   rm -rf "$work"
 fi
 

@@ -32,6 +32,10 @@ QList<FileFilter> PictureFileFilters() {
                        QStringLiteral("jfif")})},
       {QStringLiteral("png( *.png)"), AnyCaseEndings({QStringLiteral("png")})},
       {QStringLiteral("webp( *.webp)"), AnyCaseEndings({QStringLiteral("webp")})},
+      // HEIF's pictures under the name phones give them; AVIF is HEIF coded with AV1.
+      {QStringLiteral("heic( *.heic)"),
+       AnyCaseEndings({QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("hif"),
+                       QStringLiteral("avif")})},
       {QStringLiteral("All files (*)"), QStringLiteral("*")},
   };
 }

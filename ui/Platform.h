@@ -21,8 +21,9 @@ struct FileFilter {
 };
 
 // The filters the open dialog offers, the first one selected: JPEG files under
-// their old name "jpeg( *.jpg)" but with every JPEG ending, PNG, WebP, and
-// everything. Each pattern matches its ending in any case, whatever the dialog.
+// their old name "jpeg( *.jpg)" but with every JPEG ending, PNG, WebP, HEIF
+// (HEIC and AVIF) and everything. Each pattern matches its ending in any case,
+// whatever the dialog.
 QList<FileFilter> PictureFileFilters();
 
 // What the file-open dialog is asked to show: its filters and the name that

@@ -36,8 +36,8 @@ WindowArguments Refused(const QString& error) {
 QString WindowUsage() {
   return QStringLiteral(
       "Usage: mosaiku [FILE]\n"
-      "Starts the Mosaiku window. FILE, a JPEG, PNG or WebP picture, is loaded once\n"
-      "the start-up prompt is answered, as if chosen with the load button.\n"
+      "Starts the Mosaiku window. FILE, a JPEG, PNG, WebP, HEIC or AVIF picture, is\n"
+      "loaded once the start-up prompt is answered, as if chosen with the load button.\n"
       "  -h, --help  show this text\n");
 }
 

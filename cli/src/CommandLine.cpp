@@ -208,7 +208,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments) 
 std::string UsageText() {
   return std::string("Usage: ") + std::string(kProgramName) +
          " [options] INPUT\n"
-         "Writes the photo (JPEG, PNG or WebP) as an HTML table of coloured cells.\n"
+         "Writes the photo (JPEG, PNG, WebP, HEIC or AVIF) as an HTML table of\n"
+         "coloured cells.\n"
          "\n"
          "  -c, --cell-size N   cell edge in pixels, 1 to 50 (default 1)\n"
          "  -s, --spacing N     cellspacing, 0 to 10 (default 0)\n"

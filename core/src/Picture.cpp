@@ -16,8 +16,7 @@ Picture::Picture(int width, int height, PixelFormat format)
   // picture of tens of megapixels first would cost as much as a fair part of the decode.
   pixels_ = LargeBuffer::TryAllocate(PixelBytes());
   if (!pixels_.data()) {
-    throw Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
-                std::to_string(height) + " pixels");
+    throw NotEnoughMemoryFor(width, height);
   }
 }
 

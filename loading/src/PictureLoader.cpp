@@ -1,5 +1,6 @@
 #include "mosaiku/loading/PictureLoader.h"
 
+#include "HeifDecoder.h"
 #include "PngDecompressor.h"
 #include "PngRowStream.h"
 #include "WebpDecoder.h"
@@ -44,6 +45,13 @@ Picture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memoryBudget)
   return picture;
 }
 
+// The file's colour description comes with the picture; the picture keeps
+// its stored values.
+Picture DecodeHeifPicture(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+  DecodedHeif heif = DecodeHeif(bytes, memoryBudget);
+  return std::move(heif.picture);
+}
+
 }  // namespace
 
 Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth,
@@ -53,6 +61,8 @@ Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth,
       return DecodePng(bytes, memoryBudget);
     case PictureFormat::WebP:
       return DecodeWebP(bytes, memoryBudget);
+    case PictureFormat::Heif:
+      return DecodeHeifPicture(bytes, memoryBudget);
     case PictureFormat::Jpeg:
       break;
   }

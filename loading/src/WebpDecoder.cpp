@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "MemoryRule.h"
 #include "OverWhite.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/LargeBuffer.h"
@@ -42,17 +43,6 @@ std::string ReasonOf(VP8StatusCode status) {
 
 [[noreturn]] void ThrowWebPError(VP8StatusCode status) {
   throw Error("WebP error: " + ReasonOf(status));
-}
-
-Error NotEnoughMemory(int width, int height) {
-  return Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
-               std::to_string(height) + " pixels");
-}
-
-void CheckMemory(int width, int height, std::size_t bytesPerPixel, std::size_t memoryBudget) {
-  if (std::size_t(width) * std::size_t(height) * bytesPerPixel > memoryBudget) {
-    throw NotEnoughMemory(width, height);
-  }
 }
 
 WebPBitstreamFeatures FeaturesOf(std::span<const std::uint8_t> bytes) {
@@ -113,7 +103,7 @@ void DecodeStillInto(std::span<const std::uint8_t> bytes, bool hasAlpha, int wid
   const std::size_t rgbaRowBytes = kRgbaBytes * std::size_t(width);
   LargeBuffer rgba = LargeBuffer::TryAllocate(rgbaRowBytes * std::size_t(height));
   if (!rgba.data()) {
-    throw NotEnoughMemory(width, height);
+    throw NotEnoughMemoryFor(width, height);
   }
   StillDecode().Into(bytes, MODE_RGBA, rgba.data(), static_cast<int>(rgbaRowBytes), rgba.size());
   for (int y = 0; y < height; ++y) {
@@ -124,7 +114,7 @@ void DecodeStillInto(std::span<const std::uint8_t> bytes, bool hasAlpha, int wid
 
 Picture DecodeStill(std::span<const std::uint8_t> bytes, const WebPBitstreamFeatures& features,
                     std::size_t memoryBudget) {
-  CheckMemory(features.width, features.height, BytesPerPixel(features), memoryBudget);
+  RequireMemoryFor(features.width, features.height, BytesPerPixel(features), memoryBudget);
   Picture picture = Picture::CreateRgb(features.width, features.height);
   DecodeStillInto(bytes, features.has_alpha != 0, features.width, features.height, picture, 0, 0);
   return picture;
@@ -163,7 +153,7 @@ Picture DecodeFirstFrame(std::span<const std::uint8_t> bytes, std::size_t memory
   }
   const int width = static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_WIDTH));
   const int height = static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_HEIGHT));
-  CheckMemory(width, height, kRgbBytes + kRgbaBytes + kLibwebpWholeImageBytes, memoryBudget);
+  RequireMemoryFor(width, height, kRgbBytes + kRgbaBytes + kLibwebpWholeImageBytes, memoryBudget);
 
   FrameIterator frame;
   if (!WebPDemuxGetFrame(demuxer.get(), 1, frame.get())) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "HeifFixtures.h"
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
 #include "ProgramRun.h"
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 using testing_support::JpegFixture;
 using testing_support::MakeAnimatedWebP;
 using testing_support::MakeFlatGreyJpeg;
+using testing_support::MakeHeif;
 using testing_support::MakeJpeg;
 using testing_support::MakePng;
 using testing_support::MakeWebP;
@@ -40,9 +42,11 @@ using testing_support::RunAs;
 using testing_support::RunProgram;
 using testing_support::WithBadCrc;
 using testing_support::WithChunkBeforeHeader;
+using testing_support::WithDeclaredHeifSize;
 using testing_support::WithDeclaredPngSize;
 using testing_support::WithDeclaredSize;
 using testing_support::WithExifOrientation;
+using testing_support::WithGarbledCodedData;
 using testing_support::WithRepeatedLastScan;
 using testing_support::WithTwelveBitSamples;
 
@@ -444,6 +448,61 @@ TEST_F(ConverterProgram, DamagedPngAndWebpEndInAMessageAndWriteNothing) {
   }
 }
 
+// HEIC and AVIF files, whatever their names, give the window's page.
+TEST_F(ConverterProgram, HeicAndAvifGiveTheWindowsPage) {
+  WriteFile(folder_ / "phone.heic", MakeHeif({.name = "heic", .colourType = 6}));
+  WriteFile(folder_ / "phone.jpg", MakeHeif({.name = "avif", .width = 17, .avif = true}));
+  for (const char* input : {"phone.heic", "phone.jpg"}) {
+    SCOPED_TRACE(input);
+
+    const ProgramRun run = Run({"-c", "2", "-o", "-", input});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, PageFromTheCoreWriter(folder_ / input, {.CellSize = 2}));
+  }
+}
+
+// Cut, damaged and lying HEIC files end in libheif's reason, and no page or
+// half-written file is left behind.
+TEST_F(ConverterProgram, DamagedHeicEndsInAMessageAndWritesNothing) {
+  const std::vector<std::uint8_t> heic =
+      MakeHeif({.name = "heic", .colourType = 6, .width = 64, .height = 64});
+  std::vector<std::vector<std::uint8_t>> files = {WithGarbledCodedData(heic),
+                                                  WithDeclaredHeifSize(heic, 900, 700)};
+  for (int tenth = 1; tenth < 10; tenth += 2) {
+    files.emplace_back(heic.begin(), heic.begin() + static_cast<long>(heic.size() * tenth / 10));
+  }
+  const auto filesBefore = std::distance(fs::directory_iterator(folder_), {});
+  for (const auto& bytes : files) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+    WriteFile(folder_ / "damaged.heic", bytes);
+
+    const ProgramRun run = Run({"damaged.heic"});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("mosaiku-convert: HEIF error: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n") && run.err.find('\n') == run.err.size() - 1) << run.err;
+    fs::remove(folder_ / "damaged.heic");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), filesBefore) << "nothing written";
+  }
+}
+
+TEST_F(ConverterProgram, DeclaredHeicSizeBeyondMemoryIsRefused) {
+  constexpr std::size_t kSide = 30000;
+  if (kSide * kSide * 12 <= DecodeMemoryBudget() / 100 * 102) {
+    GTEST_SKIP() << "this machine has the memory for a picture of 30000 x 30000 pixels";
+  }
+  WriteFile(
+      folder_ / "huge.heic",
+      WithDeclaredHeifSize(MakeHeif({.name = "huge", .width = 64, .height = 64}), kSide, kSide));
+
+  const ProgramRun run = Run({"huge.heic"});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mosaiku-convert: Not enough memory for a picture of 30000 x 30000 pixels.\n");
+  EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
+}
+
 TEST_F(ConverterProgram, DeclaredPngSizeBeyondMemoryIsRefused) {
   constexpr std::size_t kSide = 65000;
   if (kSide * kSide * 3 <= DecodeMemoryBudget() / 100 * 102) {
@@ -463,7 +522,7 @@ TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT\n")) << help.out;
-  EXPECT_NE(help.out.find("JPEG, PNG or WebP"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("JPEG, PNG, WebP, HEIC or AVIF"), std::string::npos) << help.out;
   for (const char* option :
        {"--cell-size", "--spacing", "--padding", "--output", "--quiet", "--ignore-orientation"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;

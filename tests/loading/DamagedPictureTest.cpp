@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "LoadOutcome.h"
 #include "PictureFixtures.h"
-#include "mosaiku/core/Error.h"
 #include "mosaiku/loading/PictureFormat.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -16,22 +16,12 @@ namespace {
 using testing_support::MakeAnimatedWebP;
 using testing_support::MakePng;
 using testing_support::MakeWebP;
+using testing_support::OutcomeOf;
 using testing_support::WithBadCrc;
 using testing_support::WithDeclaredPngSize;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kTrueColour = 24;
 constexpr std::size_t kGibibyte = std::size_t{1} << 30;
-
-std::string OutcomeOf(const Bytes& file, std::size_t budget = DecodeMemoryBudget()) {
-  try {
-    const Picture picture =
-        DecodePicture(file, kTrueColour, OrientationPolicy::TurnUpright, budget);
-    return "picture " + std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
-  } catch (const Error& error) {
-    return error.what();
-  }
-}
 
 Bytes Cut(const Bytes& file, int tenth) {
   return Bytes(file.begin(), file.begin() + static_cast<long>(file.size() * tenth / 10));

@@ -114,7 +114,11 @@ std::vector<std::uint8_t> RunOnFile(const std::string& command, std::span<const 
                                     const std::string& extension, int alsoSuccess) {
   const TemporaryFile file(input, extension);
   std::string line = command;
-  line.replace(line.find("{}"), 2, "'" + file.path().string() + "'");
+  const std::string quotedPath = "'" + file.path().string() + "'";
+  for (std::size_t at = line.find("{}"); at != std::string::npos; at = line.find("{}", at)) {
+    line.replace(at, 2, quotedPath);
+    at += quotedPath.size();
+  }
   line += " 2>/dev/null";
   std::unique_ptr<std::FILE, PipeCloser> pipe(::popen(line.c_str(), "r"));
   if (!pipe) {
@@ -183,6 +187,23 @@ RgbImage DecodeWithPngtopam(std::span<const std::uint8_t> png,
 RgbImage DecodeWithDwebp(std::span<const std::uint8_t> webp) {
   RequireTool(MOSAIKU_DWEBP, "webp");
   return OverWhite(ParsePam(RunOnFile("'" MOSAIKU_DWEBP "' -quiet -pam {} -o -", webp, ".webp")));
+}
+
+RgbImage DecodeWithHeifConvert(std::span<const std::uint8_t> heif, int bitDepth) {
+  RequireTool(MOSAIKU_HEIF_CONVERT, "libheif-examples");
+  RequireTool(MOSAIKU_PNGTOPAM, "netpbm");
+  // heif-convert writes only to a named file, told its format by the name.
+  PamImage image = ParsePam(RunOnFile("'" MOSAIKU_HEIF_CONVERT
+                                      "' --quiet {} {}.png >/dev/null && '" MOSAIKU_PNGTOPAM
+                                      "' -alphapam {}.png; status=$?; rm -f {}.png; exit $status",
+                                      heif, ".heic"));
+  if (bitDepth > 8 && image.maxval == 65535) {
+    for (std::uint16_t& sample : image.samples) {
+      sample = static_cast<std::uint16_t>(sample >> (16 - bitDepth));
+    }
+    image.maxval = (1 << bitDepth) - 1;
+  }
+  return OverWhite(image);
 }
 
 }  // namespace mosaiku::testing_support

@@ -10,7 +10,7 @@
 namespace mosaiku::testing_support {
 
 // A reference tool (pngtopam, dwebp) run on bytes written to a temporary file
-// with the given extension; `command` holds "{}" where the file's path goes.
+// with the given extension; `command` holds "{}" wherever the file's path goes.
 // Returns what the tool wrote to standard output. Throws std::runtime_error
 // when the tool fails: exits with a status other than 0 and `alsoSuccess`.
 std::vector<std::uint8_t> RunOnFile(const std::string& command, std::span<const std::uint8_t> input,
@@ -37,5 +37,10 @@ RgbImage OverWhite(const PamImage& image, const std::vector<std::uint16_t>& key 
 RgbImage DecodeWithPngtopam(std::span<const std::uint8_t> png,
                             const std::vector<std::uint16_t>& key);
 RgbImage DecodeWithDwebp(std::span<const std::uint8_t> webp);
+
+// libheif's own heif-convert (read back with pngtopam), as a picture over
+// white. heif-convert writes samples of more than 8 bits into the high bits of
+// a 16-bit PNG; they are taken back to `bitDepth` bits before the scaling.
+RgbImage DecodeWithHeifConvert(std::span<const std::uint8_t> heif, int bitDepth = 8);
 
 }  // namespace mosaiku::testing_support

@@ -84,14 +84,15 @@ class DesktopBoxesTest : public QObject {
   }
 
   // The first filter keeps its old name and takes every JPEG ending in any
-  // case; PNG and WebP follow, then everything. The dialog shows the names.
+  // case; PNG, WebP and HEIF follow, then everything. The dialog shows the names.
   void openDialogFilters() {
     const QList<mosaiku::ui::FileFilter> filters = mosaiku::ui::PictureFileFilters();
     QStringList names;
     for (const auto& filter : filters) {
       names << filter.Text;
     }
-    QCOMPARE(names, (QStringList{"jpeg( *.jpg)", "png( *.png)", "webp( *.webp)", "All files (*)"}));
+    QCOMPARE(names, (QStringList{"jpeg( *.jpg)", "png( *.png)", "webp( *.webp)", "heic( *.heic)",
+                                 "All files (*)"}));
     QCOMPARE(mosaiku::ui::DialogNameFilters(filters).front(),
              filters.front().Text + " (" + filters.front().Patterns + ")");
     QCOMPARE(mosaiku::ui::DialogNameFilters(filters).back(), QStringLiteral("All files (*) (*)"));
@@ -111,7 +112,11 @@ class DesktopBoxesTest : public QObject {
     QTest::newRow("png") << 1 << "a.PnG" << true;
     QTest::newRow("png not jpg") << 1 << "a.jpg" << false;
     QTest::newRow("webp") << 2 << "a.WEBP" << true;
-    QTest::newRow("all files") << 3 << "README" << true;
+    for (const char* name : {"a.heic", "b.HEIF", "c.Hif", "d.avif"}) {
+      QTest::addRow("heif %s", name) << 3 << QString(name) << true;
+    }
+    QTest::newRow("heif not webp") << 3 << "a.webp" << false;
+    QTest::newRow("all files") << 4 << "README" << true;
   }
 
   void filterPatternsMatchEveryCase() {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "FakePlatform.h"
+#include "HeifFixtures.h"
 #include "JpegFixtures.h"
 #include "Main.h"
 #include "PathText.h"
@@ -55,8 +56,40 @@ std::vector<std::uint8_t> PngOrWebpCutAtTenth(const QString& format, int tenth) 
   return file;
 }
 
+// A HEIC of one coded picture (sides of 64), its coded data at the end.
+std::vector<std::uint8_t> MakeSquareHeic() {
+  return fixtures::MakeHeif({.name = "heic", .width = 64, .height = 64});
+}
+
+// The HEIF rows: a HEIC and an AVIF that load, and HEIC files that are cut
+// ("heic cut N"), garbled in their coded data, or declare another size.
+std::vector<std::uint8_t> MakeHeifInput(const QString& kind) {
+  if (kind == "avif") {
+    return fixtures::MakeHeif({.name = "avif", .colourType = 6, .avif = true});
+  }
+  if (kind == "heic") {
+    return fixtures::MakeHeif({.name = "heic", .colourType = 6, .width = 21});
+  }
+  std::vector<std::uint8_t> heic = MakeSquareHeic();
+  if (kind == "heic garbled") {
+    heic = fixtures::WithGarbledCodedData(heic);
+  } else if (kind == "heic declared") {
+    heic = fixtures::WithDeclaredHeifSize(heic, 2000, 1500);
+  } else {
+    heic.resize(heic.size() * static_cast<std::size_t>(kind.section(' ', 2, 2).toInt()) / 10);
+  }
+  return heic;
+}
+
 // Makes the input of a row in `folder` and returns the path to choose.
 QString MakeInput(const QString& kind, const QDir& folder) {
+  if (kind.startsWith("heic") || kind == "avif") {
+    // A HEIC named .jpg: the first bytes decide.
+    const QString path = folder.filePath(kind == "heic" ? QStringLiteral("IMG_0001.jpg")
+                                                        : QStringLiteral("photo.heic"));
+    WriteBytes(path, MakeHeifInput(kind));
+    return path;
+  }
   // The names say JPEG: the first bytes decide.
   if (kind == "png") {
     const QString path = folder.filePath(QStringLiteral("screenshot.jpg"));
@@ -212,6 +245,19 @@ class HostileFileTest : public QObject {
             << false;
       }
     }
+    QTest::newRow("HEIC named .jpg") << "heic"
+                                     << "" << false;
+    QTest::newRow("AVIF") << "avif"
+                          << "" << false;
+    for (int tenth = 1; tenth < 10; tenth += 4) {
+      QTest::addRow("heic cut at tenth %d", tenth)
+          << QStringLiteral("heic cut %1").arg(tenth) << kAsTheLoaderEnds << false;
+    }
+    QTest::newRow("HEIC with garbled coded data") << "heic garbled" << kAsTheLoaderEnds << false;
+    QTest::newRow("HEIC declaring another size")
+        << "heic declared"
+        << "HEIF error: the picture is 64 x 64 pixels, not the 2000 x 1500 its header declares."
+        << false;
   }
 
   void chosenFile() {
@@ -226,10 +272,12 @@ class HostileFileTest : public QObject {
     const QString path = MakeInput(kind, QDir(loaded.folder.path()));
     if (error == kAsTheLoaderEnds) {
       error = LoaderOutcome(path);
-      if (kind.contains(QStringLiteral(" cut "))) {
-        QVERIFY2(
-            error.startsWith(kind.section(' ', 0, 0) == "png" ? "PNG error: " : "WebP error: "),
-            qPrintable(error));
+      const QString format = kind.section(' ', 0, 0);
+      if (kind.contains(QStringLiteral(" cut ")) || format == "heic") {
+        const QString expected = format == "png"    ? "PNG error: "
+                                 : format == "webp" ? "WebP error: "
+                                                    : "HEIF error: ";
+        QVERIFY2(error.startsWith(expected), qPrintable(error));
       }
     }
 

@@ -7,6 +7,7 @@
 
 #include "DroppedFile.h"
 #include "FakePlatform.h"
+#include "HeifFixtures.h"
 #include "Main.h"
 #include "TestImages.h"
 #include "WindowProgram.h"
@@ -18,10 +19,12 @@ using namespace mosaiku::ui::testing_support;
 
 namespace {
 
-// A photo, a text file named like one, and a name with nothing behind it.
+// A photo, a phone's HEIC photo, a text file named like a photo, and a name
+// with nothing behind it.
 struct Files {
   QTemporaryDir folder;
   QString photo = folder.filePath(QStringLiteral("假期 [*] <b>x</b>.jpg"));
+  QString heic = folder.filePath(QStringLiteral("IMG_0001.HEIC"));
   QString text = folder.filePath(QStringLiteral("notes.jpg"));
   QString missing = folder.filePath(QStringLiteral("gone.jpg"));
 
@@ -33,10 +36,15 @@ struct Files {
     QFile file(text);
     file.open(QIODevice::WriteOnly);
     file.write("This is a text file, not a JPEG.\n");
+    const std::vector<std::uint8_t> heicBytes = mosaiku::testing_support::MakeHeif(
+        {.name = "heic", .colourType = 6, .width = 21, .height = 17});
+    QFile heicFile(heic);
+    heicFile.open(QIODevice::WriteOnly);
+    heicFile.write(reinterpret_cast<const char*>(heicBytes.data()), qint64(heicBytes.size()));
   }
 
   QString operator[](const QString& which) const {
-    return which == "photo" ? photo : which == "text" ? text : missing;
+    return which == "photo" ? photo : which == "heic" ? heic : which == "text" ? text : missing;
   }
 };
 
@@ -132,6 +140,7 @@ class OpenWithTest : public QObject {
   void aFileArgumentLoadsAsIfChosen_data() {
     QTest::addColumn<QString>("which");
     QTest::newRow("photo") << "photo";
+    QTest::newRow("HEIC photo") << "heic";
     QTest::newRow("text file") << "text";
     QTest::newRow("missing file") << "missing";
   }
@@ -149,9 +158,9 @@ class OpenWithTest : public QObject {
     QTRY_COMPARE(State(window, platform), StateAfterTheDialog(files[which]));
     QCOMPARE(platform.log.front(), QStringLiteral("question: 捐助『Tavrel』?"));
     QCOMPARE(atEachCall.front(), QStringLiteral("not loaded"));
-    QCOMPARE(window.Loaded, which == "photo");
+    QCOMPARE(window.Loaded, which == "photo" || which == "heic");
     if (window.Loaded) {
-      QCOMPARE(window.windowHandle()->title(), files.photo);  // "[*]" and all
+      QCOMPARE(window.windowHandle()->title(), files[which]);  // "[*]" and all
     }
     QVERIFY(platform.dialogs.empty());
   }

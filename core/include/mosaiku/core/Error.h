@@ -15,4 +15,8 @@ class Error : public std::runtime_error {
 // The system's own words for an errno value, without trailing full stops or blanks.
 std::string SystemMessage(int errorNumber);
 
+// The refusal of a picture that does not fit in the memory there is:
+// "Not enough memory for a picture of <W> x <H> pixels".
+Error NotEnoughMemoryFor(long long width, long long height);
+
 }  // namespace mosaiku

@@ -5,12 +5,14 @@
 
 namespace mosaiku {
 
-enum class PictureFormat { Jpeg, Png, WebP };
+enum class PictureFormat { Jpeg, Png, WebP, Heif };
 
 // What the first bytes of a file say it is, whatever its name. A PNG cut
 // inside its signature still counts as PNG once "\x89PNG" is there; a WebP is
-// a RIFF file of form "WEBP". Anything else goes to the JPEG decoder, whose
-// error is what an unknown file has always been refused with.
+// a RIFF file of form "WEBP"; a HEIF file (HEIC, AVIF) opens with an `ftyp` box
+// naming a HEIF brand, as its major brand or a compatible one. Anything else
+// goes to the JPEG decoder, whose error is what an unknown file has always
+// been refused with.
 PictureFormat FormatOf(std::span<const std::uint8_t> bytes) noexcept;
 
 }  // namespace mosaiku

@@ -16,13 +16,14 @@ namespace mosaiku {
 // viewers show it, or the stored layout is kept.
 enum class OrientationPolicy { TurnUpright, KeepStored };
 
-// Decodes a JPEG, PNG or WebP held in memory, the format told by its first
-// bytes. JPEG as DecodeJpeg decodes it (display depth and all), turned
-// upright when the policy says so; PNG and WebP as 24-bit RGB, transparency
-// laid over white. Errors: "JPEG error #<code>" (also for anything that is none
-// of the three), "PNG error: <reason>", "WebP error: <reason>", and "Not enough
-// memory for a picture of <W> x <H> pixels" before a picture beyond
-// `memoryBudget` is allocated.
+// Decodes a JPEG, PNG, WebP or HEIF (HEIC, AVIF) held in memory, the format
+// told by its first bytes. JPEG as DecodeJpeg decodes it (display depth and
+// all), turned upright when the policy says so; PNG, WebP and HEIF as 24-bit
+// RGB, transparency laid over white, a HEIF picture always with the rotation,
+// mirroring and crop its file stores. Errors: "JPEG error #<code>" (also for
+// anything that is none of the four), "PNG error: <reason>", "WebP error:
+// <reason>", "HEIF error: <reason>", and "Not enough memory for a picture of
+// <W> x <H> pixels" before a picture beyond `memoryBudget` is allocated.
 Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth,
                       OrientationPolicy orientation = OrientationPolicy::TurnUpright,
                       std::size_t memoryBudget = DecodeMemoryBudget());

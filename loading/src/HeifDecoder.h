@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "mosaiku/core/Picture.h"
+#include "mosaiku/loading/ColourDescription.h"
+
+namespace mosaiku {
+
+// A HEIF file's primary picture and what the file says about its colours.
+struct DecodedHeif {
+  Picture picture;
+  ColourDescription colour;
+};
+
+// Decodes the primary picture of a HEIF file held in memory (HEIC, and AVIF
+// through the AV1 decoder libheif was built with) into 8-bit RGB: with the
+// rotation, mirroring and crop the file stores applied as libheif applies them
+// by default, samples of more than 8 bits scaled to 8 with rounding, and alpha
+// laid over white. The colour description is the file's `colr` box: ICC bytes
+// (`prof`, `rICC`) and nclx values, either, both or none.
+// Throws Error "HEIF error: <libheif's reason>" for a damaged or cut file,
+// and "Not enough memory for a picture of <W> x <H> pixels" before decoding
+// when the picture and libheif's buffers would need more than `memoryBudget`.
+DecodedHeif DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBudget);
+
+}  // namespace mosaiku

@@ -1,0 +1,132 @@
+// HEIF files that are cut short, damaged or declare another size than they
+// hold: each ends in "HEIF error: <libheif's reason>" or, for a size beyond
+// the memory budget, the memory refusal, and no picture comes out. And the
+// format is told by the file's `ftyp` box alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HeifFixtures.h"
+#include "LoadOutcome.h"
+#include "mosaiku/loading/PictureFormat.h"
+#include "mosaiku/loading/PictureLoader.h"
+
+namespace mosaiku {
+namespace {
+
+using testing_support::HeifFixture;
+using testing_support::MakeHeif;
+using testing_support::OutcomeOf;
+using testing_support::WithDeclaredHeifSize;
+using testing_support::WithGarbledCodedData;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kGibibyte = std::size_t{1} << 30;
+
+// Sides of 64: one coded picture, whose `ispe` box is its whole declared size.
+Bytes OneCodedPicture() {
+  return MakeHeif({.name = "square", .width = 64, .height = 64});
+}
+
+class CutHeif : public testing::TestWithParam<HeifFixture> {};
+
+// Wherever the file breaks off, the load fails whole with libheif's reason.
+TEST_P(CutHeif, AtEveryTenthFailsWithLibheifsReason) {
+  const Bytes heif = MakeHeif(GetParam());
+  for (int tenth = 1; tenth < 10; ++tenth) {
+    SCOPED_TRACE("cut at tenth " + std::to_string(tenth));
+    const std::string outcome =
+        OutcomeOf(Bytes(heif.begin(), heif.begin() + static_cast<long>(heif.size() * tenth / 10)));
+    EXPECT_TRUE(outcome.starts_with("HEIF error: ")) << outcome;
+  }
+  EXPECT_TRUE(OutcomeOf(heif).starts_with("picture ")) << "the whole file loads";
+}
+
+INSTANTIATE_TEST_SUITE_P(HeicAndAvif, CutHeif,
+                         testing::Values(HeifFixture{.name = "Heic", .colourType = 6},
+                                         HeifFixture{
+                                             .name = "Avif", .colourType = 6, .avif = true}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(DamagedHeif, EndsInLibheifsReason) {
+  const Bytes heif = OneCodedPicture();
+  EXPECT_EQ(OutcomeOf(WithGarbledCodedData(heif)),
+            "HEIF error: Invalid input: Unspecified: NAL stream was rejected because a NAL unit "
+            "size is invalid");
+
+  // The decoder's configuration (the hvcC box) wiped.
+  Bytes noConfiguration = heif;
+  const std::string_view hvcC = "hvcC";
+  std::fill_n(
+      std::search(noConfiguration.begin(), noConfiguration.end(), hvcC.begin(), hvcC.end()) + 4, 36,
+      0);
+  EXPECT_EQ(OutcomeOf(noConfiguration),
+            "HEIF error: Decoder plugin generated an error: Unspecified");
+
+  Bytes noMeta = heif;
+  const std::string_view meta = "meta";
+  std::search(noMeta.begin(), noMeta.end(), meta.begin(), meta.end())[0] = 'n';
+  EXPECT_EQ(OutcomeOf(noMeta), "HEIF error: Invalid input: No 'meta' box");
+}
+
+// A header may declare a picture of a billion pixels in a few bytes: it is
+// refused before anything is decoded. libheif itself refuses sides above
+// 32768 before the size reaches us.
+TEST(DeclaredHeifSize, BeyondTheBudgetIsRefusedBeforeTheDecode) {
+  EXPECT_EQ(OutcomeOf(WithDeclaredHeifSize(OneCodedPicture(), 30000, 30000), kGibibyte),
+            "Not enough memory for a picture of 30000 x 30000 pixels");
+  EXPECT_EQ(OutcomeOf(MakeHeif({.name = "small", .width = 40, .height = 30}), 40 * 30 * 4),
+            "Not enough memory for a picture of 40 x 30 pixels");
+}
+
+// Within the budget, the coded picture is found not to be what the header says.
+TEST(DeclaredHeifSize, OtherThanTheCodedPictureIsDamage) {
+  const Bytes heif = OneCodedPicture();
+  EXPECT_EQ(OutcomeOf(WithDeclaredHeifSize(heif, 2000, 1500)),
+            "HEIF error: the picture is 64 x 64 pixels, not the 2000 x 1500 its header declares");
+  EXPECT_EQ(OutcomeOf(WithDeclaredHeifSize(heif, 5, 5)),
+            "HEIF error: the picture is 64 x 64 pixels, not the 5 x 5 its header declares");
+  EXPECT_EQ(OutcomeOf(WithDeclaredHeifSize(heif, 0, 0)),
+            "HEIF error: the header declares a picture of 0 x 0 pixels");
+}
+
+Bytes FileType(std::string_view majorBrand, std::initializer_list<std::string_view> compatible,
+               std::uint8_t declaredSize = 0) {
+  const std::size_t size = 16 + 4 * compatible.size();
+  Bytes box = {0, 0, 0, declaredSize ? declaredSize : static_cast<std::uint8_t>(size)};
+  const auto append = [&](std::string_view text) {
+    box.insert(box.end(), text.begin(), text.end());
+  };
+  append("ftyp");
+  append(majorBrand);
+  box.insert(box.end(), 4, 0);  // minor version
+  for (const std::string_view brand : compatible) {
+    append(brand);
+  }
+  return box;
+}
+
+TEST(PictureFormat, HeifIsToldByItsFileTypeBrands) {
+  for (const std::string_view brand :
+       {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", "avif", "avis"}) {
+    SCOPED_TRACE(std::string(brand));
+    EXPECT_EQ(FormatOf(FileType(brand, {})), PictureFormat::Heif);
+    EXPECT_EQ(FormatOf(FileType("isom", {"mp41", brand})), PictureFormat::Heif);
+  }
+  EXPECT_EQ(FormatOf(MakeHeif({.name = "heic"})), PictureFormat::Heif);
+  EXPECT_EQ(FormatOf(MakeHeif({.name = "avif", .avif = true})), PictureFormat::Heif);
+
+  // A video's file type, brands past the box's end, and a box cut before its major brand.
+  EXPECT_EQ(FormatOf(FileType("isom", {"mp41", "mp42"})), PictureFormat::Jpeg);
+  EXPECT_EQ(FormatOf(FileType("isom", {"mp41", "heic"}, 20)), PictureFormat::Jpeg);
+  const Bytes heic = FileType("heic", {});
+  EXPECT_EQ(FormatOf(std::span(heic.data(), 10)), PictureFormat::Jpeg);
+  EXPECT_EQ(OutcomeOf(FileType("isom", {"mp42"})), "JPEG error #53");
+  EXPECT_TRUE(OutcomeOf(heic).starts_with("HEIF error: ")) << OutcomeOf(heic);
+}
+
+}  // namespace
+}  // namespace mosaiku

@@ -1,0 +1,224 @@
+#include "HeifFixtures.h"
+
+#include <libheif/heif.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+#include "ProgramRun.h"
+
+namespace mosaiku::testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for the encoder's input and output, removed with all it holds.
+class WorkFolder {
+ public:
+  WorkFolder() {
+    std::string pattern = (fs::temp_directory_path() / "mosaiku-heif-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      throw std::runtime_error("cannot make a folder for heif-enc");
+    }
+    path_ = pattern;
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<std::string> HeifEncArguments(const HeifFixture& fixture, const std::string& output) {
+  std::vector<std::string> arguments = {"-q", "90"};
+  if (fixture.avif) {
+    arguments.push_back("-A");
+  }
+  if (fixture.lossless) {
+    // Lossless only where the samples are coded as RGB, not subsampled YCbCr.
+    arguments.insert(arguments.end(), {"-L", "-p", "chroma=444", "--matrix_coefficients=0"});
+  }
+  if (fixture.bitDepth > 8) {
+    arguments.insert(arguments.end(), {"-b", std::to_string(fixture.bitDepth)});
+  }
+  arguments.insert(arguments.end(), {"input.png", "-o", output});
+  return arguments;
+}
+
+void Check(const heif_error& error, const char* step) {
+  if (error.code != heif_error_Ok) {
+    throw std::runtime_error(std::string(step) + ": " + error.message);
+  }
+}
+
+struct ContextDeleter {
+  void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct ImageDeleter {
+  void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct EncoderDeleter {
+  void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
+};
+struct NclxDeleter {
+  void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+struct OptionsDeleter {
+  void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
+};
+
+std::unique_ptr<heif_image, ImageDeleter> BusyRgbImage(int width, int height) {
+  heif_image* image = nullptr;
+  Check(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image),
+        "heif_image_create");
+  std::unique_ptr<heif_image, ImageDeleter> owner(image);
+  Check(heif_image_add_plane(image, heif_channel_interleaved, width, height, 8),
+        "heif_image_add_plane");
+  int stride = 0;
+  std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* pixel = plane + std::size_t(y) * std::size_t(stride) + 3 * std::size_t(x);
+      // Gradients that differ along every axis, so that any turn or mirror shows.
+      pixel[0] = static_cast<std::uint8_t>(x * 255 / width);
+      pixel[1] = static_cast<std::uint8_t>(y * 255 / height);
+      pixel[2] = static_cast<std::uint8_t>((x * 7 + y * 13) % 256);
+    }
+  }
+  return owner;
+}
+
+heif_error AppendToVector(heif_context*, const void* data, std::size_t size, void* userdata) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(userdata);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+  return heif_error{heif_error_Ok, heif_suberror_Unspecified, "Success"};
+}
+
+std::uint32_t ReadBigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+         std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+}
+
+void WriteBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[at + std::size_t(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture) {
+  const WorkFolder folder;
+  const PngFixture png{.name = fixture.name,
+                       .colourType = fixture.colourType,
+                       .bitDepth = fixture.bitDepth > 8 ? 16 : 8,
+                       .width = fixture.width,
+                       .height = fixture.height};
+  WriteBytes(folder.path() / "input.png", MakePng(png).bytes);
+  const std::string output = fixture.avif ? "output.avif" : "output.heic";
+  const ProgramRun run =
+      RunProgram(MOSAIKU_HEIF_ENC, HeifEncArguments(fixture, output), folder.path());
+  if (run.status != 0) {
+    throw std::runtime_error("heif-enc failed for " + fixture.name + ": " + run.err);
+  }
+  return ReadBytes(folder.path() / output);
+}
+
+std::vector<std::uint8_t> CodeHeif(const CodedHeif& coded) {
+  const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  heif_encoder* encoder = nullptr;
+  Check(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &encoder),
+        "heif_context_get_encoder_for_format");
+  const std::unique_ptr<heif_encoder, EncoderDeleter> encoderOwner(encoder);
+  Check(heif_encoder_set_lossy_quality(encoder, 90), "heif_encoder_set_lossy_quality");
+
+  const auto image = BusyRgbImage(coded.width, coded.height);
+  if (!coded.iccProfile.empty()) {
+    Check(heif_image_set_raw_color_profile(image.get(), "prof", coded.iccProfile.data(),
+                                           coded.iccProfile.size()),
+          "heif_image_set_raw_color_profile");
+  }
+  if (coded.nclx) {
+    const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(
+        heif_nclx_color_profile_alloc());
+    nclx->color_primaries = static_cast<heif_color_primaries>(coded.nclx->colourPrimaries);
+    nclx->transfer_characteristics =
+        static_cast<heif_transfer_characteristics>(coded.nclx->transferCharacteristics);
+    nclx->matrix_coefficients =
+        static_cast<heif_matrix_coefficients>(coded.nclx->matrixCoefficients);
+    nclx->full_range_flag = coded.nclx->fullRange ? 1 : 0;
+    Check(heif_image_set_nclx_color_profile(image.get(), nclx.get()),
+          "heif_image_set_nclx_color_profile");
+  }
+
+  const std::unique_ptr<heif_encoding_options, OptionsDeleter> options(
+      heif_encoding_options_alloc());
+  options->image_orientation = static_cast<heif_orientation>(coded.orientation);
+  options->save_two_colr_boxes_when_ICC_and_nclx_available =
+      !coded.iccProfile.empty() && coded.nclx ? 1 : 0;
+  // By default libheif leaves a HEIC's nclx box out, for macOS' sake.
+  options->macOS_compatibility_workaround_no_nclx_profile = 0;
+  Check(heif_context_encode_image(context.get(), image.get(), encoder, options.get(), nullptr),
+        "heif_context_encode_image");
+  std::vector<std::uint8_t> file;
+  heif_writer writer{.writer_api_version = 1, .write = AppendToVector};
+  Check(heif_context_write(context.get(), &writer, &file), "heif_context_write");
+  return file;
+}
+
+std::vector<std::uint8_t> WithDeclaredHeifSize(std::vector<std::uint8_t> heif, std::uint32_t width,
+                                               std::uint32_t height) {
+  // An ispe box: size, "ispe", version and flags, then width and height.
+  constexpr std::size_t kTypeAt = 4;
+  constexpr std::size_t kWidthAt = 12;
+  constexpr std::size_t kBoxBytes = 20;
+  bool found = false;
+  for (std::size_t at = 0; at + kBoxBytes <= heif.size(); ++at) {
+    if (std::equal(heif.begin() + long(at + kTypeAt), heif.begin() + long(at + kTypeAt + 4),
+                   "ispe") &&
+        ReadBigEndian32(heif, at) == kBoxBytes) {
+      WriteBigEndian32(heif, at + kWidthAt, width);
+      WriteBigEndian32(heif, at + kWidthAt + 4, height);
+      found = true;
+    }
+  }
+  if (!found) {
+    throw std::runtime_error("no ispe box to rewrite");
+  }
+  return heif;
+}
+
+std::vector<std::uint8_t> WithGarbledCodedData(std::vector<std::uint8_t> heif) {
+  const std::string_view type = "mdat";
+  const auto found = std::search(heif.begin(), heif.end(), type.begin(), type.end());
+  if (found == heif.end()) {
+    throw std::runtime_error("no mdat box to garble");
+  }
+  std::fill(found + static_cast<long>(type.size()), heif.end(), 0xFF);
+  return heif;
+}
+
+}  // namespace mosaiku::testing_support

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "PictureFixtures.h"
+#include "mosaiku/loading/ColourDescription.h"
+
+namespace mosaiku::testing_support {
+
+// A HEIF file made by libheif's own encoder, heif-enc, from a PNG that
+// MakePng writes (busy noise, alpha included where the colour type has it).
+struct HeifFixture {
+  std::string name;
+  int colourType = 2;  // the PNG's, in PNG's numbering (0 grey, 2 RGB, 4 grey + alpha, 6 RGBA)
+  int bitDepth = 8;    // 10 or 12: the PNG has 16-bit samples, coded at this depth
+  int width = 13;
+  int height = 11;
+  bool avif = false;      // AV1 coding instead of HEVC
+  bool lossless = false;  // lossless coding of RGB at full chroma resolution
+};
+
+std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture);
+inline void PrintTo(const HeifFixture& fixture, std::ostream* out) {
+  *out << fixture.name;
+}
+
+// A HEIC of busy gradients coded with libheif's encoding API, for what
+// heif-enc does not write: the rotation and mirroring that EXIF's orientation
+// (1 to 8) names, so that a viewer turns the coded picture upright, and colr
+// boxes of chosen content. Every fixture of one size codes the same pixels.
+struct CodedHeif {
+  int width = 37;
+  int height = 21;
+  int orientation = 1;
+  std::vector<std::uint8_t> iccProfile = {};  // a `prof` box when not empty
+  std::optional<NclxColour> nclx = {};        // an `nclx` box
+};
+
+std::vector<std::uint8_t> CodeHeif(const CodedHeif& coded);
+
+// The same file with every `ispe` box (a picture's declared size) declaring
+// width x height; the coded data stays that of the original picture. For a
+// file whose picture is one coded image (sides a multiple of 64), that is its
+// whole declared size.
+std::vector<std::uint8_t> WithDeclaredHeifSize(std::vector<std::uint8_t> heif, std::uint32_t width,
+                                               std::uint32_t height);
+
+// The same file with its coded data (all of the `mdat` box after its header)
+// overwritten with 0xFF bytes, which no decoder takes for a picture.
+std::vector<std::uint8_t> WithGarbledCodedData(std::vector<std::uint8_t> heif);
+
+}  // namespace mosaiku::testing_support
