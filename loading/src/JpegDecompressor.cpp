@@ -183,6 +183,21 @@ struct JpegDecompressor::State {
     return true;
   }
 
+  bool SkipScanlines(JDIMENSION count) {
+    if (setjmp(errors.jump) != 0) {
+      return false;
+    }
+    JDIMENSION done = 0;
+    while (done < count) {
+      const JDIMENSION skipped = jpeg_skip_scanlines(&info, count - done);
+      if (skipped == 0) {
+        break;  // cannot happen with a memory source, which never suspends
+      }
+      done += skipped;
+    }
+    return true;
+  }
+
   bool FinishDecompress() {
     if (setjmp(errors.jump) != 0) {
       return false;
@@ -252,6 +267,26 @@ void JpegDecompressor::ReadRows(std::span<std::uint8_t* const> rows) {
       state_->ThrowDecodeError();
     }
     CmykRowToRgb(state_->cmykRow.data(), row, Width());
+  }
+}
+
+void JpegDecompressor::SkipRows(int count) {
+  if (count <= 0) {
+    return;
+  }
+  // Dithering carries each row's error into the next, and libjpeg's skip
+  // leaves the quantiser out: the rows after a skip would change. Palette
+  // output is read and dropped instead.
+  if (state_->info.quantize_colors) {
+    std::vector<std::uint8_t> dropped(static_cast<std::size_t>(Width()));
+    std::uint8_t* const row[] = {dropped.data()};
+    for (int skipped = 0; skipped < count; ++skipped) {
+      ReadRows(row);
+    }
+    return;
+  }
+  if (!state_->SkipScanlines(static_cast<JDIMENSION>(count))) {
+    state_->ThrowDecodeError();
   }
 }
 
