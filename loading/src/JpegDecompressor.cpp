@@ -114,9 +114,8 @@ struct JpegDecompressor::State {
     throw Error("JPEG error #" + std::to_string(errors.base.msg_code));
   }
 
-  Error NotEnoughMemory() const {
-    return Error("Not enough memory for a picture of " + std::to_string(info.image_width) + " x " +
-                 std::to_string(info.image_height) + " pixels");
+  PictureTooLarge NotEnoughMemory() const {
+    return PictureTooLarge(info.image_width, info.image_height);
   }
 
   bool Create() {

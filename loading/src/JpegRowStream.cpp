@@ -6,11 +6,11 @@
 namespace mosaiku {
 
 JpegRowStream::JpegRowStream(const std::filesystem::path& path, int displayDepth)
-    : JpegRowStream(ReadWholeFile(path), displayDepth) {}
+    : JpegRowStream(ReadWholeFile(path), displayDepth, DecodeMemoryBudget()) {}
 
-JpegRowStream::JpegRowStream(LargeBuffer file, int displayDepth)
+JpegRowStream::JpegRowStream(LargeBuffer file, int displayDepth, std::size_t memoryBudget)
     : file_(std::move(file)),
-      decompressor_(std::make_unique<JpegDecompressor>(file_, displayDepth, DecodeMemoryBudget())),
+      decompressor_(std::make_unique<JpegDecompressor>(file_, displayDepth, memoryBudget)),
       row_(decompressor_->NewPicture(1)) {}
 
 JpegRowStream::~JpegRowStream() = default;

@@ -65,16 +65,18 @@ Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
 }
 
 std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, int displayDepth,
-                                           OrientationPolicy orientation) {
+                                           OrientationPolicy orientation,
+                                           std::size_t memoryBudget) {
   LargeBuffer bytes = ReadWholeFile(path);
   const PictureFormat format = FormatOf(bytes);
   if (format == PictureFormat::Jpeg && !IsTurningOrientation(OrientationOf(bytes, orientation))) {
-    return std::make_unique<JpegRowStream>(std::move(bytes), displayDepth);
+    return std::make_unique<JpegRowStream>(std::move(bytes), displayDepth, memoryBudget);
   }
   if (format == PictureFormat::Png && !IsInterlacedPng(bytes)) {
-    return std::make_unique<PngRowStream>(std::move(bytes));
+    return std::make_unique<PngRowStream>(std::move(bytes), memoryBudget);
   }
-  return std::make_unique<DecodedPictureRows>(DecodePicture(bytes, displayDepth, orientation));
+  return std::make_unique<DecodedPictureRows>(
+      DecodePicture(bytes, displayDepth, orientation, memoryBudget));
 }
 
 }  // namespace mosaiku

@@ -5,9 +5,9 @@
 
 namespace mosaiku {
 
-PngRowStream::PngRowStream(LargeBuffer file)
+PngRowStream::PngRowStream(LargeBuffer file, std::size_t memoryBudget)
     : file_(std::move(file)),
-      decompressor_(std::make_unique<PngDecompressor>(file_, DecodeMemoryBudget())),
+      decompressor_(std::make_unique<PngDecompressor>(file_, memoryBudget)),
       row_(Picture::CreateRgb(decompressor_->Width(), 1)) {}
 
 PngRowStream::~PngRowStream() = default;

@@ -16,7 +16,7 @@ class PngDecompressor;
 // reached.
 class PngRowStream final : public RowSource {
  public:
-  explicit PngRowStream(LargeBuffer file);
+  PngRowStream(LargeBuffer file, std::size_t memoryBudget);
   ~PngRowStream() override;
 
   int Width() const override;

@@ -44,9 +44,8 @@ std::string ReasonOf(VP8StatusCode status) {
   throw Error("WebP error: " + ReasonOf(status));
 }
 
-Error NotEnoughMemory(int width, int height) {
-  return Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
-               std::to_string(height) + " pixels");
+PictureTooLarge NotEnoughMemory(int width, int height) {
+  return PictureTooLarge(static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
 
 void CheckMemory(int width, int height, std::size_t bytesPerPixel, std::size_t memoryBudget) {

@@ -105,7 +105,7 @@ TEST_P(JpegRowStreamSkipping, SampledRowsEqualTheWholeDecodeAtEveryCellSize) {
   const Picture whole = DecodeJpeg(jpeg, kDisplayDepth);
   for (int cellSize = 1; cellSize <= 50; ++cellSize) {
     SCOPED_TRACE("cell size " + std::to_string(cellSize));
-    JpegRowStream stream(InBuffer(jpeg), kDisplayDepth);
+    JpegRowStream stream(InBuffer(jpeg), kDisplayDepth, DecodeMemoryBudget());
     const RowSelection sampled = RowsSampledBy({.CellSize = cellSize});
     for (int y = sampled.first; y < stream.Height(); y += sampled.step) {
       const PictureRow row = stream.Row(y);

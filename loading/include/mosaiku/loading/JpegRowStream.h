@@ -20,8 +20,9 @@ class JpegDecompressor;
 class JpegRowStream final : public RowSource {
  public:
   JpegRowStream(const std::filesystem::path& path, int displayDepth);
-  // The same for a file already read whole.
-  JpegRowStream(LargeBuffer file, int displayDepth);
+  // The same for a file already read whole, whose decode may take `memoryBudget`
+  // bytes (the file aside).
+  JpegRowStream(LargeBuffer file, int displayDepth, std::size_t memoryBudget);
   ~JpegRowStream() override;
 
   int Width() const override;
