@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -29,6 +30,7 @@ using testing_support::MakeJpeg;
 using testing_support::MakePng;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
+using testing_support::RunProgramAndSignal;
 
 const fs::path kConverter = MOSAIKU_CONVERTER;
 
@@ -57,9 +59,11 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 class Batch : public testing::Test {
  protected:
   void SetUp() override {
+    // A parameterised test's name holds a slash: one folder, not two.
+    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
     folder_ =
-        fs::temp_directory_path() / ("mosaiku-batch-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::temp_directory_path() / ("mosaiku-batch-" + std::to_string(::getpid()) + "-" + test);
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "album");
     WriteFile(folder_ / "album/beach.jpg", MakeJpeg({.name = "beach", .width = 61, .height = 43}));
@@ -201,6 +205,41 @@ TEST_F(Batch, PhotoBeyondItsShareWaitsAndOneBeyondTheBudgetFails) {
   EXPECT_EQ(FilesIn(folder_ / "pages"),
             (std::vector<std::string>{"beach.html", "grey.html", "hills.html", "wide.html"}));
 }
+
+class BatchInterrupted : public Batch, public testing::WithParamInterface<int> {};
+
+// Stopped as soon as the first page is being written: the run ends by the
+// signal, and the folder holds only whole pages, no partial or temporary one.
+TEST_P(BatchInterrupted, LeavesOnlyWholePages) {
+  WriteFile(folder_ / "album/large.jpg", MakeJpeg({.name = "large", .width = 500, .height = 400}));
+  std::vector<std::string> arguments = {"-j", "2", "-d", "pages"};
+  for (int copy = 0; copy < 16; ++copy) {
+    const std::string name = "copy" + std::to_string(copy) + ".jpg";
+    fs::copy_file(folder_ / "album/large.jpg", folder_ / "album" / name);
+    arguments.push_back("album/" + name);
+  }
+  const fs::path pages = folder_ / "pages";
+
+  const ProgramRun run = RunProgramAndSignal(kConverter, arguments, folder_, GetParam(), [&] {
+    std::error_code noFolderYet;
+    return fs::directory_iterator(pages, noFolderYet) != fs::directory_iterator();
+  });
+
+  EXPECT_EQ(run.endedBySignal, GetParam()) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string whole = Run({"-o", "-", "album/large.jpg"}).out;
+  const std::vector<std::string> left = FilesIn(pages);
+  EXPECT_LT(left.size(), 16u) << "the run went on to the end";
+  for (const std::string& name : left) {
+    EXPECT_TRUE(name.starts_with("copy") && name.ends_with(".html")) << name;
+    EXPECT_TRUE(ReadAll(pages / name) == whole) << name << " is not a whole page";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchInterrupted, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT ? "CtrlC" : "Terminate");
+                         });
 
 TEST(PageName, IsTheInputsNameWithoutItsExtension) {
   EXPECT_EQ(PageNameOf("holiday.jpg"), "holiday.html");
