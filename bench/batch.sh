@@ -23,25 +23,7 @@ default_photo=/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg
 photo="${1:-$default_photo}"
 rounds="${2:-5}"
 
-need=(libjpeg-turbo-progs time bc)
-[ "$photo" = "$default_photo" ] && need+=(mate-backgrounds)
-missing=()
-for package in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-converter=build/bin/mosaiku-convert
-[ -x "$converter" ] || { scripts/install-deps.sh build && scripts/build.sh build; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/setup.sh
 mkdir "$work/album" "$work/out"
 
 # The 12 photos: 2400 x 1800 pieces of the picture at different places,
@@ -100,7 +82,6 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 
-median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 largest() { tr ' ' '\n' | grep -v '^$' | sort -n | tail -n 1; }
 seconds() { echo "$1 / 1000000" | bc -l; }
 
