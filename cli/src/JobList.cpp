@@ -10,9 +10,6 @@ std::string PageNameOf(const std::string& input) {
 }
 
 std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& request) {
-  if (request.outputDir.empty()) {
-    return std::vector<PhotoJob>{{request.inputs.front(), request.output}};
-  }
   std::vector<PhotoJob> jobs;
   std::map<std::string, const std::string*> inputOfPage;
   for (const std::string& input : request.inputs) {

@@ -18,10 +18,9 @@ struct PhotoJob {
 // extension, plus ".html" ("trip/holiday.jpg" gives "holiday.html").
 std::string PageNameOf(const std::string& input);
 
-// The jobs a request asks for, in the order of its inputs: its one input and
-// its --output, or every input and its page in the output folder. Two inputs
-// that would write the same page are a usage error naming both, found before
-// anything is written.
+// The jobs of a request with an output folder: every input with its page in
+// the folder, in the order of the inputs. Two inputs that would write the same
+// page are a usage error naming both, found before anything is written.
 std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& request);
 
 }  // namespace mosaiku::cli
