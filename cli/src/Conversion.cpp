@@ -57,6 +57,9 @@ std::string ErrorMessageOf(std::exception_ptr error) {
     return "Not enough memory";
   } catch (const std::exception& caught) {
     return caught.what();
+  } catch (...) {
+    // Nothing of ours throws other types, but a photo of a batch must not end the run.
+    return "Unknown error";
   }
 }
 
