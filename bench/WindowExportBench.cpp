@@ -47,7 +47,7 @@ void SyncOutsideTheTiming(benchmark::State& state) {
 
 void BM_ConverterPage(benchmark::State& state) {
   mosaiku::cli::ConvertRequest request;
-  request.input = PhotoFile();
+  request.inputs = {PhotoFile()};
   request.output = WorkFolder() / "converter.html";
   for (auto _ : state) {
     SyncOutsideTheTiming(state);

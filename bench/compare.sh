@@ -18,25 +18,7 @@ default_photo=/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg
 photo="${1:-$default_photo}"
 rounds="${2:-7}"
 
-need=(libjpeg-turbo-progs time bc)
-[ "$photo" = "$default_photo" ] && need+=(mate-backgrounds)
-missing=()
-for package in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-converter=build/bin/mosaiku-convert
-[ -x "$converter" ] || { scripts/install-deps.sh build && scripts/build.sh build; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/setup.sh
 
 # Prints "<microseconds> <peak KiB>" for one run of a command whose standard
 # output goes to the file OUTPUT.
@@ -82,7 +64,6 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 
-median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 echo "photo: $photo (${width} x ${height}, $file_bytes bytes), page at -c 1: $page_bytes bytes, $rounds rounds"
 printf '%-14s %12s %14s\n' command "median (s)" "peak (MiB)"

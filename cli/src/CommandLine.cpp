@@ -7,18 +7,24 @@
 namespace mosaiku::cli {
 namespace {
 
-enum class Kind { Number, Output, Quiet, IgnoreOrientation, Help, Version };
+// More photos at a time than this only queue up for the same cores and memory.
+constexpr int kMaxJobs = 256;
+
+enum class Kind { Number, Output, OutputDir, Jobs, Quiet, IgnoreOrientation, Help, Version };
 
 struct Option {
   char shortName;  // 0: long form only
   std::string_view longName;
   Kind kind;
-  // Numbers only: the range of the window's track bar and the setting it fills.
+  // Numbers only: their range, and for the window's track bars the setting they fill.
   int minimum = 0;
   int maximum = 0;
   int TableSettings::*field = nullptr;
 
-  bool TakesValue() const { return kind == Kind::Number || kind == Kind::Output; }
+  bool TakesNumber() const { return kind == Kind::Number || kind == Kind::Jobs; }
+  bool TakesValue() const {
+    return TakesNumber() || kind == Kind::Output || kind == Kind::OutputDir;
+  }
 };
 
 constexpr std::array kOptions = {
@@ -26,6 +32,8 @@ constexpr std::array kOptions = {
     Option{'s', "spacing", Kind::Number, 0, 10, &TableSettings::Spacing},
     Option{'p', "padding", Kind::Number, 0, 10, &TableSettings::Padding},
     Option{'o', "output", Kind::Output},
+    Option{'d', "output-dir", Kind::OutputDir},
+    Option{'j', "jobs", Kind::Jobs, 1, kMaxJobs},
     Option{'q', "quiet", Kind::Quiet},
     Option{0, "ignore-orientation", Kind::IgnoreOrientation},
     Option{'h', "help", Kind::Help},
@@ -64,8 +72,7 @@ std::string RangeOf(const Option& option) {
 
 // The whole text must be a decimal number in the option's range; anything
 // else, overflow included, is refused with the range.
-std::optional<UsageError> StoreNumber(const Option& option, std::string_view text,
-                                      TableSettings& settings) {
+std::optional<UsageError> StoreNumber(const Option& option, std::string_view text, int& number) {
   long long value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -76,7 +83,7 @@ std::optional<UsageError> StoreNumber(const Option& option, std::string_view tex
   if (error == std::errc::result_out_of_range || value < option.minimum || value > option.maximum) {
     return UsageError{NameOf(option) + " must be " + RangeOf(option)};
   }
-  settings.*option.field = static_cast<int>(value);
+  number = static_cast<int>(value);
   return std::nullopt;
 }
 
@@ -104,8 +111,17 @@ class Parser {
         return *answer;
       }
     }
-    if (!haveInput_) {
+    if (request_.inputs.empty()) {
       return UsageError{"no input file given"};
+    }
+    if (outputGiven_ && !request_.outputDir.empty()) {
+      return UsageError{"--output and --output-dir cannot be used together"};
+    }
+    if (request_.inputs.size() > 1 && request_.outputDir.empty()) {
+      return UsageError{outputGiven_ ? "--output names the page of one input only; use "
+                                       "--output-dir for " +
+                                           std::to_string(request_.inputs.size()) + " inputs"
+                                     : "several input files need --output-dir"};
     }
     return request_;
   }
@@ -114,11 +130,7 @@ class Parser {
   using Answer = std::optional<ParsedCommandLine>;
 
   Answer TakeInput(std::string_view argument) {
-    if (haveInput_) {
-      return UsageError{"one input file only, but " + Quoted(argument) + " is a second one"};
-    }
-    request_.input = std::string(argument);
-    haveInput_ = true;
+    request_.inputs.emplace_back(argument);
     return std::nullopt;
   }
 
@@ -170,33 +182,43 @@ class Parser {
       case Kind::Version:
         return ShowVersion{};
       case Kind::Number:
+      case Kind::Jobs:
       case Kind::Output:
+      case Kind::OutputDir:
         break;
     }
 
-    const bool isNumber = option.kind == Kind::Number;
+    const bool isNumber = option.TakesNumber();
+    const std::string wanted = isNumber                         ? "a number " + RangeOf(option)
+                               : option.kind == Kind::OutputDir ? "a folder name"
+                                                                : "a file name";
     if (!attached && next_ == arguments_.size()) {
-      return UsageError{NameOf(option) + " needs " +
-                        (isNumber ? "a number " + RangeOf(option) : std::string("a file name"))};
+      return UsageError{NameOf(option) + " needs " + wanted};
     }
     const std::string_view value = attached ? *attached : arguments_[next_++];
     if (isNumber) {
-      if (auto error = StoreNumber(option, value, request_.table)) {
+      int& number = option.kind == Kind::Jobs ? request_.jobs : request_.table.*option.field;
+      if (auto error = StoreNumber(option, value, number)) {
         return *error;
       }
       return std::nullopt;
     }
     if (value.empty()) {
-      return UsageError{NameOf(option) + " needs a file name"};
+      return UsageError{NameOf(option) + " needs " + wanted};
     }
-    request_.output = std::string(value);
+    if (option.kind == Kind::OutputDir) {
+      request_.outputDir = std::string(value);
+    } else {
+      request_.output = std::string(value);
+      outputGiven_ = true;
+    }
     return std::nullopt;
   }
 
   std::span<const std::string_view> arguments_;
   std::size_t next_ = 0;
   ConvertRequest request_;
-  bool haveInput_ = false;
+  bool outputGiven_ = false;
 };
 
 }  // namespace
@@ -207,22 +229,26 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments) 
 
 std::string UsageText() {
   return std::string("Usage: ") + std::string(kProgramName) +
-         " [options] INPUT\n"
-         "Writes the photo (JPEG, PNG, WebP, HEIC or AVIF) as an HTML table of\n"
+         " [options] INPUT...\n"
+         "Writes each photo (JPEG, PNG, WebP, HEIC or AVIF) as an HTML table of\n"
          "coloured cells.\n"
          "\n"
          "  -c, --cell-size N   cell edge in pixels, 1 to 50 (default 1)\n"
          "  -s, --spacing N     cellspacing, 0 to 10 (default 0)\n"
          "  -p, --padding N     cellpadding, 0 to 10 (default 0)\n"
-         "  -o, --output FILE   where to write the page (default: Photo.html in the\n"
-         "                      current folder; - for standard output)\n"
+         "  -o, --output FILE   where to write the page of a single input (default:\n"
+         "                      Photo.html in the current folder; - for standard output)\n"
+         "  -d, --output-dir DIR  one page per input, DIR/<name without extension>.html;\n"
+         "                      DIR is made if missing\n"
+         "  -j, --jobs N        photos converted at a time, 1 to 256 (default: the\n"
+         "                      number of cores)\n"
          "  -q, --quiet         no progress line and no size notice\n"
          "      --ignore-orientation  keep a JPEG's stored layout (its EXIF\n"
          "                      orientation is not applied)\n"
          "  -h, --help          this text\n"
          "      --version       the version\n"
          "\n"
-         "Exit status: 0 written, 1 the load or the write failed, 2 bad usage.\n";
+         "Exit status: 0 written, 1 a load or a write failed, 2 bad usage.\n";
 }
 
 std::string VersionText() {

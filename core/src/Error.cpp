@@ -6,13 +6,17 @@
 
 namespace mosaiku {
 
+PictureTooLarge::PictureTooLarge(unsigned long long width, unsigned long long height)
+    : Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
+            std::to_string(height) + " pixels") {}
+
 std::string SystemMessage(int errorNumber) {
   return TrimTrailingStopsAndBlanks(std::strerror(errorNumber));
 }
 
-Error NotEnoughMemoryFor(long long width, long long height) {
-  return Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
-               std::to_string(height) + " pixels");
+PictureTooLarge NotEnoughMemoryFor(long long width, long long height) {
+  return PictureTooLarge(static_cast<unsigned long long>(width),
+                         static_cast<unsigned long long>(height));
 }
 
 }  // namespace mosaiku

@@ -114,9 +114,8 @@ struct JpegDecompressor::State {
     throw Error("JPEG error #" + std::to_string(errors.base.msg_code));
   }
 
-  Error NotEnoughMemory() const {
-    return Error("Not enough memory for a picture of " + std::to_string(info.image_width) + " x " +
-                 std::to_string(info.image_height) + " pixels");
+  PictureTooLarge NotEnoughMemory() const {
+    return PictureTooLarge(info.image_width, info.image_height);
   }
 
   bool Create() {
@@ -179,6 +178,21 @@ struct JpegDecompressor::State {
         break;  // cannot happen with a memory source, which never suspends
       }
       done += read;
+    }
+    return true;
+  }
+
+  bool SkipScanlines(JDIMENSION count) {
+    if (setjmp(errors.jump) != 0) {
+      return false;
+    }
+    JDIMENSION done = 0;
+    while (done < count) {
+      const JDIMENSION skipped = jpeg_skip_scanlines(&info, count - done);
+      if (skipped == 0) {
+        break;  // cannot happen with a memory source, which never suspends
+      }
+      done += skipped;
     }
     return true;
   }
@@ -252,6 +266,26 @@ void JpegDecompressor::ReadRows(std::span<std::uint8_t* const> rows) {
       state_->ThrowDecodeError();
     }
     CmykRowToRgb(state_->cmykRow.data(), row, Width());
+  }
+}
+
+void JpegDecompressor::SkipRows(int count) {
+  if (count <= 0) {
+    return;
+  }
+  // Dithering carries each row's error into the next, and libjpeg's skip
+  // leaves the quantiser out: the rows after a skip would change. Palette
+  // output is read and dropped instead.
+  if (state_->info.quantize_colors) {
+    std::vector<std::uint8_t> dropped(static_cast<std::size_t>(Width()));
+    std::uint8_t* const row[] = {dropped.data()};
+    for (int skipped = 0; skipped < count; ++skipped) {
+      ReadRows(row);
+    }
+    return;
+  }
+  if (!state_->SkipScanlines(static_cast<JDIMENSION>(count))) {
+    state_->ThrowDecodeError();
   }
 }
 

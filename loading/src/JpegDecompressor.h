@@ -32,6 +32,10 @@ class JpegDecompressor {
   // layout of NewPicture's rows.
   void ReadRows(std::span<std::uint8_t* const> rows);
 
+  // Passes over the next `count` rows, which nobody reads. The rows after them
+  // come out exactly as if these had been read.
+  void SkipRows(int count);
+
   // Reads what is left of the file after the last row.
   void Finish();
 

@@ -5,7 +5,7 @@
 namespace mosaiku {
 
 JpegRowStream::JpegRowStream(const std::filesystem::path& path, int displayDepth)
-    : JpegRowStream(ReadWholeFile(path), displayDepth) {}
+    : JpegRowStream(ReadWholeFile(path), displayDepth, DecodeMemoryBudget()) {}
 
 JpegRowStream::JpegRowStream(LargeBuffer file, int displayDepth, std::size_t memoryBudget)
     : file_(std::move(file)),
@@ -27,17 +27,20 @@ PictureRow JpegRowStream::Row(int y) {
 }
 
 void JpegRowStream::Finish() {
+  // The last row is read, not skipped: libjpeg takes a skip to the end as the
+  // end of the data, and would not read the markers after it as a load does.
   DecodeThrough(Height() - 1);
   decompressor_->Finish();
 }
 
 void JpegRowStream::DecodeThrough(int y) {
-  // Every row is decoded, skipped ones too: the dithering of palette output
-  // carries from row to row, so skipping would change the rows that follow.
-  std::uint8_t* const row[] = {row_.Row(0)};
-  for (; rowsDecoded_ <= y; ++rowsDecoded_) {
-    decompressor_->ReadRows(row);
+  if (rowsDecoded_ > y) {
+    return;
   }
+  decompressor_->SkipRows(y - rowsDecoded_);
+  std::uint8_t* const row[] = {row_.Row(0)};
+  decompressor_->ReadRows(row);
+  rowsDecoded_ = y + 1;
 }
 
 }  // namespace mosaiku

@@ -75,8 +75,9 @@ Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
 }
 
 std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, int displayDepth,
-                                           OrientationPolicy orientation) {
-  return OpenPictureRows(ReadWholeFile(path), displayDepth, orientation);
+                                           OrientationPolicy orientation,
+                                           std::size_t memoryBudget) {
+  return OpenPictureRows(ReadWholeFile(path), displayDepth, orientation, memoryBudget);
 }
 
 std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth,

@@ -72,10 +72,7 @@ struct PngDecompressor::State {
     throw Error(std::string("PNG error: ") + report.message);
   }
 
-  Error NotEnoughMemory() const {
-    return Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
-                 std::to_string(height) + " pixels");
-  }
+  PictureTooLarge NotEnoughMemory() const { return PictureTooLarge(width, height); }
 
   void Create(std::span<const std::uint8_t> bytes) {
     source.bytes = bytes;

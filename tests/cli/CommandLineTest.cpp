@@ -8,10 +8,20 @@
 namespace mosaiku::cli {
 namespace {
 
+std::string Inputs(const ConvertRequest& request) {
+  std::string inputs;
+  for (const std::string& input : request.inputs) {
+    inputs += (inputs.empty() ? "" : ",") + input;
+  }
+  return inputs;
+}
+
 // One line per outcome, so that a table row can state it whole.
 std::string Describe(const ParsedCommandLine& parsed) {
   if (const auto* request = std::get_if<ConvertRequest>(&parsed)) {
-    return "convert " + request->input + " to " + request->output +
+    return "convert " + Inputs(*request) + " to " +
+           (request->outputDir.empty() ? request->output : request->outputDir + "/") +
+           (request->jobs > 0 ? " jobs=" + std::to_string(request->jobs) : "") +
            " cell=" + std::to_string(request->table.CellSize) +
            " spacing=" + std::to_string(request->table.Spacing) +
            " padding=" + std::to_string(request->table.Padding) + (request->quiet ? " quiet" : "") +
@@ -127,9 +137,32 @@ INSTANTIATE_TEST_SUITE_P(
             "FlagWithAValue", {"--quiet=yes", "a.jpg"}, "usage error: --quiet takes no value"},
         ParseCase{"NoInput", {"-c", "4"}, "usage error: no input file given"},
         ParseCase{"NothingAtAll", {}, "usage error: no input file given"},
-        ParseCase{"TwoInputs",
+        // Many inputs.
+        ParseCase{"InputsIntoAnOutputFolder",
+                  {"-d", "pages", "a.jpg", "b.png", "--jobs=3", "c.webp"},
+                  "convert a.jpg,b.png,c.webp to pages/ jobs=3 cell=1 spacing=0 padding=0"},
+        ParseCase{"OneInputIntoAnOutputFolder",
+                  {"--output-dir", "pages", "-j1", "a.jpg"},
+                  "convert a.jpg to pages/ jobs=1 cell=1 spacing=0 padding=0"},
+        ParseCase{"TwoInputsWithoutAFolder",
                   {"a.jpg", "b.jpg"},
-                  "usage error: one input file only, but \"b.jpg\" is a second one"},
+                  "usage error: several input files need --output-dir"},
+        ParseCase{"OutputWithSeveralInputs",
+                  {"-o", "x.html", "a.jpg", "b.jpg", "c.jpg"},
+                  "usage error: --output names the page of one input only; use --output-dir for "
+                  "3 inputs"},
+        ParseCase{"OutputWithAnOutputFolder",
+                  {"-o", "x.html", "-d", "pages", "a.jpg"},
+                  "usage error: --output and --output-dir cannot be used together"},
+        ParseCase{"OutputFolderEmpty",
+                  {"--output-dir=", "a.jpg"},
+                  "usage error: --output-dir needs a folder name"},
+        ParseCase{"JobsZero",
+                  {"-j", "0", "-d", "p", "a.jpg"},
+                  "usage error: --jobs must be between 1 and 256"},
+        ParseCase{"JobsNotANumber",
+                  {"-d", "p", "a.jpg", "--jobs", "all"},
+                  "usage error: --jobs must be a number between 1 and 256, not \"all\""},
         ParseCase{"MistakeBeforeHelpWins",
                   {"--bogus", "--help"},
                   "usage error: unknown option \"--bogus\""}),

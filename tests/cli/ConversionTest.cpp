@@ -30,11 +30,19 @@ class ConversionProgress : public testing::Test {
     return path;
   }
 
+  // A request for the photo of that size, its page thrown away.
+  ConvertRequest ToNowhere(int width, int height) {
+    ConvertRequest request;
+    request.inputs = {Jpeg(width, height).string()};
+    request.output = "/dev/null";
+    return request;
+  }
+
   fs::path folder_;
 };
 
 TEST_F(ConversionProgress, ShownForALargePageAndWipedAtTheEnd) {
-  ConvertRequest request{.input = Jpeg(2100, 2000).string(), .output = "/dev/null", .table = {}};
+  ConvertRequest request = ToNowhere(2100, 2000);
   std::ostringstream errors;
 
   EXPECT_EQ(Convert(request, errors, true), kExitWritten);
@@ -45,13 +53,9 @@ TEST_F(ConversionProgress, ShownForALargePageAndWipedAtTheEnd) {
 
 TEST_F(ConversionProgress, NotShownForASmallPageOrWhenNotAsked) {
   std::ostringstream errors;
-  EXPECT_EQ(
-      Convert({.input = Jpeg(300, 200).string(), .output = "/dev/null", .table = {}}, errors, true),
-      kExitWritten);
+  EXPECT_EQ(Convert(ToNowhere(300, 200), errors, true), kExitWritten);
   // The same large page as above, with the line turned off (--quiet or no terminal).
-  EXPECT_EQ(Convert({.input = Jpeg(2100, 2000).string(), .output = "/dev/null", .table = {}},
-                    errors, false),
-            kExitWritten);
+  EXPECT_EQ(Convert(ToNowhere(2100, 2000), errors, false), kExitWritten);
   EXPECT_EQ(errors.str(), "");
 }
 
@@ -60,7 +64,7 @@ TEST_F(ConversionProgress, ALargePageIsAnnouncedOnceUnlessQuiet) {
   const std::string notice =
       "mosaiku-convert: the page will be 204 MB; cell size 2 gives a page 4 times smaller (51 "
       "MB).\n";
-  ConvertRequest request{.input = Jpeg(2400, 2300).string(), .output = "/dev/null", .table = {}};
+  ConvertRequest request = ToNowhere(2400, 2300);
   std::ostringstream errors;
   EXPECT_EQ(Convert(request, errors, false), kExitWritten);
   EXPECT_EQ(errors.str(), notice);

@@ -260,11 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--colour", "photo.jpg"},
                     2,
                     "mosaiku-convert: unknown option \"--colour\"\n" + kTryHelp},
-        FailureCase{
-            "SecondInput",
-            {"photo.jpg", "grey.jpg"},
-            2,
-            "mosaiku-convert: one input file only, but \"grey.jpg\" is a second one.\n" + kTryHelp},
+        FailureCase{"SecondInputWithoutAFolder",
+                    {"photo.jpg", "grey.jpg"},
+                    2,
+                    "mosaiku-convert: several input files need --output-dir.\n" + kTryHelp},
         FailureCase{"MissingInput",
                     {"missing.jpg"},
                     1,
@@ -521,10 +520,10 @@ TEST_F(ConverterProgram, DeclaredPngSizeBeyondMemoryIsRefused) {
 TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT...\n")) << help.out;
   EXPECT_NE(help.out.find("JPEG, PNG, WebP, HEIC or AVIF"), std::string::npos) << help.out;
-  for (const char* option :
-       {"--cell-size", "--spacing", "--padding", "--output", "--quiet", "--ignore-orientation"}) {
+  for (const char* option : {"--cell-size", "--spacing", "--padding", "--output", "--output-dir",
+                             "--jobs", "--quiet", "--ignore-orientation"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

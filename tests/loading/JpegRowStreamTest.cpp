@@ -3,15 +3,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "JpegFixtures.h"
 #include "mosaiku/core/Error.h"
+#include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/JpegRowStream.h"
 
 namespace mosaiku {
+namespace testing_support {
+void PrintTo(const JpegFixture& fixture, std::ostream* out) {
+  *out << fixture.name;
+}
+}  // namespace testing_support
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,6 +83,103 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamCase{{.name = "PaletteDisplay"}, 8, 4},
                     StreamCase{{.name = "Truncated", .keepFraction = 0.5}, 24, 1}),
     [](const auto& info) { return info.param.fixture.name; });
+
+LargeBuffer InBuffer(const std::vector<std::uint8_t>& bytes) {
+  LargeBuffer buffer = LargeBuffer::TryAllocate(bytes.size());
+  std::memcpy(buffer.data(), bytes.data(), bytes.size());
+  return buffer;
+}
+
+// The page reads one row in every CellSize and the stream passes over the
+// rest; the rows it reads must still be the whole decode's, for every cell
+// size, wherever the skips start and end against libjpeg's blocks of rows
+// (8 or 16 rows high with vertical subsampling), which upsampling, restart
+// markers, progressive scans and a cut file each treat their own way. The
+// last row is always read too, as Finish() reads it. The pictures are small:
+// a skip of one block of rows shows a fault as well as a skip of a thousand.
+class JpegRowStreamSkipping : public testing::TestWithParam<JpegFixture> {};
+
+TEST_P(JpegRowStreamSkipping, SampledRowsEqualTheWholeDecodeAtEveryCellSize) {
+  const std::vector<std::uint8_t> jpeg = MakeJpeg(GetParam());
+  constexpr int kDisplayDepth = 24;
+  const Picture whole = DecodeJpeg(jpeg, kDisplayDepth);
+  for (int cellSize = 1; cellSize <= 50; ++cellSize) {
+    SCOPED_TRACE("cell size " + std::to_string(cellSize));
+    JpegRowStream stream(InBuffer(jpeg), kDisplayDepth, DecodeMemoryBudget());
+    const RowSelection sampled = RowsSampledBy({.CellSize = cellSize});
+    for (int y = sampled.first; y < stream.Height(); y += sampled.step) {
+      const PictureRow row = stream.Row(y);
+      ASSERT_EQ(std::memcmp(row.picture->Row(row.y), whole.Row(y), whole.RowBytes()), 0)
+          << "row " << y;
+    }
+    ASSERT_NO_THROW(stream.Finish());
+  }
+}
+
+// Odd sizes: the last block of rows, the last cell row and the last MCU
+// column are partial.
+INSTANTIATE_TEST_SUITE_P(
+    Samplings, JpegRowStreamSkipping,
+    testing::Values(
+        JpegFixture{.name = "Baseline444", .width = 37, .height = 141, .lumaH = 1, .lumaV = 1},
+        JpegFixture{.name = "Baseline422", .width = 37, .height = 141, .lumaH = 2, .lumaV = 1},
+        JpegFixture{.name = "Baseline420", .width = 37, .height = 141},
+        JpegFixture{.name = "Baseline440", .width = 37, .height = 141, .lumaH = 1, .lumaV = 2},
+        JpegFixture{.name = "BaselineGrey",
+                    .width = 37,
+                    .height = 141,
+                    .stored = JpegFixture::Stored::Grey,
+                    .lumaH = 1,
+                    .lumaV = 1},
+        JpegFixture{.name = "Progressive444",
+                    .width = 37,
+                    .height = 141,
+                    .lumaH = 1,
+                    .lumaV = 1,
+                    .progressive = true},
+        JpegFixture{.name = "Progressive422",
+                    .width = 37,
+                    .height = 141,
+                    .lumaH = 2,
+                    .lumaV = 1,
+                    .progressive = true},
+        JpegFixture{.name = "Progressive420", .width = 37, .height = 141, .progressive = true},
+        JpegFixture{.name = "Progressive440",
+                    .width = 37,
+                    .height = 141,
+                    .lumaH = 1,
+                    .lumaV = 2,
+                    .progressive = true},
+        JpegFixture{.name = "ProgressiveGrey",
+                    .width = 37,
+                    .height = 141,
+                    .stored = JpegFixture::Stored::Grey,
+                    .lumaH = 1,
+                    .lumaV = 1,
+                    .progressive = true},
+        JpegFixture{.name = "Restarts420", .width = 37, .height = 141, .restartRows = 1},
+        JpegFixture{.name = "Restarts444",
+                    .width = 37,
+                    .height = 141,
+                    .lumaH = 1,
+                    .lumaV = 1,
+                    .restartRows = 3},
+        JpegFixture{.name = "ProgressiveRestarts420",
+                    .width = 37,
+                    .height = 141,
+                    .progressive = true,
+                    .restartRows = 2},
+        JpegFixture{
+            .name = "Cmyk", .width = 37, .height = 141, .stored = JpegFixture::Stored::Cmyk},
+        JpegFixture{.name = "Cut420", .width = 37, .height = 141, .keepFraction = 0.6},
+        JpegFixture{.name = "CutProgressive420",
+                    .width = 37,
+                    .height = 141,
+                    .progressive = true,
+                    .keepFraction = 0.8},
+        JpegFixture{.name = "HeightOfOneBlockRow", .width = 37, .height = 16},
+        JpegFixture{.name = "OneRow", .width = 37, .height = 1}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(JpegRowStreamErrors, FailsAtOpeningAsALoadDoes) {
   const fs::path path =

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -108,14 +111,37 @@ constexpr int kPrivilegesNotDropped = 126;
                             ::setuid(dropTo->user) != 0 || ::geteuid() == 0)) {
     ::_exit(kPrivilegesNotDropped);
   }
+  // As from a terminal, whatever the test runner ignores: the interruption tests send these.
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
   ::fexecve(program.descriptor(), argv, environ);
   ::_exit(kChildSetupFailed);
 }
 
-}  // namespace
+// Waits for the child; while it runs, sends it `signal` once `ready` says so.
+int WaitFor(pid_t child, int signal, const std::function<bool()>& ready) {
+  int status = 0;
+  bool sent = !ready;
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &status, sent ? 0 : WNOHANG);
+    if (ended == child) {
+      return status;
+    }
+    if (ended < 0 && errno != EINTR) {
+      throw std::runtime_error("waitpid failed");
+    }
+    if (!sent && ready()) {
+      ::kill(child, signal);
+      sent = true;
+    } else if (!sent) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+}
 
-ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                      const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs) {
+ProgramRun Run(const fs::path& program, const std::vector<std::string>& arguments,
+               const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs, int signal,
+               const std::function<bool()>& ready) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
   const ProgramFile programFile(program);
@@ -137,18 +163,30 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
   if (child == 0) {
     BecomeProgram(programFile, argv.data(), workingFolder, out, capture.err(), dropTo);
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = WaitFor(child, signal, ready);
 
   ProgramRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.endedBySignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.out = stdoutPath.empty() ? ReadAll(capture.out()) : std::string();
   run.err = ReadAll(capture.err());
   if (run.status == kPrivilegesNotDropped) {
     run.err += "[could not become the unprivileged user]\n";
   }
   return run;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                      const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs) {
+  return Run(program, arguments, workingFolder, stdoutPath, runAs, 0, {});
+}
+
+ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::string>& arguments,
+                               const fs::path& workingFolder, int signal,
+                               const std::function<bool()>& ready) {
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, signal, ready);
 }
 
 bool PermissionsStopNothing() {

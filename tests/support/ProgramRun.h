@@ -1,13 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace mosaiku::testing_support {
 
 struct ProgramRun {
-  int status = -1;  // the exit status; -1 when the program did not exit normally
+  int status = -1;        // the exit status; -1 when the program did not exit normally
+  int endedBySignal = 0;  // the signal that ended it, if one did
   std::string out;
   std::string err;
 };
@@ -24,6 +26,13 @@ ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder,
                       const std::filesystem::path& stdoutPath = {}, RunAs runAs = RunAs::Me);
+
+// Runs `program` as RunProgram does, and sends it `signal` as soon as `ready`
+// answers true (asked every few milliseconds while the program runs).
+ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workingFolder, int signal,
+                               const std::function<bool()>& ready);
 
 // True where file permissions stop nothing: the suite runs as root.
 bool PermissionsStopNothing();

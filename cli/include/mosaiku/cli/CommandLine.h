@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
@@ -14,8 +15,10 @@ inline constexpr std::string_view kProgramName = "mosaiku-convert";
 
 // What one run of the converter is asked to do.
 struct ConvertRequest {
-  std::string input;
-  std::string output = kPageFileName;  // "-" is standard output
+  std::vector<std::string> inputs;
+  std::string output = kPageFileName;  // the page of a single input; "-" is standard output
+  std::string outputDir;               // when given: one page per input, in this folder
+  int jobs = 0;                        // photos converted at a time; 0: one per core
   TableSettings table;
   bool quiet = false;
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
@@ -34,7 +37,8 @@ using ParsedCommandLine = std::variant<ConvertRequest, ShowHelp, ShowVersion, Us
 // Reads the arguments after the program name, left to right; help and version
 // win when they come before any mistake. Short options may be grouped ("-qc4")
 // and take their value attached or as the next argument; long options take it
-// as the next argument or after "=". "--" ends the options.
+// as the next argument or after "=". "--" ends the options. Several inputs
+// need an output folder; --output names the page of a single input.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 // The --help text, ending in a line feed.

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <exception>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "mosaiku/cli/CommandLine.h"
+#include "mosaiku/cli/JobList.h"
+#include "mosaiku/core/HtmlTable.h"
 
 namespace mosaiku::cli {
 
@@ -21,14 +26,29 @@ inline constexpr int kExitUsage = 2;
 // would show for the same message.
 std::string ErrorLine(std::string_view message);
 
-// Loads the input and writes its page where the request says. A failure is
-// reported on `errors`; the result is kExitWritten or kExitFailed. A progress
+// The text of an error caught at a photo's edge, as the window's box shows it
+// (before its full stop).
+std::string ErrorMessageOf(std::exception_ptr error);
+
+// Called once the photo is open, before its page is begun: what to call after
+// every table row written (nothing, or a progress line; it may throw to stop
+// the page, which is then dropped).
+using PageStart = std::function<RowProgress(int pictureWidth, int pictureHeight)>;
+
+// One photo from its file to its page, the same for a single run and for each
+// photo of many. Its decode may take `memoryBudget` bytes. Errors are thrown.
+void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
+                  const PageStart& pageStart);
+
+// Loads the request's one input and writes its page where --output says. A
+// failure is reported on `errors`; the result is kExitWritten or kExitFailed. A progress
 // line goes to `errors` when `showProgress` is set and the page is large; a
 // page over kLargePageBytes is announced there first unless the request is quiet.
 int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress);
 
 // The whole program after the program name: parses, then helps, reports the
-// version or converts. `errorsGoToTerminal` allows the progress line.
+// version or converts one photo or many (with --output-dir). `errorsGoToTerminal` allows the
+// progress line.
 int RunConverter(std::span<const std::string_view> arguments, std::ostream& out,
                  std::ostream& errors, bool errorsGoToTerminal);
 

@@ -12,11 +12,20 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A picture refused before it is allocated, because it would take more memory
+// than its decode may have: "Not enough memory for a picture of <W> x <H> pixels".
+// A converter running several photos at once tells it from other errors: the
+// photo may fit once the others are done.
+class PictureTooLarge : public Error {
+ public:
+  PictureTooLarge(unsigned long long width, unsigned long long height);
+};
+
 // The system's own words for an errno value, without trailing full stops or blanks.
 std::string SystemMessage(int errorNumber);
 
 // The refusal of a picture that does not fit in the memory there is:
 // "Not enough memory for a picture of <W> x <H> pixels".
-Error NotEnoughMemoryFor(long long width, long long height);
+PictureTooLarge NotEnoughMemoryFor(long long width, long long height);
 
 }  // namespace mosaiku

@@ -17,7 +17,8 @@ class JpegDecompressor;
 // a page can be written without holding the whole picture. The rows are the
 // very rows LoadJpegFile would give, and the same files fail with the same
 // errors: the header's when the stream opens, the data's when the row or the
-// end is reached.
+// end is reached. Rows between those asked for are passed over without the
+// work of decoding them wherever that leaves the asked-for rows unchanged.
 class JpegRowStream final : public RowSource {
  public:
   JpegRowStream(const std::filesystem::path& path, int displayDepth);
@@ -30,11 +31,12 @@ class JpegRowStream final : public RowSource {
   int Height() const override;
   PictureRow Row(int y) override;
 
-  // Decodes the rows nobody asked for and the end of the file, so that damage
-  // anywhere fails the stream as it fails a load.
+  // Passes over the rows nobody asked for and reads the end of the file, so
+  // that damage anywhere fails the stream as it fails a load.
   void Finish() override;
 
  private:
+  // Passes over the rows before y and decodes row y, unless it is already decoded.
   void DecodeThrough(int y);
 
   LargeBuffer file_;  // first: libjpeg reads from it until the end

@@ -35,10 +35,13 @@ Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth);
 // The same picture as a row source for the page writer. Where the library
 // decodes row by row (a JPEG that needs no turn, a PNG that libpng reads as
 // not interlaced) the rows come as they are decoded and the whole picture is
-// never held; every other file is decoded whole first.
+// never held; every other file is decoded whole first. The decode may take
+// `memoryBudget` bytes besides the file; a picture beyond it is refused with
+// PictureTooLarge before anything large is allocated.
 std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, int displayDepth,
-                                           OrientationPolicy orientation);
-// The same for a file already read whole, everything held within `memoryBudget`.
+                                           OrientationPolicy orientation,
+                                           std::size_t memoryBudget = DecodeMemoryBudget());
+// The same for a file already read whole.
 std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth,
                                            OrientationPolicy orientation,
                                            std::size_t memoryBudget = DecodeMemoryBudget());

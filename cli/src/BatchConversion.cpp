@@ -1,0 +1,124 @@
+#include "mosaiku/cli/BatchConversion.h"
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "mosaiku/cli/BatchReport.h"
+#include "mosaiku/cli/Conversion.h"
+#include "mosaiku/cli/Interruption.h"
+#include "mosaiku/cli/JobPool.h"
+#include "mosaiku/cli/MemoryBudget.h"
+#include "mosaiku/cli/PageSizeNotice.h"
+#include "mosaiku/core/Error.h"
+#include "mosaiku/loading/JpegLoader.h"
+
+namespace mosaiku::cli {
+namespace {
+
+// Thrown from a page's row callback when the run is asked to stop; the page
+// is dropped like any page whose writing fails, and nothing is reported.
+struct RunStopped {};
+
+int JobsAtATime(const ConvertRequest& request) {
+  if (request.jobs > 0) {
+    return request.jobs;
+  }
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void MakeOutputFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    throw Error("Cannot create folder \"" + std::filesystem::absolute(folder).string() + "\". " +
+                SystemMessage(error.value()));
+  }
+}
+
+// The large-page notice without the program's name, which the report puts
+// before the photo's name.
+std::string NoticeText(int width, int height, const TableSettings& settings) {
+  const std::string notice = LargePageNotice(width, height, settings);
+  const std::size_t prefix = kProgramName.size() + 2;
+  return notice.size() > prefix ? notice.substr(prefix) : std::string();
+}
+
+class PhotoRun {
+ public:
+  PhotoRun(const ConvertRequest& request, MemoryBudget& budget, BatchReport& report)
+      : request_(request), budget_(budget), report_(report) {}
+
+  // Catches every error of the photo at its edge: the others go on.
+  void operator()(const PhotoJob& job) {
+    try {
+      Convert(job);
+      report_.Written();
+    } catch (const RunStopped&) {
+    } catch (...) {
+      report_.Failed(job.input, ErrorMessageOf(std::current_exception()));
+    }
+  }
+
+ private:
+  void Convert(const PhotoJob& job) {
+    const PageStart pageStart = [this, &job](int width, int height) -> RowProgress {
+      if (!request_.quiet) {
+        if (const std::string notice = NoticeText(width, height, request_.table); !notice.empty()) {
+          report_.Notice(job.input, notice);
+        }
+      }
+      return [](int, int) {
+        if (InterruptionWatch::Requested()) {
+          throw RunStopped{};
+        }
+      };
+    };
+    try {
+      const MemoryBudget::Grant share = budget_.TakeShare();
+      LoadAndWrite(request_, job, share.Bytes(), pageStart);
+    } catch (const PictureTooLarge&) {
+      // Nothing was written yet: the picture is refused before its page begins.
+      if (budget_.ShareBytes() >= budget_.TotalBytes()) {
+        throw;
+      }
+      const MemoryBudget::Grant whole = budget_.TakeWhole();
+      if (InterruptionWatch::Requested()) {
+        throw RunStopped{};
+      }
+      LoadAndWrite(request_, job, whole.Bytes(), pageStart);
+    }
+  }
+
+  const ConvertRequest& request_;
+  MemoryBudget& budget_;
+  BatchReport& report_;
+};
+
+}  // namespace
+
+int ConvertBatch(const ConvertRequest& request, const std::vector<PhotoJob>& jobs,
+                 std::ostream& errors, bool showProgress, std::size_t memoryBudget) {
+  try {
+    MakeOutputFolder(request.outputDir);
+  } catch (const Error& error) {
+    errors << ErrorLine(error.what());
+    return kExitFailed;
+  }
+  InterruptionWatch interruption;
+  bool anyFailed = false;
+  {
+    const int threads = JobsAtATime(request);
+    MemoryBudget budget(memoryBudget, threads);
+    BatchReport report(errors, jobs.size(), showProgress);
+    PhotoRun run(request, budget, report);
+    RunJobs(
+        jobs.size(), threads, [&](std::size_t at) { run(jobs[at]); },
+        [] { return InterruptionWatch::Requested(); });
+    anyFailed = report.AnyFailed();
+  }
+  interruption.EndLikeTheSignal();
+  return anyFailed ? kExitFailed : kExitWritten;
+}
+
+}  // namespace mosaiku::cli
