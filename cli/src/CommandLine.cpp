@@ -4,10 +4,15 @@
 #include <charconv>
 #include <optional>
 
+#include "mosaiku/core/PageFacts.h"
+
 namespace mosaiku::cli {
 namespace {
 
-enum class Kind { Number, Output, Quiet, IgnoreOrientation, Help, Version };
+// The widest picture there is: libjpeg's limit, and more than any page shows.
+constexpr int kLargestColumns = 65500;
+
+enum class Kind { Number, Columns, Output, Quiet, IgnoreOrientation, Help, Version };
 
 struct Option {
   char shortName;  // 0: long form only
@@ -18,11 +23,13 @@ struct Option {
   int maximum = 0;
   int TableSettings::*field = nullptr;
 
-  bool TakesValue() const { return kind == Kind::Number || kind == Kind::Output; }
+  bool IsNumber() const { return kind == Kind::Number || kind == Kind::Columns; }
+  bool TakesValue() const { return IsNumber() || kind == Kind::Output; }
 };
 
 constexpr std::array kOptions = {
-    Option{'c', "cell-size", Kind::Number, 1, 50, &TableSettings::CellSize},
+    Option{'c', "cell-size", Kind::Number, 1, kLargestCellSize, &TableSettings::CellSize},
+    Option{'w', "columns", Kind::Columns, 1, kLargestColumns},
     Option{'s', "spacing", Kind::Number, 0, 10, &TableSettings::Spacing},
     Option{'p', "padding", Kind::Number, 0, 10, &TableSettings::Padding},
     Option{'o', "output", Kind::Output},
@@ -64,8 +71,7 @@ std::string RangeOf(const Option& option) {
 
 // The whole text must be a decimal number in the option's range; anything
 // else, overflow included, is refused with the range.
-std::optional<UsageError> StoreNumber(const Option& option, std::string_view text,
-                                      TableSettings& settings) {
+std::variant<int, UsageError> ReadNumber(const Option& option, std::string_view text) {
   long long value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -76,8 +82,7 @@ std::optional<UsageError> StoreNumber(const Option& option, std::string_view tex
   if (error == std::errc::result_out_of_range || value < option.minimum || value > option.maximum) {
     return UsageError{NameOf(option) + " must be " + RangeOf(option)};
   }
-  settings.*option.field = static_cast<int>(value);
-  return std::nullopt;
+  return static_cast<int>(value);
 }
 
 // Walks the arguments once. Every step returns an answer that ends the walk
@@ -170,21 +175,23 @@ class Parser {
       case Kind::Version:
         return ShowVersion{};
       case Kind::Number:
+      case Kind::Columns:
       case Kind::Output:
         break;
     }
 
-    const bool isNumber = option.kind == Kind::Number;
+    const bool isNumber = option.IsNumber();
     if (!attached && next_ == arguments_.size()) {
       return UsageError{NameOf(option) + " needs " +
                         (isNumber ? "a number " + RangeOf(option) : std::string("a file name"))};
     }
     const std::string_view value = attached ? *attached : arguments_[next_++];
     if (isNumber) {
-      if (auto error = StoreNumber(option, value, request_.table)) {
+      const std::variant<int, UsageError> number = ReadNumber(option, value);
+      if (const auto* error = std::get_if<UsageError>(&number)) {
         return *error;
       }
-      return std::nullopt;
+      return StoreNumber(option, std::get<int>(number));
     }
     if (value.empty()) {
       return UsageError{NameOf(option) + " needs a file name"};
@@ -193,8 +200,24 @@ class Parser {
     return std::nullopt;
   }
 
+  // A cell size is given or chosen by --columns, never both.
+  Answer StoreNumber(const Option& option, int number) {
+    const bool isCellSize = option.field == &TableSettings::CellSize;
+    if ((isCellSize && request_.columns) || (option.kind == Kind::Columns && cellSizeGiven_)) {
+      return UsageError{"--cell-size and --columns cannot be used together"};
+    }
+    if (option.kind == Kind::Columns) {
+      request_.columns = number;
+    } else {
+      request_.table.*option.field = number;
+      cellSizeGiven_ = cellSizeGiven_ || isCellSize;
+    }
+    return std::nullopt;
+  }
+
   std::span<const std::string_view> arguments_;
   std::size_t next_ = 0;
+  bool cellSizeGiven_ = false;
   ConvertRequest request_;
   bool haveInput_ = false;
 };
@@ -211,6 +234,8 @@ std::string UsageText() {
          "Writes the photo (JPEG, PNG or WebP) as an HTML table of coloured cells.\n"
          "\n"
          "  -c, --cell-size N   cell edge in pixels, 1 to 50 (default 1)\n"
+         "  -w, --columns N     the smallest cell size giving at most N columns\n"
+         "                      (1 to 65500; not with -c)\n"
          "  -s, --spacing N     cellspacing, 0 to 10 (default 0)\n"
          "  -p, --padding N     cellpadding, 0 to 10 (default 0)\n"
          "  -o, --output FILE   where to write the page (default: Photo.html in the\n"

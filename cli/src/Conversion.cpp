@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 
 #include "mosaiku/cli/PageSizeNotice.h"
 #include "mosaiku/cli/ProgressLine.h"
@@ -11,6 +12,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/core/OutputFile.h"
+#include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/ReadAheadRows.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -19,21 +21,27 @@ namespace {
 
 // Below this many cells the page is written in well under a second and a
 // progress line would only flicker.
-constexpr long long kCellsWorthAProgressLine = 4'000'000;
+constexpr std::uint64_t kCellsWorthAProgressLine = 4'000'000;
 
-long long CellsOf(const RowSource& rows, const TableSettings& settings) {
-  return static_cast<long long>(CellCount(rows.Width(), settings.CellSize)) *
-         CellCount(rows.Height(), settings.CellSize);
-}
-
-void WritePage(const ConvertRequest& request, RowSource& rows, const RowProgress& progress) {
+void WritePage(const ConvertRequest& request, const TableSettings& table, RowSource& rows,
+               const RowProgress& progress) {
   if (request.output == "-") {
     StandardOutputSink sink;
-    WriteHtmlTable(rows, request.table, sink, progress);
+    WriteHtmlTable(rows, table, sink, progress);
     sink.Flush();
   } else {
-    SaveHtmlTable(rows, request.table, request.output, progress);
+    SaveHtmlTable(rows, table, request.output, progress);
   }
+}
+
+// The request's settings, with the cell size --columns picks for this picture.
+TableSettings TableFor(const ConvertRequest& request, int pictureWidth, std::ostream& notices) {
+  TableSettings table = request.table;
+  if (request.columns) {
+    table.CellSize = CellSizeForColumns(pictureWidth, *request.columns).value_or(kLargestCellSize);
+    notices << ColumnsNotice(pictureWidth, *request.columns);
+  }
+  return table;
 }
 
 // Where the format allows, the page is written while the photo decodes, so
@@ -43,18 +51,22 @@ void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool show
   const std::unique_ptr<RowSource> decoded = OpenPictureRows(
       request.input, kConverterDisplayDepth,
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright);
-  ReadAheadRows rows(*decoded, RowsSampledBy(request.table));
+  std::ostringstream notices;
+  const TableSettings table = TableFor(request, decoded->Width(), notices);
+  ReadAheadRows rows(*decoded, RowsSampledBy(table));
+  notices << LargePageNotice(rows.Width(), rows.Height(), table);
   if (!request.quiet) {
-    errors << LargePageNotice(rows.Width(), rows.Height(), request.table) << std::flush;
+    errors << notices.str() << std::flush;
   }
   std::optional<ProgressLine> line;
-  if (showProgress && CellsOf(rows, request.table) > kCellsWorthAProgressLine) {
+  if (showProgress &&
+      FactsOfPage(rows.Width(), rows.Height(), table).cells > kCellsWorthAProgressLine) {
     line.emplace(errors, std::string(kProgramName) + ": writing the page");
   }
   const RowProgress progress = [&line](int rowsWritten, int rowCount) {
     line->Update(rowsWritten, rowCount);
   };
-  WritePage(request, rows, line ? progress : RowProgress{});
+  WritePage(request, table, rows, line ? progress : RowProgress{});
 }
 
 }  // namespace

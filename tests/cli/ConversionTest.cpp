@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "JpegFixtures.h"
 #include "mosaiku/cli/Conversion.h"
@@ -12,6 +13,13 @@ namespace mosaiku::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
 
 class ConversionProgress : public testing::Test {
  protected:
@@ -33,8 +41,10 @@ class ConversionProgress : public testing::Test {
   fs::path folder_;
 };
 
+// Quiet requests, so the large-page notice stays out of the way of the line.
 TEST_F(ConversionProgress, ShownForALargePageAndWipedAtTheEnd) {
-  ConvertRequest request{.input = Jpeg(2100, 2000).string(), .output = "/dev/null", .table = {}};
+  ConvertRequest request{
+      .input = Jpeg(2100, 2000).string(), .output = "/dev/null", .table = {}, .quiet = true};
   std::ostringstream errors;
 
   EXPECT_EQ(Convert(request, errors, true), kExitWritten);
@@ -49,18 +59,20 @@ TEST_F(ConversionProgress, NotShownForASmallPageOrWhenNotAsked) {
       Convert({.input = Jpeg(300, 200).string(), .output = "/dev/null", .table = {}}, errors, true),
       kExitWritten);
   // The same large page as above, with the line turned off (--quiet or no terminal).
-  EXPECT_EQ(Convert({.input = Jpeg(2100, 2000).string(), .output = "/dev/null", .table = {}},
-                    errors, false),
-            kExitWritten);
+  EXPECT_EQ(
+      Convert(
+          {.input = Jpeg(2100, 2000).string(), .output = "/dev/null", .table = {}, .quiet = true},
+          errors, false),
+      kExitWritten);
   EXPECT_EQ(errors.str(), "");
 }
 
-// 2400 x 2300 at cell size 1 is a page of 204 MB.
+// A 9-megapixel photo at cell size 1: 9,216,000 cells.
 TEST_F(ConversionProgress, ALargePageIsAnnouncedOnceUnlessQuiet) {
   const std::string notice =
-      "mosaiku-convert: the page will be 204 MB; cell size 2 gives a page 4 times smaller (51 "
-      "MB).\n";
-  ConvertRequest request{.input = Jpeg(2400, 2300).string(), .output = "/dev/null", .table = {}};
+      "mosaiku-convert: the page has 9,216,000 cells (341 MB); browsers take minutes to draw more "
+      "than about 100,000: cell size 10 gives 92,160 (or --columns 384).\n";
+  ConvertRequest request{.input = Jpeg(3840, 2400).string(), .output = "/dev/null", .table = {}};
   std::ostringstream errors;
   EXPECT_EQ(Convert(request, errors, false), kExitWritten);
   EXPECT_EQ(errors.str(), notice);
@@ -75,6 +87,37 @@ TEST_F(ConversionProgress, ALargePageIsAnnouncedOnceUnlessQuiet) {
   request.quiet = true;
   errors.str("");
   EXPECT_EQ(Convert(request, errors, false), kExitWritten);
+  EXPECT_EQ(errors.str(), "");
+}
+
+// --columns picks the cell size from the photo's width; when even the largest
+// cell size gives too many, that one is used and the notice says so.
+TEST_F(ConversionProgress, ColumnsPickTheCellSizeOfTheirPhoto) {
+  const fs::path photo = Jpeg(390, 41);
+  const fs::path page = folder_ / "page.html";
+  std::ostringstream errors;
+  for (const auto& [columns, cellSize, notice] :
+       {std::tuple{39, 10, ""}, std::tuple{40, 10, ""}, std::tuple{8, 49, ""},
+        std::tuple{7, 50,
+                   "mosaiku-convert: even cell size 50 gives 8 columns, more than the 7 asked "
+                   "for.\n"}}) {
+    errors.str("");
+    ASSERT_EQ(
+        Convert({.input = photo.string(), .output = page.string(), .table = {}, .columns = columns},
+                errors, false),
+        kExitWritten);
+    EXPECT_EQ(errors.str(), notice) << columns << " columns";
+    EXPECT_NE(ReadAll(page).find("<tr height=" + std::to_string(cellSize) + ">"), std::string::npos)
+        << columns << " columns";
+  }
+  errors.str("");
+  ASSERT_EQ(Convert({.input = photo.string(),
+                     .output = page.string(),
+                     .table = {},
+                     .columns = 7,
+                     .quiet = true},
+                    errors, false),
+            kExitWritten);
   EXPECT_EQ(errors.str(), "");
 }
 

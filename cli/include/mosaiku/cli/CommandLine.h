@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct ConvertRequest {
   std::string input;
   std::string output = kPageFileName;  // "-" is standard output
   TableSettings table;
+  // --columns: the cell size is the smallest giving at most this many columns
+  // of the picture, chosen once its width is known.
+  std::optional<int> columns = std::nullopt;
   bool quiet = false;
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
 };

@@ -23,8 +23,8 @@ std::string ErrorLine(std::string_view message);
 
 // Loads the input and writes its page where the request says. A failure is
 // reported on `errors`; the result is kExitWritten or kExitFailed. A progress
-// line goes to `errors` when `showProgress` is set and the page is large; a
-// page over kLargePageBytes is announced there first unless the request is quiet.
+// line goes to `errors` when `showProgress` is set and the page is long; a
+// large page (PageFacts) is announced there first unless the request is quiet.
 int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress);
 
 // The whole program after the program name: parses, then helps, reports the
