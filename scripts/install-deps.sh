@@ -5,7 +5,8 @@
 #                                   opener and Qt's own translations (standard buttons, file dialog)
 #   scripts/install-deps.sh test    the build, plus the tools the tests compare against
 #   scripts/install-deps.sh fuzz    the build, plus Clang and its fuzzer runtime
-#   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots
+#   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots, and
+#                                   gnuplot for bench/browser-times.sh's plot
 #   scripts/install-deps.sh peers   other programs that draw a photo as HTML, for bench/compare.sh
 set -euo pipefail
 
@@ -15,7 +16,7 @@ run_packages=(fonts-wqy-microhei xdg-utils qt6-translations-l10n)
 test_packages=(libjpeg-turbo-progs netpbm webp python3 chromium firefox-esr qt6-translations-l10n)
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush)
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr
-  mate-backgrounds fonts-dejavu-core)
+  mate-backgrounds fonts-dejavu-core gnuplot-nox)
 peers_packages=(jp2a caca-utils)
 
 wanted=("${build_packages[@]}")
