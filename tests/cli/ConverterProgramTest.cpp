@@ -384,7 +384,8 @@ TEST_F(ConverterProgram, WriteFailingPartWayKeepsThePreviousPage) {
   rlimit limit = oldLimit;
   limit.rlim_cur = 64 * 1024;
   setrlimit(RLIMIT_FSIZE, &limit);
-  const ProgramRun run = Run({"big.jpg"});
+  // Quiet: 120,000 cells is a large page, and its notice is not what this is about.
+  const ProgramRun run = Run({"-q", "big.jpg"});
   setrlimit(RLIMIT_FSIZE, &oldLimit);
   std::signal(SIGXFSZ, oldHandler);
 
