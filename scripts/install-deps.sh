@@ -5,7 +5,8 @@
 #                                   opener and Qt's own translations (standard buttons, file dialog)
 #   scripts/install-deps.sh test    the build, plus the tools the tests compare against
 #   scripts/install-deps.sh fuzz    the build, plus Clang and its fuzzer runtime
-#   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots
+#   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots, and
+#                                   gnuplot for bench/browser-times.sh's plot
 #   scripts/install-deps.sh peers   other programs that draw a photo as HTML, for bench/compare.sh
 #   scripts/install-deps.sh package the Debian package's checks (scripts/check-deb.sh) and the icons'
 #                                   renderer (scripts/make-icons.sh)
@@ -18,7 +19,7 @@ test_packages=(libjpeg-turbo-progs netpbm webp libheif-examples python3 chromium
   qt6-translations-l10n)
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush libheif-examples)
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr
-  mate-backgrounds fonts-dejavu-core)
+  mate-backgrounds fonts-dejavu-core gnuplot-nox)
 peers_packages=(jp2a caca-utils)
 package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin)
 

@@ -14,6 +14,7 @@
 #include "DonationPrompt.h"
 #include "DroppedFile.h"
 #include "ErrorBox.h"
+#include "PageFactsText.h"
 #include "PathText.h"
 #include "ShellLaunch.h"
 #include "StartupPicture.h"
@@ -192,11 +193,12 @@ void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
   Image1->SetPicture(std::move(picture));
   setWindowTitle(LiteralCaption(path));
   Loaded = true;
+  ShowPageFacts();
 }
 
 void TMainFrm::btConvertToHtmlClick() {
   // The positions in effect are those at the press.
-  const TableSettings settings{tbCellSize->value(), TrackBar2->value(), TrackBar3->value()};
+  const TableSettings settings = CurrentSettings();
   if (!Loaded) {
     return;
   }
@@ -205,7 +207,9 @@ void TMainFrm::btConvertToHtmlClick() {
   SaveHtmlTable(Image1->CurrentPicture(), settings, ToPath(path));
   // The page may have gone to the documents folder: the question says where.
   if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
-                         QStringLiteral("Are you want to Browser Photo.htm?\n") + path,
+                         QStringLiteral("Are you want to Browser Photo.htm?\n") + path +
+                             LargePageLine(Image1->CurrentPicture().Width(),
+                                           Image1->CurrentPicture().Height(), settings),
                          DefaultAnswer::Yes)) {
     OpenInShell(platform_, path);
   }
@@ -221,14 +225,31 @@ void TMainFrm::Button1Click() {
 
 void TMainFrm::tbCellSizeChange() {
   lbCellSize->setText(CaptionWithValue(QStringLiteral("粗糙值"), tbCellSize->value()));
+  ShowPageFacts();
 }
 
 void TMainFrm::TrackBar2Change() {
   Label5->setText(CaptionWithValue(QStringLiteral("间距值"), TrackBar2->value()));
+  ShowPageFacts();
 }
 
 void TMainFrm::TrackBar3Change() {
   Label6->setText(CaptionWithValue(QStringLiteral("宽屏值"), TrackBar3->value()));
+  ShowPageFacts();
+}
+
+TableSettings TMainFrm::CurrentSettings() const {
+  return {tbCellSize->value(), TrackBar2->value(), TrackBar3->value()};
+}
+
+void TMainFrm::ShowPageFacts() {
+  if (!Loaded) {
+    return;
+  }
+  const Picture& picture = Image1->CurrentPicture();
+  const QString tip = PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings());
+  btConvertToHtml->setToolTip(tip);
+  tbCellSize->setToolTip(tip);
 }
 
 void TMainFrm::Timer1Timer() {

@@ -12,6 +12,7 @@
 #include "PictureBox.h"
 #include "Platform.h"
 #include "StatusBar.h"
+#include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/Picture.h"
 
 namespace mosaiku::ui {
@@ -87,6 +88,11 @@ class TMainFrm : public QWidget {
   void CreateControls();
   void ConnectHandlers();
   void ShowProbedColor(TColor color);
+  // The page the loaded picture and the track bars give, as the tooltip of the
+  // convert button and the cell-size track bar; none before a load.
+  void ShowPageFacts();
+  // The cell size, spacing and padding the track bars stand at.
+  TableSettings CurrentSettings() const;
   void CentreOnPrimaryScreen();
   void CentreOnceFramed();
 

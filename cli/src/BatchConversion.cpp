@@ -9,7 +9,6 @@
 #include "mosaiku/cli/Interruption.h"
 #include "mosaiku/cli/JobPool.h"
 #include "mosaiku/cli/MemoryBudget.h"
-#include "mosaiku/cli/PageSizeNotice.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/loading/JpegLoader.h"
 
@@ -36,10 +35,9 @@ void MakeOutputFolder(const std::string& folder) {
   }
 }
 
-// The large-page notice without the program's name, which the report puts
-// before the photo's name.
-std::string NoticeText(int width, int height, const TableSettings& settings) {
-  const std::string notice = LargePageNotice(width, height, settings);
+// A notice without the program's name, which the report puts before the
+// photo's name.
+std::string WithoutProgramName(const std::string& notice) {
   const std::size_t prefix = kProgramName.size() + 2;
   return notice.size() > prefix ? notice.substr(prefix) : std::string();
 }
@@ -62,10 +60,11 @@ class PhotoRun {
 
  private:
   void Convert(const PhotoJob& job) {
-    const PageStart pageStart = [this, &job](int width, int height) -> RowProgress {
+    const PageStart pageStart = [this, &job](int width, int height,
+                                             const TableSettings& table) -> RowProgress {
       if (!request_.quiet) {
-        if (const std::string notice = NoticeText(width, height, request_.table); !notice.empty()) {
-          report_.Notice(job.input, notice);
+        for (const std::string& notice : PageNotices(request_, width, height, table)) {
+          report_.Notice(job.input, WithoutProgramName(notice));
         }
       }
       return [](int, int) {

@@ -4,13 +4,18 @@
 #include <charconv>
 #include <optional>
 
+#include "mosaiku/core/PageFacts.h"
+
 namespace mosaiku::cli {
 namespace {
 
 // More photos at a time than this only queue up for the same cores and memory.
 constexpr int kMaxJobs = 256;
 
-enum class Kind { Number, Output, OutputDir, Jobs, Quiet, IgnoreOrientation, Help, Version };
+// The widest picture there is: libjpeg's limit, and more than any page shows.
+constexpr int kLargestColumns = 65500;
+
+enum class Kind { Number, Columns, Output, OutputDir, Jobs, Quiet, IgnoreOrientation, Help, Version };
 
 struct Option {
   char shortName;  // 0: long form only
@@ -21,14 +26,17 @@ struct Option {
   int maximum = 0;
   int TableSettings::*field = nullptr;
 
-  bool TakesNumber() const { return kind == Kind::Number || kind == Kind::Jobs; }
+  bool TakesNumber() const {
+    return kind == Kind::Number || kind == Kind::Columns || kind == Kind::Jobs;
+  }
   bool TakesValue() const {
     return TakesNumber() || kind == Kind::Output || kind == Kind::OutputDir;
   }
 };
 
 constexpr std::array kOptions = {
-    Option{'c', "cell-size", Kind::Number, 1, 50, &TableSettings::CellSize},
+    Option{'c', "cell-size", Kind::Number, 1, kLargestCellSize, &TableSettings::CellSize},
+    Option{'w', "columns", Kind::Columns, 1, kLargestColumns},
     Option{'s', "spacing", Kind::Number, 0, 10, &TableSettings::Spacing},
     Option{'p', "padding", Kind::Number, 0, 10, &TableSettings::Padding},
     Option{'o', "output", Kind::Output},
@@ -72,7 +80,7 @@ std::string RangeOf(const Option& option) {
 
 // The whole text must be a decimal number in the option's range; anything
 // else, overflow included, is refused with the range.
-std::optional<UsageError> StoreNumber(const Option& option, std::string_view text, int& number) {
+std::variant<int, UsageError> ReadNumber(const Option& option, std::string_view text) {
   long long value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -83,8 +91,7 @@ std::optional<UsageError> StoreNumber(const Option& option, std::string_view tex
   if (error == std::errc::result_out_of_range || value < option.minimum || value > option.maximum) {
     return UsageError{NameOf(option) + " must be " + RangeOf(option)};
   }
-  number = static_cast<int>(value);
-  return std::nullopt;
+  return static_cast<int>(value);
 }
 
 // Walks the arguments once. Every step returns an answer that ends the walk
@@ -182,6 +189,7 @@ class Parser {
       case Kind::Version:
         return ShowVersion{};
       case Kind::Number:
+      case Kind::Columns:
       case Kind::Jobs:
       case Kind::Output:
       case Kind::OutputDir:
@@ -197,11 +205,11 @@ class Parser {
     }
     const std::string_view value = attached ? *attached : arguments_[next_++];
     if (isNumber) {
-      int& number = option.kind == Kind::Jobs ? request_.jobs : request_.table.*option.field;
-      if (auto error = StoreNumber(option, value, number)) {
+      const std::variant<int, UsageError> number = ReadNumber(option, value);
+      if (const auto* error = std::get_if<UsageError>(&number)) {
         return *error;
       }
-      return std::nullopt;
+      return StoreNumber(option, std::get<int>(number));
     }
     if (value.empty()) {
       return UsageError{NameOf(option) + " needs " + wanted};
@@ -215,8 +223,26 @@ class Parser {
     return std::nullopt;
   }
 
+  // A cell size is given or chosen by --columns, never both.
+  Answer StoreNumber(const Option& option, int number) {
+    const bool isCellSize = option.field == &TableSettings::CellSize;
+    if ((isCellSize && request_.columns) || (option.kind == Kind::Columns && cellSizeGiven_)) {
+      return UsageError{"--cell-size and --columns cannot be used together"};
+    }
+    if (option.kind == Kind::Columns) {
+      request_.columns = number;
+    } else if (option.kind == Kind::Jobs) {
+      request_.jobs = number;
+    } else {
+      request_.table.*option.field = number;
+      cellSizeGiven_ = cellSizeGiven_ || isCellSize;
+    }
+    return std::nullopt;
+  }
+
   std::span<const std::string_view> arguments_;
   std::size_t next_ = 0;
+  bool cellSizeGiven_ = false;
   ConvertRequest request_;
   bool outputGiven_ = false;
 };
@@ -234,6 +260,8 @@ std::string UsageText() {
          "coloured cells.\n"
          "\n"
          "  -c, --cell-size N   cell edge in pixels, 1 to 50 (default 1)\n"
+         "  -w, --columns N     the smallest cell size giving at most N columns\n"
+         "                      (1 to 65500; not with -c)\n"
          "  -s, --spacing N     cellspacing, 0 to 10 (default 0)\n"
          "  -p, --padding N     cellpadding, 0 to 10 (default 0)\n"
          "  -o, --output FILE   where to write the page of a single input (default:\n"

@@ -13,6 +13,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/core/OutputFile.h"
+#include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/ReadAheadRows.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -21,22 +22,26 @@ namespace {
 
 // Below this many cells the page is written in well under a second and a
 // progress line would only flicker.
-constexpr long long kCellsWorthAProgressLine = 4'000'000;
+constexpr std::uint64_t kCellsWorthAProgressLine = 4'000'000;
 
-long long CellsOf(int width, int height, const TableSettings& settings) {
-  return static_cast<long long>(CellCount(width, settings.CellSize)) *
-         CellCount(height, settings.CellSize);
-}
-
-void WritePage(const ConvertRequest& request, const PhotoJob& job, RowSource& rows,
+void WritePage(const PhotoJob& job, const TableSettings& table, RowSource& rows,
                const RowProgress& progress) {
   if (job.page == "-") {
     StandardOutputSink sink;
-    WriteHtmlTable(rows, request.table, sink, progress);
+    WriteHtmlTable(rows, table, sink, progress);
     sink.Flush();
   } else {
-    SaveHtmlTable(rows, request.table, job.page, progress);
+    SaveHtmlTable(rows, table, job.page, progress);
   }
+}
+
+// The request's settings, with the cell size --columns picks for this picture.
+TableSettings TableFor(const ConvertRequest& request, int pictureWidth) {
+  TableSettings table = request.table;
+  if (request.columns) {
+    table.CellSize = CellSizeForColumns(pictureWidth, *request.columns).value_or(kLargestCellSize);
+  }
+  return table;
 }
 
 int ReportUsageError(const UsageError& error, std::ostream& errors) {
@@ -86,17 +91,32 @@ void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_
       job.input, kConverterDisplayDepth,
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
       memoryBudget);
-  ReadAheadRows rows(*decoded, RowsSampledBy(request.table));
-  WritePage(request, job, rows, pageStart(rows.Width(), rows.Height()));
+  const TableSettings table = TableFor(request, decoded->Width());
+  ReadAheadRows rows(*decoded, RowsSampledBy(table));
+  WritePage(job, table, rows, pageStart(rows.Width(), rows.Height(), table));
+}
+
+std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureWidth,
+                                     int pictureHeight, const TableSettings& table) {
+  std::vector<std::string> notices;
+  if (request.columns) {
+    notices.push_back(ColumnsNotice(pictureWidth, *request.columns));
+  }
+  notices.push_back(LargePageNotice(pictureWidth, pictureHeight, table));
+  std::erase_if(notices, [](const std::string& notice) { return notice.empty(); });
+  return notices;
 }
 
 int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
   std::optional<ProgressLine> line;
-  const PageStart pageStart = [&](int width, int height) -> RowProgress {
+  const PageStart pageStart = [&](int width, int height, const TableSettings& table) -> RowProgress {
     if (!request.quiet) {
-      errors << LargePageNotice(width, height, request.table) << std::flush;
+      for (const std::string& notice : PageNotices(request, width, height, table)) {
+        errors << notice;
+      }
+      errors << std::flush;
     }
-    if (!showProgress || CellsOf(width, height, request.table) <= kCellsWorthAProgressLine) {
+    if (!showProgress || FactsOfPage(width, height, table).cells <= kCellsWorthAProgressLine) {
       return {};
     }
     line.emplace(errors, std::string(kProgramName) + ": writing the page");

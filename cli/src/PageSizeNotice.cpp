@@ -1,67 +1,54 @@
 #include "mosaiku/cli/PageSizeNotice.h"
 
-#include <cstdio>
-
 #include "mosaiku/cli/CommandLine.h"
+#include "mosaiku/core/NumberText.h"
+#include "mosaiku/core/PageFacts.h"
 
 namespace mosaiku::cli {
 namespace {
 
-// The largest cell size the converter accepts.
-constexpr int kLargestCellSize = 50;
-
-// The smallest larger cell size whose page is no longer large, or the largest
-// cell size when none is small enough.
-int SuggestedCellSize(int pictureWidth, int pictureHeight, const TableSettings& settings) {
-  TableSettings larger = settings;
-  for (larger.CellSize = settings.CellSize + 1; larger.CellSize < kLargestCellSize;
-       ++larger.CellSize) {
-    if (PageSize(pictureWidth, pictureHeight, larger) <= kLargePageBytes) {
-      break;
-    }
-  }
-  return larger.CellSize;
+std::string CellsOfPageAt(int pictureWidth, int pictureHeight, int cellSize) {
+  return GroupedDigits(FactsOfPage(pictureWidth, pictureHeight, {.CellSize = cellSize}).cells);
 }
 
-// "16" for a big factor, "1.2" for a small one, where a whole number would say "1".
-std::string Factor(double ratio) {
-  char text[32];
-  std::snprintf(text, sizeof text, ratio >= 9.95 ? "%.0f" : "%.1f", ratio);
-  std::string factor = text;
-  if (factor.ends_with(".0")) {
-    factor.resize(factor.size() - 2);
+// "cell size 10 gives 92,160 (or --columns 384)". The --columns form is named
+// only where it picks that same cell size: where a smaller one gives as many
+// columns, --columns would pick that one, and its page is still large.
+std::string Suggestion(int pictureWidth, int pictureHeight, int cellSize) {
+  std::string suggestion = "cell size " + std::to_string(cellSize) + " gives " +
+                           CellsOfPageAt(pictureWidth, pictureHeight, cellSize);
+  const int columns = CellCount(pictureWidth, cellSize);
+  if (CellSizeForColumns(pictureWidth, columns) == cellSize) {
+    suggestion += " (or --columns " + std::to_string(columns) + ")";
   }
-  return factor;
+  return suggestion;
 }
 
 }  // namespace
 
-std::string ReadableSize(std::uint64_t bytes) {
-  char text[32];
-  if (bytes >= 999'500'000) {  // where "1000 MB" would be shown
-    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
-  } else {
-    std::snprintf(text, sizeof text, "%llu MB",
-                  static_cast<unsigned long long>((bytes + 500'000) / 1'000'000));
-  }
-  return text;
-}
-
 std::string LargePageNotice(int pictureWidth, int pictureHeight, const TableSettings& settings) {
-  const std::uint64_t size = PageSize(pictureWidth, pictureHeight, settings);
-  if (size <= kLargePageBytes) {
+  const PageFacts page = FactsOfPage(pictureWidth, pictureHeight, settings);
+  if (!page.IsLarge()) {
     return {};
   }
-  const std::string start = std::string(kProgramName) + ": the page will be " + ReadableSize(size);
-  if (settings.CellSize >= kLargestCellSize) {
-    return start + ".\n";
+  const std::string start = std::string(kProgramName) + ": the page has " +
+                            GroupedDigits(page.cells) + " cells (" + ReadableSize(page.bytes) +
+                            "); browsers take minutes to draw more than about " +
+                            GroupedDigits(kLargePageCells);
+  if (const std::optional<int> cellSize = CellSizeForBrowsers(pictureWidth, pictureHeight)) {
+    return start + ": " + Suggestion(pictureWidth, pictureHeight, *cellSize) + ".\n";
   }
-  TableSettings larger = settings;
-  larger.CellSize = SuggestedCellSize(pictureWidth, pictureHeight, settings);
-  const std::uint64_t smaller = PageSize(pictureWidth, pictureHeight, larger);
-  return start + "; cell size " + std::to_string(larger.CellSize) + " gives a page " +
-         Factor(static_cast<double>(size) / static_cast<double>(smaller)) + " times smaller (" +
-         ReadableSize(smaller) + ").\n";
+  return start + ", and even cell size " + std::to_string(kLargestCellSize) + " gives " +
+         CellsOfPageAt(pictureWidth, pictureHeight, kLargestCellSize) + ".\n";
+}
+
+std::string ColumnsNotice(int pictureWidth, int columns) {
+  if (CellSizeForColumns(pictureWidth, columns)) {
+    return {};
+  }
+  return std::string(kProgramName) + ": even cell size " + std::to_string(kLargestCellSize) +
+         " gives " + GroupedDigits(CellCount(pictureWidth, kLargestCellSize)) +
+         " columns, more than the " + GroupedDigits(columns) + " asked for.\n";
 }
 
 }  // namespace mosaiku::cli

@@ -24,7 +24,9 @@ std::string Describe(const ParsedCommandLine& parsed) {
            (request->jobs > 0 ? " jobs=" + std::to_string(request->jobs) : "") +
            " cell=" + std::to_string(request->table.CellSize) +
            " spacing=" + std::to_string(request->table.Spacing) +
-           " padding=" + std::to_string(request->table.Padding) + (request->quiet ? " quiet" : "") +
+           " padding=" + std::to_string(request->table.Padding) +
+           (request->columns ? " columns=" + std::to_string(*request->columns) : "") +
+           (request->quiet ? " quiet" : "") +
            (request->ignoreOrientation ? " ignore-orientation" : "");
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
@@ -89,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"IgnoreOrientationTakesNoValue",
                   {"--ignore-orientation=yes", "a.jpg"},
                   "usage error: --ignore-orientation takes no value"},
+        ParseCase{"ColumnsShort", {"-w", "384", "a.jpg"}, kDefaults + " columns=384"},
+        ParseCase{
+            "ColumnsLongAtTheUpperEnd", {"--columns=65500", "a.jpg"}, kDefaults + " columns=65500"},
+        ParseCase{"ColumnsWithSpacingAndPadding",
+                  {"-s2", "-p3", "-qw1", "a.jpg"},
+                  "convert a.jpg to Photo.html cell=1 spacing=2 padding=3 columns=1 quiet"},
+        ParseCase{"ColumnsAfterCellSize",
+                  {"-c", "4", "--columns", "10", "a.jpg"},
+                  "usage error: --cell-size and --columns cannot be used together"},
+        ParseCase{"CellSizeAfterColumns",
+                  {"-w10", "a.jpg", "--cell-size=4"},
+                  "usage error: --cell-size and --columns cannot be used together"},
         ParseCase{"HelpShort", {"-h"}, "help"},
         ParseCase{"HelpAfterAnInput", {"a.jpg", "--help"}, "help"},
         ParseCase{"HelpInAGroup", {"-qh"}, "help"}, ParseCase{"Version", {"--version"}, "version"},
@@ -99,6 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"CellSizeAboveFifty",
                   {"--cell-size=51", "a.jpg"},
                   "usage error: --cell-size must be between 1 and 50"},
+        ParseCase{"ColumnsZero",
+                  {"--columns", "0", "a.jpg"},
+                  "usage error: --columns must be between 1 and 65500"},
+        ParseCase{"ColumnsAboveTheWidestPicture",
+                  {"-w", "65501", "a.jpg"},
+                  "usage error: --columns must be between 1 and 65500"},
+        ParseCase{"ColumnsMissingAtTheEnd",
+                  {"a.jpg", "-w"},
+                  "usage error: --columns needs a number between 1 and 65500"},
         ParseCase{"SpacingNegative",
                   {"-s", "-1", "a.jpg"},
                   "usage error: --spacing must be between 0 and 10"},
@@ -167,6 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--bogus", "--help"},
                   "usage error: unknown option \"--bogus\""}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+TEST(UsageTextTest, NamesColumnsBesideTheCellSize) {
+  EXPECT_NE(
+      UsageText().find("  -c, --cell-size N   cell edge in pixels, 1 to 50 (default 1)\n"
+                       "  -w, --columns N     the smallest cell size giving at most N columns\n"
+                       "                      (1 to 65500; not with -c)\n"),
+      std::string::npos)
+      << UsageText();
+}
 
 }  // namespace
 }  // namespace mosaiku::cli

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "JpegFixtures.h"
 #include "mosaiku/cli/Conversion.h"
@@ -12,6 +13,13 @@ namespace mosaiku::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
 
 class ConversionProgress : public testing::Test {
  protected:
@@ -41,8 +49,10 @@ class ConversionProgress : public testing::Test {
   fs::path folder_;
 };
 
+// Quiet requests, so the large-page notice stays out of the way of the line.
 TEST_F(ConversionProgress, ShownForALargePageAndWipedAtTheEnd) {
   ConvertRequest request = ToNowhere(2100, 2000);
+  request.quiet = true;
   std::ostringstream errors;
 
   EXPECT_EQ(Convert(request, errors, true), kExitWritten);
@@ -55,16 +65,18 @@ TEST_F(ConversionProgress, NotShownForASmallPageOrWhenNotAsked) {
   std::ostringstream errors;
   EXPECT_EQ(Convert(ToNowhere(300, 200), errors, true), kExitWritten);
   // The same large page as above, with the line turned off (--quiet or no terminal).
-  EXPECT_EQ(Convert(ToNowhere(2100, 2000), errors, false), kExitWritten);
+  ConvertRequest quiet = ToNowhere(2100, 2000);
+  quiet.quiet = true;
+  EXPECT_EQ(Convert(quiet, errors, false), kExitWritten);
   EXPECT_EQ(errors.str(), "");
 }
 
-// 2400 x 2300 at cell size 1 is a page of 204 MB.
+// A 9-megapixel photo at cell size 1: 9,216,000 cells.
 TEST_F(ConversionProgress, ALargePageIsAnnouncedOnceUnlessQuiet) {
   const std::string notice =
-      "mosaiku-convert: the page will be 204 MB; cell size 2 gives a page 4 times smaller (51 "
-      "MB).\n";
-  ConvertRequest request = ToNowhere(2400, 2300);
+      "mosaiku-convert: the page has 9,216,000 cells (341 MB); browsers take minutes to draw more "
+      "than about 100,000: cell size 10 gives 92,160 (or --columns 384).\n";
+  ConvertRequest request = ToNowhere(3840, 2400);
   std::ostringstream errors;
   EXPECT_EQ(Convert(request, errors, false), kExitWritten);
   EXPECT_EQ(errors.str(), notice);
@@ -79,6 +91,33 @@ TEST_F(ConversionProgress, ALargePageIsAnnouncedOnceUnlessQuiet) {
   request.quiet = true;
   errors.str("");
   EXPECT_EQ(Convert(request, errors, false), kExitWritten);
+  EXPECT_EQ(errors.str(), "");
+}
+
+// --columns picks the cell size from the photo's width; when even the largest
+// cell size gives too many, that one is used and the notice says so.
+TEST_F(ConversionProgress, ColumnsPickTheCellSizeOfTheirPhoto) {
+  const fs::path photo = Jpeg(390, 41);
+  const fs::path page = folder_ / "page.html";
+  std::ostringstream errors;
+  for (const auto& [columns, cellSize, notice] :
+       {std::tuple{39, 10, ""}, std::tuple{40, 10, ""}, std::tuple{8, 49, ""},
+        std::tuple{7, 50,
+                   "mosaiku-convert: even cell size 50 gives 8 columns, more than the 7 asked "
+                   "for.\n"}}) {
+    errors.str("");
+    ConvertRequest request{.inputs = {photo.string()}, .output = page.string()};
+    request.columns = columns;
+    ASSERT_EQ(Convert(request, errors, false), kExitWritten);
+    EXPECT_EQ(errors.str(), notice) << columns << " columns";
+    EXPECT_NE(ReadAll(page).find("<tr height=" + std::to_string(cellSize) + ">"), std::string::npos)
+        << columns << " columns";
+  }
+  errors.str("");
+  ConvertRequest quiet{.inputs = {photo.string()}, .output = page.string()};
+  quiet.columns = 7;
+  quiet.quiet = true;
+  ASSERT_EQ(Convert(quiet, errors, false), kExitWritten);
   EXPECT_EQ(errors.str(), "");
 }
 

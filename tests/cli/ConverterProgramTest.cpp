@@ -188,6 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kAwkwardName,
                  {},
                  "页 \"x\" .html"},
+        // 39 pixels wide: cell size 10 gives 4 columns, 9 would give 5.
+        PageCase{"ColumnsAsTheCellSizeTheyPick",
+                 {"--columns", "4", "-s", "1", "photo.jpg"},
+                 "photo.jpg",
+                 {.CellSize = 10, .Spacing = 1},
+                 "Photo.html"},
         PageCase{"Png", {"-c", "2", "photo.png"}, "photo.png", {.CellSize = 2}, "Photo.html"},
         PageCase{"InterlacedPalettePng", {"interlaced.png"}, "interlaced.png", {}, "Photo.html"},
         PageCase{"InterlacedPngWithAChunkBeforeTheHeader",
@@ -246,6 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-c", "51", "photo.jpg"},
                     2,
                     "mosaiku-convert: --cell-size must be between 1 and 50.\n" + kTryHelp},
+        FailureCase{
+            "CellSizeWithColumns",
+            {"-c", "4", "--columns", "10", "photo.jpg"},
+            2,
+            "mosaiku-convert: --cell-size and --columns cannot be used together.\n" + kTryHelp},
         FailureCase{"PaddingOutOfRange",
                     {"--padding=11", "photo.jpg"},
                     2,
@@ -395,7 +406,8 @@ TEST_F(ConverterProgram, WriteFailingPartWayKeepsThePreviousPage) {
   rlimit limit = oldLimit;
   limit.rlim_cur = 64 * 1024;
   setrlimit(RLIMIT_FSIZE, &limit);
-  const ProgramRun run = Run({"big.jpg"});
+  // Quiet: 120,000 cells is a large page, and its notice is not what this is about.
+  const ProgramRun run = Run({"-q", "big.jpg"});
   setrlimit(RLIMIT_FSIZE, &oldLimit);
   std::signal(SIGXFSZ, oldHandler);
 

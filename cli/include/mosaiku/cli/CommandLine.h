@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ struct ConvertRequest {
   std::string outputDir;               // when given: one page per input, in this folder
   int jobs = 0;                        // photos converted at a time; 0: one per core
   TableSettings table;
+  // --columns: the cell size is the smallest giving at most this many columns
+  // of the picture, chosen once its width is known.
+  std::optional<int> columns = std::nullopt;
   bool quiet = false;
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "mosaiku/cli/CommandLine.h"
@@ -30,20 +31,27 @@ std::string ErrorLine(std::string_view message);
 // (before its full stop).
 std::string ErrorMessageOf(std::exception_ptr error);
 
-// Called once the photo is open, before its page is begun: what to call after
-// every table row written (nothing, or a progress line; it may throw to stop
-// the page, which is then dropped).
-using PageStart = std::function<RowProgress(int pictureWidth, int pictureHeight)>;
+// Called once the photo is open, before its page is begun, with the settings
+// the page is written with (--columns picks the cell size for the photo's
+// width): what to call after every table row written (nothing, or a progress
+// line; it may throw to stop the page, which is then dropped).
+using PageStart =
+    std::function<RowProgress(int pictureWidth, int pictureHeight, const TableSettings& table)>;
 
 // One photo from its file to its page, the same for a single run and for each
 // photo of many. Its decode may take `memoryBudget` bytes. Errors are thrown.
 void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
                   const PageStart& pageStart);
 
+// The notices to show before a page is written (each a whole line, with the
+// program's name): --columns could not be met, the page is large.
+std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureWidth,
+                                     int pictureHeight, const TableSettings& table);
+
 // Loads the request's one input and writes its page where --output says. A
 // failure is reported on `errors`; the result is kExitWritten or kExitFailed. A progress
-// line goes to `errors` when `showProgress` is set and the page is large; a
-// page over kLargePageBytes is announced there first unless the request is quiet.
+// line goes to `errors` when `showProgress` is set and the page is long; a
+// large page (PageFacts) is announced there first unless the request is quiet.
 int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress);
 
 // The whole program after the program name: parses, then helps, reports the

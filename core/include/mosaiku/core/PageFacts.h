@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "mosaiku/core/HtmlTable.h"
+
+namespace mosaiku {
+
+// The largest cell size the window's track bar and the converter offer.
+inline constexpr int kLargestCellSize = 50;
+
+// Above this many cells a page is "large": Chromium and Firefox need more than
+// about ten seconds to draw it, and minutes at a million (bench/browser-times.sh).
+inline constexpr std::uint64_t kLargePageCells = 100'000;
+
+// What a page will be, known before it is written.
+struct PageFacts {
+  int columns = 0;
+  int rows = 0;
+  std::uint64_t cells = 0;
+  std::uint64_t bytes = 0;  // exactly what the writer writes
+
+  bool IsLarge() const { return cells > kLargePageCells; }
+};
+
+// The page of a picture of this size at these settings.
+PageFacts FactsOfPage(int pictureWidth, int pictureHeight, const TableSettings& settings);
+
+// The smallest cell size whose page is not large, or nothing when even the
+// largest cell size gives more than kLargePageCells cells.
+std::optional<int> CellSizeForBrowsers(int pictureWidth, int pictureHeight);
+
+// The smallest cell size that gives at most `columns` columns, or nothing when
+// even the largest cell size gives more.
+std::optional<int> CellSizeForColumns(int pictureWidth, int columns);
+
+}  // namespace mosaiku
