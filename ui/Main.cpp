@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -322,6 +323,38 @@ void TMainFrm::dropEvent(QDropEvent* event) {
   // The file manager waits for the drop to end; the load, and any error box,
   // come after it from the event loop.
   QTimer::singleShot(0, this, [this, file = *path] { Guarded([&] { LoadChosenFile(file); }); });
+}
+
+// On a scaled screen Qt hands a pointer event to the widget under the
+// pointer's rounded position, so a press on the picture box's last device
+// column or row reaches the window. The box shows the picture there: it gets
+// the press and the drag that follows.
+void TMainFrm::mousePressEvent(QMouseEvent* event) {
+  // The window's scene position is its own, fraction and all.
+  if (Image1->ShowsPoint(event->scenePosition() - QPointF(Image1->pos()))) {
+    forwardingToPictureBox_ = true;
+    ForwardToPictureBox(event);
+  }
+}
+
+void TMainFrm::mouseMoveEvent(QMouseEvent* event) {
+  if (forwardingToPictureBox_) {
+    ForwardToPictureBox(event);
+  }
+}
+
+void TMainFrm::mouseReleaseEvent(QMouseEvent* event) {
+  // The box does nothing on a release; the drag ends with the last button.
+  if (event->buttons() == Qt::NoButton) {
+    forwardingToPictureBox_ = false;
+  }
+}
+
+void TMainFrm::ForwardToPictureBox(QMouseEvent* event) {
+  QMouseEvent forwarded(event->type(), event->scenePosition() - QPointF(Image1->pos()),
+                        event->scenePosition(), event->globalPosition(), event->button(),
+                        event->buttons(), event->modifiers(), event->pointingDevice());
+  QCoreApplication::sendEvent(Image1, &forwarded);
 }
 
 void TMainFrm::CentreOnPrimaryScreen() {

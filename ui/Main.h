@@ -82,6 +82,9 @@ class TMainFrm : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void CreateControls();
@@ -89,6 +92,7 @@ class TMainFrm : public QWidget {
   void ShowProbedColor(TColor color);
   void CentreOnPrimaryScreen();
   void CentreOnceFramed();
+  void ForwardToPictureBox(QMouseEvent* event);
 
   template <typename Handler>
   void Guarded(Handler&& handler) noexcept;
@@ -101,6 +105,9 @@ class TMainFrm : public QWidget {
   // the frame, once the frame is known.
   bool centreWhenFramed_ = false;
   QString startFile_;
+  // A press on the picture box's last device pixels reached the window; its
+  // drag is handed on to the box until the buttons are released.
+  bool forwardingToPictureBox_ = false;
 };
 
 }  // namespace mosaiku::ui
