@@ -6,7 +6,9 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "ApplicationTitle.h"
 #include "ErrorBox.h"
@@ -18,10 +20,26 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 
-void Print(std::FILE* stream, const QString& text) {
+// False, with errno set, when the text could not be written whole.
+bool Print(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-  std::fflush(stream);
+  errno = 0;
+  const std::size_t written =
+      std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+  return std::fflush(stream) == 0 && written == static_cast<std::size_t>(bytes.size()) &&
+         std::ferror(stream) == 0;
+}
+
+// Help and version go to standard output; when it takes nothing (a full disk,
+// a closed pipe) the program says so and fails, as the system's tools do.
+int PrintAnswer(const QString& text) {
+  if (Print(stdout, text)) {
+    return 0;
+  }
+  const int error = errno != 0 ? errno : EIO;
+  Print(stderr, QStringLiteral("mosaiku: write error: %1\n")
+                    .arg(QString::fromLocal8Bit(std::strerror(error))));
+  return 1;
 }
 
 WindowArguments Refused(const QString& error) {
@@ -38,7 +56,12 @@ QString WindowUsage() {
       "Usage: mosaiku [FILE]\n"
       "Starts the Mosaiku window. FILE, a JPEG, PNG or WebP picture, is loaded once\n"
       "the start-up prompt is answered, as if chosen with the load button.\n"
-      "  -h, --help  show this text\n");
+      "  -h, --help     show this text\n"
+      "      --version  show the version\n");
+}
+
+QString WindowVersion() {
+  return QStringLiteral("mosaiku " MOSAIKU_VERSION "\n");
 }
 
 WindowArguments ParseWindowArguments(const QStringList& arguments) {
@@ -51,6 +74,9 @@ WindowArguments ParseWindowArguments(const QStringList& arguments) {
     } else if (!optionsEnded &&
                (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
       parsed.action = WindowArguments::Action::ShowHelp;
+      return parsed;
+    } else if (!optionsEnded && argument == QLatin1String("--version")) {
+      parsed.action = WindowArguments::Action::ShowVersion;
       return parsed;
     } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
       return Refused(QStringLiteral("unknown option '%1'").arg(argument));
@@ -95,8 +121,9 @@ int RunWindowProgram(int argc, char* argv[]) {
   const WindowArguments parsed = ParseWindowArguments(arguments);
   switch (parsed.action) {
     case WindowArguments::Action::ShowHelp:
-      Print(stdout, WindowUsage());
-      return 0;
+      return PrintAnswer(WindowUsage());
+    case WindowArguments::Action::ShowVersion:
+      return PrintAnswer(WindowVersion());
     case WindowArguments::Action::Refuse:
       Print(stderr, QStringLiteral("mosaiku: %1\n").arg(parsed.error) + WindowUsage());
       return kUsageExitCode;
