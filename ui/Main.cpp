@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QEvent>
@@ -7,6 +8,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -180,6 +182,9 @@ void TMainFrm::btLoadClick() {
 }
 
 void TMainFrm::LoadChosenFile(const QString& path) {
+  if (runningExport_ != nullptr) {
+    return;  // the picture being written stays
+  }
   FileName = path;
   OpenDialog1.FileName = FileName;
   LoadFile(FileName);
@@ -201,14 +206,56 @@ void TMainFrm::btConvertToHtmlClick() {
   if (!Loaded) {
     return;
   }
+  if (runningExport_ != nullptr) {
+    return;  // one export at a time
+  }
   const QString path = QDir::toNativeSeparators(
       QDir(platform_.PageFolder()).filePath(QString::fromLatin1(kPageFileName)));
-  SaveHtmlTable(Image1->CurrentPicture(), settings, ToPath(path));
+  if (!ExportPage(settings, path)) {
+    return;
+  }
   // The page may have gone to the documents folder: the question says where.
   if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
                          QStringLiteral("Are you want to Browser Photo.htm?\n") + path)) {
     OpenInShell(platform_, path);
   }
+}
+
+bool TMainFrm::ExportPage(const TableSettings& settings, const QString& path) {
+  PageExport pageExport(Image1->CurrentPicture(), settings, path,
+                        {ExportProgressDelay, ExportRowWritten});
+  // The picture must stay while it is written, and one export runs at a time.
+  const QList<QWidget*> acting = {btLoad,     btConvertToHtml, Button1,
+                                  tbCellSize, TrackBar2,       TrackBar3};
+  for (QWidget* control : acting) {
+    control->setEnabled(false);
+  }
+  runningExport_ = &pageExport;
+  const auto restore = qScopeGuard([&] {
+    runningExport_ = nullptr;
+    for (QWidget* control : acting) {
+      control->setEnabled(true);
+    }
+    btConvertToHtml->setFocus();
+    if (closeAfterExport_) {
+      closeAfterExport_ = false;
+      QTimer::singleShot(0, this, &QWidget::close);
+    }
+  });
+  const PageExport::Outcome outcome = pageExport.Run(this);
+  // A window closed meanwhile asks nothing more.
+  return outcome == PageExport::Outcome::Written && !closeAfterExport_;
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+  // Closing during an export stops it; the window closes once it has stopped.
+  if (runningExport_ != nullptr) {
+    runningExport_->Cancel();
+    closeAfterExport_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void TMainFrm::Button1Click() {
@@ -303,20 +350,20 @@ void TMainFrm::changeEvent(QEvent* event) {
 }
 
 void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedFile(event->mimeData())) {
+  if (runningExport_ == nullptr && DroppedFile(event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TMainFrm::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppedFile(event->mimeData())) {
+  if (runningExport_ == nullptr && DroppedFile(event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TMainFrm::dropEvent(QDropEvent* event) {
   const std::optional<QString> path = DroppedFile(event->mimeData());
-  if (!path) {
+  if (!path || runningExport_ != nullptr) {
     return;
   }
   event->acceptProposedAction();
