@@ -196,7 +196,7 @@ void TMainFrm::LoadFile(const QString& path) {
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
   Image1->SetPicture(std::move(picture));
-  setWindowTitle(LiteralCaption(path));
+  setWindowTitle(LiteralCaption(ShownName(path)));
   Loaded = true;
 }
 

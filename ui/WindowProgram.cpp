@@ -13,6 +13,7 @@
 #include "ApplicationTitle.h"
 #include "ErrorBox.h"
 #include "Main.h"
+#include "PathText.h"
 #include "QtPlatform.h"
 
 namespace mosaiku::ui {
@@ -116,7 +117,8 @@ bool InstallQtTranslations(QCoreApplication& application, const QLocale& locale)
 int RunWindowProgram(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) {
-    arguments << QFile::decodeName(argv[i]);
+    // Every byte of a name is kept, valid UTF-8 or not.
+    arguments << FromNativeName(argv[i]);
   }
   const WindowArguments parsed = ParseWindowArguments(arguments);
   switch (parsed.action) {

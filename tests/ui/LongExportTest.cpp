@@ -57,6 +57,19 @@ std::string ExpectedPage(const mosaiku::TableSettings& settings) {
   return page.str();
 }
 
+// The window with a photo loaded, shown (its start-up prompt answered), its
+// page going to `folder`.
+struct ShownWindow {
+  FakePlatform platform;
+  TMainFrm window;
+
+  explicit ShownWindow(const QString& folder) : window(platform) {
+    platform.executableFolder = folder;
+    window.ShowLoadedPicture(DistinctPicture(kWidth, kHeight), QStringLiteral("/p/a.jpg"));
+    window.show();
+  }
+};
+
 }  // namespace
 
 class LongExportTest : public QObject {
@@ -65,11 +78,8 @@ class LongExportTest : public QObject {
  private slots:
   void windowStaysAliveWhileThePageIsWritten() {
     QTemporaryDir folder;
-    FakePlatform platform;
-    platform.executableFolder = folder.path();
-    TMainFrm window(platform);
-    window.ShowLoadedPicture(DistinctPicture(kWidth, kHeight), QStringLiteral("/p/a.jpg"));
-    window.show();  // the start-up prompt is the first question
+    ShownWindow shown(folder.path());
+    auto& [platform, window] = shown;
     const std::size_t questionsAtStart = platform.questions.size();
     window.Timer1->setInterval(0);  // a tick at every turn of the loop
     HeldExport held(window);
@@ -117,11 +127,8 @@ class LongExportTest : public QObject {
       QVERIFY(previous.open(QIODevice::WriteOnly));
       previous.write("the previous page");
     }
-    FakePlatform platform;
-    platform.executableFolder = folder.path();
-    TMainFrm window(platform);
-    window.ShowLoadedPicture(DistinctPicture(kWidth, kHeight), QStringLiteral("/p/a.jpg"));
-    window.show();
+    ShownWindow shown(folder.path());
+    auto& [platform, window] = shown;
     const std::size_t questionsAtStart = platform.questions.size();
     HeldExport held(window);
 
@@ -143,11 +150,8 @@ class LongExportTest : public QObject {
   // A quick export shows no dialog and writes the same page.
   void quickExportShowsNoDialog() {
     QTemporaryDir folder;
-    FakePlatform platform;
-    platform.executableFolder = folder.path();
-    TMainFrm window(platform);
-    window.ShowLoadedPicture(DistinctPicture(kWidth, kHeight), QStringLiteral("/p/a.jpg"));
-    window.show();
+    ShownWindow shown(folder.path());
+    auto& [platform, window] = shown;
     window.ExportProgressDelay = std::chrono::hours(1);
     bool dialogSeen = false;
     QTimer::singleShot(0, &window,
