@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
+#include <system_error>
+
+#include "PathText.h"
 
 namespace mosaiku::ui {
 
@@ -15,8 +19,12 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
   if (urls.size() != 1 || !urls.front().isLocalFile()) {
     return std::nullopt;
   }
-  const QString path = urls.front().toLocalFile();
-  if (path.isEmpty() || QFileInfo(path).isDir()) {
+  // The URL's percent-encoded bytes are the name's own, UTF-8 or not.
+  const QString path = FromNativeName(
+      QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1())
+          .toStdString());
+  std::error_code error;
+  if (path.isEmpty() || std::filesystem::is_directory(ToPath(path), error)) {
     return std::nullopt;
   }
   return QDir::toNativeSeparators(path);

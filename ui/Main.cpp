@@ -1,11 +1,14 @@
 #include "Main.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -180,6 +183,9 @@ void TMainFrm::btLoadClick() {
 }
 
 void TMainFrm::LoadChosenFile(const QString& path) {
+  if (runningExport_ != nullptr) {
+    return;  // the picture being written stays
+  }
   FileName = path;
   OpenDialog1.FileName = FileName;
   LoadFile(FileName);
@@ -191,7 +197,7 @@ void TMainFrm::LoadFile(const QString& path) {
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
   Image1->SetPicture(std::move(picture));
-  setWindowTitle(LiteralCaption(path));
+  setWindowTitle(LiteralCaption(ShownName(path)));
   Loaded = true;
   ShowPageFacts();
 }
@@ -202,9 +208,14 @@ void TMainFrm::btConvertToHtmlClick() {
   if (!Loaded) {
     return;
   }
+  if (runningExport_ != nullptr) {
+    return;  // one export at a time
+  }
   const QString path = QDir::toNativeSeparators(
       QDir(platform_.PageFolder()).filePath(QString::fromLatin1(kPageFileName)));
-  SaveHtmlTable(Image1->CurrentPicture(), settings, ToPath(path));
+  if (!ExportPage(settings, path)) {
+    return;
+  }
   // The page may have gone to the documents folder: the question says where.
   if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
                          QStringLiteral("Are you want to Browser Photo.htm?\n") + path +
@@ -213,6 +224,43 @@ void TMainFrm::btConvertToHtmlClick() {
                          DefaultAnswer::Yes)) {
     OpenInShell(platform_, path);
   }
+}
+
+bool TMainFrm::ExportPage(const TableSettings& settings, const QString& path) {
+  PageExport pageExport(Image1->CurrentPicture(), settings, path,
+                        {ExportProgressDelay, ExportRowWritten});
+  // The picture must stay while it is written, and one export runs at a time.
+  const QList<QWidget*> acting = {btLoad,     btConvertToHtml, Button1,
+                                  tbCellSize, TrackBar2,       TrackBar3};
+  for (QWidget* control : acting) {
+    control->setEnabled(false);
+  }
+  runningExport_ = &pageExport;
+  const auto restore = qScopeGuard([&] {
+    runningExport_ = nullptr;
+    for (QWidget* control : acting) {
+      control->setEnabled(true);
+    }
+    btConvertToHtml->setFocus();
+    if (closeAfterExport_) {
+      closeAfterExport_ = false;
+      QTimer::singleShot(0, this, &QWidget::close);
+    }
+  });
+  const PageExport::Outcome outcome = pageExport.Run(this);
+  // A window closed meanwhile asks nothing more.
+  return outcome == PageExport::Outcome::Written && !closeAfterExport_;
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+  // Closing during an export stops it; the window closes once it has stopped.
+  if (runningExport_ != nullptr) {
+    runningExport_->Cancel();
+    closeAfterExport_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void TMainFrm::Button1Click() {
@@ -326,26 +374,58 @@ void TMainFrm::changeEvent(QEvent* event) {
 }
 
 void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedFile(event->mimeData())) {
+  if (runningExport_ == nullptr && DroppedFile(event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TMainFrm::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppedFile(event->mimeData())) {
+  if (runningExport_ == nullptr && DroppedFile(event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TMainFrm::dropEvent(QDropEvent* event) {
   const std::optional<QString> path = DroppedFile(event->mimeData());
-  if (!path) {
+  if (!path || runningExport_ != nullptr) {
     return;
   }
   event->acceptProposedAction();
   // The file manager waits for the drop to end; the load, and any error box,
   // come after it from the event loop.
   QTimer::singleShot(0, this, [this, file = *path] { Guarded([&] { LoadChosenFile(file); }); });
+}
+
+// On a scaled screen Qt hands a pointer event to the widget under the
+// pointer's rounded position, so a press on the picture box's last device
+// column or row reaches the window. The box shows the picture there: it gets
+// the press and the drag that follows.
+void TMainFrm::mousePressEvent(QMouseEvent* event) {
+  // The window's scene position is its own, fraction and all.
+  if (Image1->ShowsPoint(event->scenePosition() - QPointF(Image1->pos()))) {
+    forwardingToPictureBox_ = true;
+    ForwardToPictureBox(event);
+  }
+}
+
+void TMainFrm::mouseMoveEvent(QMouseEvent* event) {
+  if (forwardingToPictureBox_) {
+    ForwardToPictureBox(event);
+  }
+}
+
+void TMainFrm::mouseReleaseEvent(QMouseEvent* event) {
+  // The box does nothing on a release; the drag ends with the last button.
+  if (event->buttons() == Qt::NoButton) {
+    forwardingToPictureBox_ = false;
+  }
+}
+
+void TMainFrm::ForwardToPictureBox(QMouseEvent* event) {
+  QMouseEvent forwarded(event->type(), event->scenePosition() - QPointF(Image1->pos()),
+                        event->scenePosition(), event->globalPosition(), event->button(),
+                        event->buttons(), event->modifiers(), event->pointingDevice());
+  QCoreApplication::sendEvent(Image1, &forwarded);
 }
 
 void TMainFrm::CentreOnPrimaryScreen() {

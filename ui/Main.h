@@ -6,9 +6,12 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <functional>
 
 #include "ClockText.h"
 #include "ColorSwatch.h"
+#include "PageExport.h"
 #include "PictureBox.h"
 #include "Platform.h"
 #include "StatusBar.h"
@@ -44,6 +47,11 @@ class TMainFrm : public QWidget {
   StatusBar* StatusBar1;
   QTimer* Timer1;
   OpenDialogSettings OpenDialog1;
+
+  // How long an export runs before its progress dialog shows, and a watch on
+  // its rows (called on the export's thread), for tests to pace it.
+  std::chrono::milliseconds ExportProgressDelay{500};
+  std::function<void(int rowsWritten)> ExportRowWritten;
 
   // True once a picture has been loaded; the export and the probe wait for it.
   bool Loaded = false;
@@ -83,6 +91,10 @@ class TMainFrm : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void CreateControls();
@@ -95,6 +107,10 @@ class TMainFrm : public QWidget {
   TableSettings CurrentSettings() const;
   void CentreOnPrimaryScreen();
   void CentreOnceFramed();
+  void ForwardToPictureBox(QMouseEvent* event);
+  // Writes the page while the event loop goes on, the controls that act held
+  // still meanwhile; false when the export was cancelled.
+  bool ExportPage(const TableSettings& settings, const QString& path);
 
   template <typename Handler>
   void Guarded(Handler&& handler) noexcept;
@@ -107,6 +123,12 @@ class TMainFrm : public QWidget {
   // the frame, once the frame is known.
   bool centreWhenFramed_ = false;
   QString startFile_;
+  // A press on the picture box's last device pixels reached the window; its
+  // drag is handed on to the box until the buttons are released.
+  bool forwardingToPictureBox_ = false;
+  // The export being written, if any; closing the window cancels it.
+  PageExport* runningExport_ = nullptr;
+  bool closeAfterExport_ = false;
 };
 
 }  // namespace mosaiku::ui

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "StretchMapping.h"
 
@@ -19,41 +20,85 @@ void PictureBox::SetPicture(Picture picture) {
   update();
 }
 
+DeviceSpan PictureBox::HorizontalSpan() const noexcept {
+  return DeviceSpanOf(mapTo(window(), QPoint(0, 0)).x(), width(), devicePixelRatioF());
+}
+
+DeviceSpan PictureBox::VerticalSpan() const noexcept {
+  return DeviceSpanOf(mapTo(window(), QPoint(0, 0)).y(), height(), devicePixelRatioF());
+}
+
 QImage PictureBox::Stretched(const Picture& picture) const {
-  const qreal ratio = devicePixelRatioF();
-  QImage stretched =
-      StretchToBox(picture, QSize(DeviceLength(width(), ratio), DeviceLength(height(), ratio)));
-  stretched.setDevicePixelRatio(ratio);
+  QImage stretched = StretchToBox(picture, QSize(HorizontalSpan().Count, VerticalSpan().Count));
+  stretched.setDevicePixelRatio(devicePixelRatioF());
   return stretched;
 }
 
+QPoint PictureBox::DevicePixelAt(QPointF boxPoint) const noexcept {
+  const QPointF inWindow = boxPoint + QPointF(mapTo(window(), QPoint(0, 0)));
+  return {DevicePixelInSpan(inWindow.x(), HorizontalSpan(), devicePixelRatioF()),
+          DevicePixelInSpan(inWindow.y(), VerticalSpan(), devicePixelRatioF())};
+}
+
 TColor PictureBox::ColorAt(qreal boxX, qreal boxY) const noexcept {
-  const qreal ratio = devicePixelRatioF();
-  return picture_.Pixel(PointerToPicture(boxX, picture_.Width(), width(), ratio),
-                        PointerToPicture(boxY, picture_.Height(), height(), ratio));
+  const QPoint pixel = DevicePixelAt(QPointF(boxX, boxY));
+  return picture_.Pixel(SpanToPicture(pixel.x(), picture_.Width(), HorizontalSpan()),
+                        SpanToPicture(pixel.y(), picture_.Height(), VerticalSpan()));
+}
+
+bool PictureBox::ShowsPoint(QPointF boxPoint) const noexcept {
+  const QPoint pixel = DevicePixelAt(boxPoint);
+  return pixel.x() >= 0 && pixel.x() < HorizontalSpan().Count && pixel.y() >= 0 &&
+         pixel.y() < VerticalSpan().Count;
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
   // A window moved to a screen of another scale needs a copy at its pixels.
-  if (shown_.devicePixelRatio() != devicePixelRatioF()) {
+  if (shown_.devicePixelRatio() != devicePixelRatioF() ||
+      shown_.size() != QSize(HorizontalSpan().Count, VerticalSpan().Count)) {
     shown_ = Stretched(picture_);
   }
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), shown_);
 }
 
+QPointF PictureBox::PointerInBox(const QMouseEvent* event) const {
+  // Qt rounds the position it gives a widget to whole window pixels; the scene
+  // position, relative to the window, keeps the fraction that names a device
+  // pixel. An event made for the widget directly carries its own position as
+  // the scene position, so it is taken as it stands.
+  const QPointF fromScene = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+  const QPointF rounded = event->position();
+  if (std::abs(fromScene.x() - rounded.x()) < 1 && std::abs(fromScene.y() - rounded.y()) < 1) {
+    return fromScene;
+  }
+  return rounded;
+}
+
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-  emit MouseDown(event->button(), event->buttons(), event->modifiers(), event->position().x(),
-                 event->position().y());
+  const QPointF pointer = PointerInBox(event);
+  // A device pixel beside the picture, given to the box by rounding, goes to
+  // the window, which does nothing with it.
+  if (!ShowsPoint(pointer)) {
+    event->ignore();
+    return;
+  }
+  emit MouseDown(event->button(), event->buttons(), event->modifiers(), pointer.x(), pointer.y());
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-  emit MouseMove(event->buttons(), event->modifiers(), event->position().x(),
-                 event->position().y());
+  const QPointF pointer = PointerInBox(event);
+  emit MouseMove(event->buttons(), event->modifiers(), pointer.x(), pointer.y());
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  shown_ = Stretched(picture_);
+}
+
+void PictureBox::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // At a fractional scale the box's device size follows its place.
   shown_ = Stretched(picture_);
 }
 

@@ -3,7 +3,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include "StretchMapping.h"
 #include "mosaiku/core/Picture.h"
+
+class QMouseEvent;
 
 namespace mosaiku::ui {
 
@@ -24,6 +27,11 @@ class PictureBox : public QWidget {
   // screen reports), read from the picture itself; CLR_INVALID for points
   // outside the box.
   TColor ColorAt(qreal boxX, qreal boxY) const noexcept;
+  // True when the device pixel under the box point shows the picture. On a
+  // scaled screen Qt hands a pointer event to the widget under its rounded
+  // position, which may be the box's neighbour for the box's last device
+  // pixels, or the box for a device pixel beside it.
+  bool ShowsPoint(QPointF boxPoint) const noexcept;
 
  signals:
   void MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
@@ -35,10 +43,18 @@ class PictureBox : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   // The stretched copy at the screen's device pixels.
   QImage Stretched(const Picture& picture) const;
+  // The device pixels the box covers in its window, across and down.
+  DeviceSpan HorizontalSpan() const noexcept;
+  DeviceSpan VerticalSpan() const noexcept;
+  // Where the event's pointer is in the box, fraction and all.
+  QPointF PointerInBox(const QMouseEvent* event) const;
+  // The device pixel under a box point, counted from the spans' starts.
+  QPoint DevicePixelAt(QPointF boxPoint) const noexcept;
 
   Picture picture_;
   QImage shown_;

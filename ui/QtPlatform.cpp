@@ -10,6 +10,7 @@
 
 #include "MessageBoxes.h"
 #include "PageFolder.h"
+#include "PathText.h"
 
 namespace mosaiku::ui {
 
@@ -42,7 +43,8 @@ std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
   if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return fileDialog.selectedFiles().constFirst();
+  // The dialog decodes a name that is not UTF-8 to U+FFFD; the file it showed is found again.
+  return WithNativeNames(fileDialog.selectedFiles().constFirst());
 }
 
 void QtPlatform::OpenUrl(const QUrl& url, LaunchFailed failed) {

@@ -20,16 +20,28 @@ int BoxToPicture(int boxCoordinate, int pictureLength, int boxLength) {
   return static_cast<int>(quotient);
 }
 
-int DeviceLength(int logicalLength, double devicePixelRatio) {
-  return static_cast<int>(std::lround(logicalLength * devicePixelRatio));
+namespace {
+
+// The device pixel boundary nearest a scaled window coordinate, halves rounded up.
+int NearestDeviceEdge(double logical, double devicePixelRatio) {
+  return static_cast<int>(std::floor(logical * devicePixelRatio + 0.5));
 }
 
-int PointerToPicture(double position, int pictureLength, int boxLength, double devicePixelRatio) {
-  const double device = std::floor(position * devicePixelRatio);
+}  // namespace
+
+DeviceSpan DeviceSpanOf(int logicalStart, int logicalLength, double devicePixelRatio) {
+  const int first = NearestDeviceEdge(logicalStart, devicePixelRatio);
+  const int end = NearestDeviceEdge(logicalStart + logicalLength, devicePixelRatio);
+  return {first, end - first};
+}
+
+int DevicePixelInSpan(double windowPosition, DeviceSpan span, double devicePixelRatio) {
+  // A pointer on device pixel n arrives as n / ratio, which may scale back to
+  // a hair below n; the margin keeps it on n.
+  const double device = std::floor(windowPosition * devicePixelRatio + 1e-6);
   // Far outside any box the pointer still maps outside the picture, without overflow.
   const double limit = 1 << 24;
-  const int devicePixel = static_cast<int>(std::clamp(device, -limit, limit));
-  return BoxToPicture(devicePixel, pictureLength, DeviceLength(boxLength, devicePixelRatio));
+  return static_cast<int>(std::clamp(device, -limit, limit)) - span.First;
 }
 
 QImage StretchToBox(const Picture& picture, QSize boxSize) {

@@ -14,15 +14,27 @@ namespace mosaiku::ui {
 // Painting and probing both go through this, so a probe reads what is shown.
 int BoxToPicture(int boxCoordinate, int pictureLength, int boxLength);
 
-// The device pixels that `logicalLength` pixels of the window cover on a screen
-// of `devicePixelRatio` (2 on a screen scaled by two).
-int DeviceLength(int logicalLength, double devicePixelRatio);
+// The device pixels a side of the box covers on a screen of `devicePixelRatio`
+// (2 on a screen scaled by two), the box starting `logicalStart` window pixels
+// from the window's edge. Qt paints a widget from the device pixel nearest its
+// scaled edge to the one nearest its scaled far edge, so at a ratio such as
+// 1.25 the count depends on where the box stands, not only on its length.
+struct DeviceSpan {
+  int First = 0;
+  int Count = 0;
+};
+DeviceSpan DeviceSpanOf(int logicalStart, int logicalLength, double devicePixelRatio);
 
-// The picture coordinate drawn under a pointer at logical `position` (which may
-// hold a fraction on a scaled screen) along a box side of `boxLength` logical
-// pixels: the device pixel at that position, mapped as the stretch drew it.
-// At a ratio of 1 this is BoxToPicture of the pixel holding the position.
-int PointerToPicture(double position, int pictureLength, int boxLength, double devicePixelRatio);
+// The device pixel under a pointer at `windowPosition` (logical window pixels,
+// with the fraction a scaled screen reports), counted from the span's start:
+// negative before the box, Count or more after it.
+int DevicePixelInSpan(double windowPosition, DeviceSpan span, double devicePixelRatio);
+
+// The picture coordinate drawn at device pixel `spanPixel` of a box side that
+// covers `span`: mapped as the stretch drew it.
+inline int SpanToPicture(int spanPixel, int pictureLength, DeviceSpan span) {
+  return BoxToPicture(spanPixel, pictureLength, span.Count);
+}
 
 // The picture stretched over a box of `boxSize` pixels (device pixels, for a
 // copy as sharp as the screen), each pixel taking the colour of the one

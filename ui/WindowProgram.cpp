@@ -6,11 +6,14 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "ApplicationIdentity.h"
 #include "ErrorBox.h"
 #include "Main.h"
+#include "PathText.h"
 #include "QtPlatform.h"
 
 namespace mosaiku::ui {
@@ -18,10 +21,26 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 
-void Print(std::FILE* stream, const QString& text) {
+// False, with errno set, when the text could not be written whole.
+bool Print(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-  std::fflush(stream);
+  errno = 0;
+  const std::size_t written =
+      std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+  return std::fflush(stream) == 0 && written == static_cast<std::size_t>(bytes.size()) &&
+         std::ferror(stream) == 0;
+}
+
+// Help and version go to standard output; when it takes nothing (a full disk,
+// a closed pipe) the program says so and fails, as the system's tools do.
+int PrintAnswer(const QString& text) {
+  if (Print(stdout, text)) {
+    return 0;
+  }
+  const int error = errno != 0 ? errno : EIO;
+  Print(stderr, QStringLiteral("mosaiku: write error: %1\n")
+                    .arg(QString::fromLocal8Bit(std::strerror(error))));
+  return 1;
 }
 
 WindowArguments Refused(const QString& error) {
@@ -38,7 +57,12 @@ QString WindowUsage() {
       "Usage: mosaiku [FILE]\n"
       "Starts the Mosaiku window. FILE, a JPEG, PNG, WebP, HEIC or AVIF picture, is\n"
       "loaded once the start-up prompt is answered, as if chosen with the load button.\n"
-      "  -h, --help  show this text\n");
+      "  -h, --help     show this text\n"
+      "      --version  show the version\n");
+}
+
+QString WindowVersion() {
+  return QStringLiteral("mosaiku " MOSAIKU_VERSION "\n");
 }
 
 WindowArguments ParseWindowArguments(const QStringList& arguments) {
@@ -51,6 +75,9 @@ WindowArguments ParseWindowArguments(const QStringList& arguments) {
     } else if (!optionsEnded &&
                (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
       parsed.action = WindowArguments::Action::ShowHelp;
+      return parsed;
+    } else if (!optionsEnded && argument == QLatin1String("--version")) {
+      parsed.action = WindowArguments::Action::ShowVersion;
       return parsed;
     } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
       return Refused(QStringLiteral("unknown option '%1'").arg(argument));
@@ -90,13 +117,15 @@ bool InstallQtTranslations(QCoreApplication& application, const QLocale& locale)
 int RunWindowProgram(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) {
-    arguments << QFile::decodeName(argv[i]);
+    // Every byte of a name is kept, valid UTF-8 or not.
+    arguments << FromNativeName(argv[i]);
   }
   const WindowArguments parsed = ParseWindowArguments(arguments);
   switch (parsed.action) {
     case WindowArguments::Action::ShowHelp:
-      Print(stdout, WindowUsage());
-      return 0;
+      return PrintAnswer(WindowUsage());
+    case WindowArguments::Action::ShowVersion:
+      return PrintAnswer(WindowVersion());
     case WindowArguments::Action::Refuse:
       Print(stderr, QStringLiteral("mosaiku: %1\n").arg(parsed.error) + WindowUsage());
       return kUsageExitCode;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +104,9 @@ class OpenWithTest : public QObject {
                           << "";
     QTest::newRow("long help after a file") << QStringList{"a.jpg", "--help"} << help << ""
                                             << "";
+    QTest::newRow("version") << QStringList{"--version"}
+                             << int(WindowArguments::Action::ShowVersion) << ""
+                             << "";
     QTest::newRow("Qt's -reverse is not ours") << QStringList{"-reverse"} << refuse << ""
                                                << "unknown option '-reverse'";
     QTest::newRow("Qt's -style with a value") << QStringList{"-style", "fusion"} << refuse << ""
@@ -122,6 +126,34 @@ class OpenWithTest : public QObject {
     QCOMPARE(int(parsed.action), action);
     QCOMPARE(parsed.file, file);
     QCOMPARE(parsed.error, error);
+  }
+
+  // Help and version print to standard output and succeed; where it takes
+  // nothing the program says so on standard error and fails.
+  void helpAndVersionReportAnOutputThatTakesNothing_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("help") << "--help" << mosaiku::ui::WindowUsage();
+    QTest::newRow("version") << "--version" << mosaiku::ui::WindowVersion();
+  }
+
+  void helpAndVersionReportAnOutputThatTakesNothing() {
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+    QVERIFY(expected.startsWith(option == "--version" ? "mosaiku 1." : "Usage: mosaiku"));
+    QProcess program;
+    program.start(QStringLiteral(MOSAIKU_WINDOW_PROGRAM), {option});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), expected);
+
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(MOSAIKU_WINDOW_PROGRAM), {option});
+    QVERIFY(full.waitForFinished(20000));
+    QCOMPARE(full.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(full.readAllStandardError()),
+             QStringLiteral("mosaiku: write error: No space left on device\n"));
   }
 
   void onlyScreensOfMoreThanEightBitsAreUsed() {

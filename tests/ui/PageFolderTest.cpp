@@ -4,6 +4,7 @@
 // then reports.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "PageFolder.h"
 #include "QtPlatform.h"
 #include "UnprivilegedRow.h"
+#include "mosaiku/core/Error.h"
 
 using mosaiku::ui::ChoosePageFolder;
 using namespace mosaiku::ui::testing_support;
@@ -86,6 +88,68 @@ class PageFolderTest : public QObject {
     QCOMPARE(chosen, toDocuments ? documents : program);
     QCOMPARE(QDir(documents).exists(), toDocuments);  // made only when it is used
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  // An installed copy (a "bin" whose sibling "share" holds the desktop entry,
+  // under any prefix) writes into the documents folder even where it could
+  // write beside itself, as root can; a build folder's copy stays put.
+  void installedCopyWritesIntoTheDocumentsFolder_data() {
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("desktopEntry");
+    QTest::addColumn<bool>("toDocuments");
+    QTest::newRow("package layout") << "usr/bin"
+                                    << "usr/share/applications/mosaiku.desktop" << true;
+    QTest::newRow("any prefix") << "opt/my tools/bin"
+                                << "opt/my tools/share/applications/mosaiku.desktop" << true;
+    QTest::newRow("build folder's bin") << "build/bin"
+                                        << "" << false;
+    QTest::newRow("entry elsewhere") << "usr/bin"
+                                     << "usr/local/share/applications/mosaiku.desktop" << false;
+    QTest::newRow("not a bin folder") << "usr/games"
+                                      << "usr/share/applications/mosaiku.desktop" << false;
+  }
+
+  void installedCopyWritesIntoTheDocumentsFolder() {
+    QFETCH(QString, programFolder);
+    QFETCH(QString, desktopEntry);
+    QFETCH(bool, toDocuments);
+    QTemporaryDir root;
+    const QString program = root.filePath(programFolder);
+    const QString documents = root.filePath(QStringLiteral("home/Documents"));
+    QVERIFY(QDir().mkpath(program));
+    if (!desktopEntry.isEmpty()) {
+      QVERIFY(QDir().mkpath(QFileInfo(root.filePath(desktopEntry)).path()));
+      WriteFile(root.filePath(desktopEntry), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QCOMPARE(ChoosePageFolder(program, documents), toDocuments ? documents : program);
+    QCOMPARE(QDir(documents).exists(), toDocuments);
+  }
+
+  // A documents folder that cannot be made is an error with the system's reason.
+  void documentsFolderThatCannotBeMadeSaysWhy() {
+    if (mosaiku::testing_support::PermissionsStopNothing()) {
+      RunThisRowUnprivileged();
+      return;
+    }
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("usr/bin"));
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/share/applications"))));
+    WriteFile(root.filePath(QStringLiteral("usr/share/applications/mosaiku.desktop")),
+              QFile::ReadOwner);
+    const QString home = root.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QFile::setPermissions(home, kReadOnlyFolder));
+    const QString documents = home + QStringLiteral("/Documents");
+    QString error;
+    try {
+      ChoosePageFolder(program, documents);
+    } catch (const mosaiku::Error& e) {
+      error = QString::fromStdString(e.what());
+    }
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(error,
+             QStringLiteral("Cannot create folder \"%1\". Permission denied").arg(documents));
   }
 
   // The real platform: a copy whose folder the user may not write (this test

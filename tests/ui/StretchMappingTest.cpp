@@ -5,8 +5,9 @@
 
 using mosaiku::TColor;
 using mosaiku::ui::BoxToPicture;
-using mosaiku::ui::DeviceLength;
-using mosaiku::ui::PointerToPicture;
+using mosaiku::ui::DevicePixelInSpan;
+using mosaiku::ui::DeviceSpan;
+using mosaiku::ui::DeviceSpanOf;
 using mosaiku::ui::StretchToBox;
 using namespace mosaiku::ui::testing_support;
 
@@ -44,43 +45,56 @@ class StretchMappingTest : public QObject {
     QCOMPARE(BoxToPicture(box, pictureLength, boxLength), expected);
   }
 
-  // On a scaled screen the copy is made at device pixels and the pointer's
-  // logical position, fraction and all, names the device pixel under it.
-  void pointerToPicture_data() {
+  // Qt paints a box from the device pixel nearest its scaled edge to the one
+  // nearest its scaled far edge, halves rounded up.
+  void deviceSpanOf_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::newRow("ratio 1") << 175 << 394 << 1.0 << 175 << 394;
+    QTest::newRow("ratio 2") << 175 << 394 << 2.0 << 350 << 788;
+    QTest::newRow("ratio 1.25, across") << 175 << 394 << 1.25 << 219 << 492;
+    QTest::newRow("ratio 1.25, down") << 0 << 279 << 1.25 << 0 << 349;
+    QTest::newRow("ratio 1.5, across") << 175 << 394 << 1.5 << 263 << 591;
+    QTest::newRow("ratio 1.5, down") << 0 << 279 << 1.5 << 0 << 419;
+  }
+
+  void deviceSpanOf() {
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(double, ratio);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    const DeviceSpan span = DeviceSpanOf(start, length, ratio);
+    QCOMPARE(span.First, first);
+    QCOMPARE(span.Count, count);
+  }
+
+  // A pointer on device pixel n arrives as n / ratio in window pixels.
+  void devicePixelInSpan_data() {
     QTest::addColumn<double>("position");
-    QTest::addColumn<int>("pictureLength");
-    QTest::addColumn<int>("boxLength");
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("expected");
-
-    QTest::newRow("ratio 1, as BoxToPicture") << 4.0 << 100 << 394 << 1.0 << 1;
-    QTest::newRow("ratio 1, a fraction is floored") << 393.7 << 394 << 394 << 1.0 << 393;
-    QTest::newRow("ratio 2, device-size picture") << 10.0 << 788 << 394 << 2.0 << 20;
-    QTest::newRow("ratio 2, half a pixel on") << 10.5 << 788 << 394 << 2.0 << 21;
-    QTest::newRow("ratio 2, box-size picture") << 10.5 << 394 << 394 << 2.0 << 10;
-    QTest::newRow("ratio 2, large picture") << 393.5 << 4000 << 394 << 2.0 << 3994;
-    QTest::newRow("ratio 2, last device pixel") << 393.5 << 788 << 394 << 2.0 << 787;
-    QTest::newRow("ratio 2, just past the box") << 394.0 << 788 << 394 << 2.0 << 788;
-    QTest::newRow("ratio 2, just left of the box") << -0.5 << 788 << 394 << 2.0 << -1;
-    QTest::newRow("ratio 1.5") << 393.9 << 591 << 394 << 1.5 << 590;
-    QTest::newRow("far outside, no overflow") << 1e12 << 100 << 394 << 2.0 << 2129088;
-    QTest::newRow("far left, no overflow") << -1e12 << 100 << 394 << 2.0 << -2129089;
+    const DeviceSpan ratio125 = DeviceSpanOf(175, 394, 1.25);
+    QTest::newRow("ratio 1, whole pixel") << 180.0 << 1.0 << 5;
+    QTest::newRow("ratio 1, a fraction is floored") << 180.7 << 1.0 << 5;
+    QTest::newRow("ratio 2, odd device pixel") << 301.0 / 2 << 2.0 << 301 - 350;
+    QTest::newRow("ratio 2, last device pixel") << 1137.0 / 2 << 2.0 << 787;
+    QTest::newRow("ratio 1.25, first device pixel") << 219.0 / 1.25 << 1.25 << 0;
+    QTest::newRow("ratio 1.25, device pixel before") << 218.0 / 1.25 << 1.25 << -1;
+    QTest::newRow("ratio 1.25, last device pixel") << 710.0 / 1.25 << 1.25 << ratio125.Count - 1;
+    QTest::newRow("ratio 1.5, a hair below n") << 223.0 / 1.5 << 1.5 << 223 - 263;
+    QTest::newRow("far outside, no overflow") << 1e12 << 2.0 << (1 << 24) - 350;
+    QTest::newRow("far left, no overflow") << -1e12 << 2.0 << -(1 << 24) - 350;
   }
 
-  void pointerToPicture() {
+  void devicePixelInSpan() {
     QFETCH(double, position);
-    QFETCH(int, pictureLength);
-    QFETCH(int, boxLength);
     QFETCH(double, ratio);
     QFETCH(int, expected);
-    QCOMPARE(PointerToPicture(position, pictureLength, boxLength, ratio), expected);
-  }
-
-  void deviceLength() {
-    QCOMPARE(DeviceLength(394, 1.0), 394);
-    QCOMPARE(DeviceLength(394, 2.0), 788);
-    QCOMPARE(DeviceLength(394, 1.5), 591);
-    QCOMPARE(DeviceLength(279, 1.25), 349);
+    QCOMPARE(DevicePixelInSpan(position, DeviceSpanOf(175, 394, ratio), ratio), expected);
   }
 
   // Inside the box the mapping climbs step by step and reaches every picture

@@ -15,11 +15,15 @@ TColor IndexColor(int x, int y, int width) {
 }
 
 Picture DistinctPicture(int width, int height) {
+  return PaintedPicture(width, height, [width](int x, int y) { return IndexColor(x, y, width); });
+}
+
+Picture PaintedPicture(int width, int height, const std::function<TColor(int x, int y)>& colorAt) {
   Picture picture = Picture::CreateRgb(width, height);
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = picture.Row(y);
     for (int x = 0; x < width; ++x) {
-      const TColor color = IndexColor(x, y, width);
+      const TColor color = colorAt(x, y);
       row[3 * x] = RedOf(color);
       row[3 * x + 1] = GreenOf(color);
       row[3 * x + 2] = BlueOf(color);

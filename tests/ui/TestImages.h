@@ -15,6 +15,9 @@ TColor IndexColor(int x, int y, int width);
 // A 24-bit picture whose every pixel has its own colour.
 Picture DistinctPicture(int width, int height);
 
+// A 24-bit picture coloured by `colorAt`.
+Picture PaintedPicture(int width, int height, const std::function<TColor(int x, int y)>& colorAt);
+
 // Writes a baseline colour JPEG with libjpeg's compressor.
 void WriteJpeg(const QString& path, int width, int height,
                const std::function<TColor(int x, int y)>& colorAt);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/Picture.h"
+
+class QWidget;
+
+namespace mosaiku::ui {
+
+// One export of the window's page, written on a second thread while the
+// window's event loop goes on: the clock ticks, the window repaints, and an
+// export that takes longer than `progressDelay` shows a progress dialog (the
+// share of table rows written) that closes by itself. The picture must stay
+// as it is until Run returns.
+class PageExport {
+ public:
+  struct Options {
+    std::chrono::milliseconds progressDelay{500};
+    // Called on the export's thread after every table row.
+    std::function<void(int rowsWritten)> rowWritten;
+  };
+
+  enum class Outcome { Written, Cancelled };
+
+  PageExport(const Picture& picture, TableSettings settings, QString path, Options options);
+
+  // Writes the page; returns once the thread is done. Throws the export's
+  // error. A cancelled export leaves the previous page as it was.
+  Outcome Run(QWidget* dialogOwner);
+  // Asks a running export to stop after its current row; safe from any thread.
+  void Cancel() noexcept { cancelled_ = true; }
+
+ private:
+  const Picture& picture_;
+  const TableSettings settings_;
+  const QString path_;
+  const Options options_;
+  std::atomic<bool> cancelled_{false};
+  std::atomic<int> rowsWritten_{0};
+  std::atomic<int> rowCount_{0};
+};
+
+}  // namespace mosaiku::ui
