@@ -7,7 +7,7 @@
 namespace mosaiku::cli {
 namespace {
 
-enum class Kind { Number, Output, Quiet, IgnoreOrientation, Help, Version };
+enum class Kind { Number, Output, Quiet, IgnoreOrientation, IgnoreProfile, Help, Version };
 
 struct Option {
   char shortName;  // 0: long form only
@@ -28,6 +28,7 @@ constexpr std::array kOptions = {
     Option{'o', "output", Kind::Output},
     Option{'q', "quiet", Kind::Quiet},
     Option{0, "ignore-orientation", Kind::IgnoreOrientation},
+    Option{0, "ignore-profile", Kind::IgnoreProfile},
     Option{'h', "help", Kind::Help},
     Option{0, "version", Kind::Version},
 };
@@ -165,6 +166,9 @@ class Parser {
       case Kind::IgnoreOrientation:
         request_.ignoreOrientation = true;
         return std::nullopt;
+      case Kind::IgnoreProfile:
+        request_.ignoreProfile = true;
+        return std::nullopt;
       case Kind::Help:
         return ShowHelp{};
       case Kind::Version:
@@ -218,6 +222,8 @@ std::string UsageText() {
          "  -q, --quiet         no progress line and no size notice\n"
          "      --ignore-orientation  keep a JPEG's stored layout (its EXIF\n"
          "                      orientation is not applied)\n"
+         "      --ignore-profile  keep the stored colour values (an embedded colour\n"
+         "                      profile is not applied)\n"
          "  -h, --help          this text\n"
          "      --version       the version\n"
          "\n"

@@ -42,7 +42,8 @@ void WritePage(const ConvertRequest& request, RowSource& rows, const RowProgress
 void LoadAndWrite(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
   const std::unique_ptr<RowSource> decoded = OpenPictureRows(
       request.input, kConverterDisplayDepth,
-      request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright);
+      {request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
+       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb});
   ReadAheadRows rows(*decoded, RowsSampledBy(request.table));
   if (!request.quiet) {
     errors << LargePageNotice(rows.Width(), rows.Height(), request.table) << std::flush;

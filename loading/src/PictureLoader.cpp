@@ -1,7 +1,10 @@
 #include "mosaiku/loading/PictureLoader.h"
 
+#include "ColourProfile.h"
+#include "JpegDecompressor.h"
 #include "PngDecompressor.h"
 #include "PngRowStream.h"
+#include "SrgbRows.h"
 #include "WebpDecoder.h"
 #include "mosaiku/core/PictureTurn.h"
 #include "mosaiku/loading/ExifOrientation.h"
@@ -27,27 +30,27 @@ int OrientationOf(std::span<const std::uint8_t> jpeg, OrientationPolicy policy) 
   return policy == OrientationPolicy::TurnUpright ? JpegOrientation(jpeg) : kUprightOrientation;
 }
 
-Picture DecodeJpegUpright(std::span<const std::uint8_t> bytes, int displayDepth,
-                          OrientationPolicy policy, std::size_t memoryBudget) {
+DecodedPicture DecodeJpegUpright(std::span<const std::uint8_t> bytes, int displayDepth,
+                                 OrientationPolicy policy, std::size_t memoryBudget) {
   const int orientation = OrientationOf(bytes, policy);
   if (!IsTurningOrientation(orientation)) {
-    return DecodeJpeg(bytes, displayDepth, memoryBudget);
+    return DecodeJpegAsStored(bytes, displayDepth, memoryBudget);
   }
   // The turn makes a second picture of the same size: both must fit.
-  return TurnUpright(DecodeJpeg(bytes, displayDepth, memoryBudget / 2), orientation);
+  DecodedPicture decoded = DecodeJpegAsStored(bytes, displayDepth, memoryBudget / 2);
+  decoded.picture = TurnUpright(decoded.picture, orientation);
+  return decoded;
 }
 
-Picture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
   PngDecompressor png(bytes, memoryBudget);
   Picture picture = png.ReadPicture();
   png.Finish();
-  return picture;
+  return {std::move(picture), png.Colour()};
 }
 
-}  // namespace
-
-Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth,
-                      OrientationPolicy orientation, std::size_t memoryBudget) {
+DecodedPicture DecodeAsStored(std::span<const std::uint8_t> bytes, int displayDepth,
+                              OrientationPolicy orientation, std::size_t memoryBudget) {
   switch (FormatOf(bytes)) {
     case PictureFormat::Png:
       return DecodePng(bytes, memoryBudget);
@@ -59,22 +62,45 @@ Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth,
   return DecodeJpegUpright(bytes, displayDepth, orientation, memoryBudget);
 }
 
+// The colour stage of a row stream, which keeps it a stream.
+template <typename Stream>
+std::unique_ptr<RowSource> InColourOf(std::unique_ptr<Stream> stream, ColourPolicy policy) {
+  if (policy == ColourPolicy::KeepStored) {
+    return stream;
+  }
+  const ColourDescription colour = stream->Colour();
+  return RowsInSrgb(std::move(stream), colour);
+}
+
+}  // namespace
+
+Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, LoadPolicy policy,
+                      std::size_t memoryBudget) {
+  DecodedPicture decoded = DecodeAsStored(bytes, displayDepth, policy.orientation, memoryBudget);
+  if (policy.colour == ColourPolicy::ConvertToSrgb) {
+    ConvertToSrgb(decoded.picture, decoded.colour);
+  }
+  return std::move(decoded.picture);
+}
+
 Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
   const LargeBuffer bytes = ReadWholeFile(path);
   return DecodePicture(bytes, displayDepth);
 }
 
 std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, int displayDepth,
-                                           OrientationPolicy orientation) {
+                                           LoadPolicy policy) {
   LargeBuffer bytes = ReadWholeFile(path);
   const PictureFormat format = FormatOf(bytes);
-  if (format == PictureFormat::Jpeg && !IsTurningOrientation(OrientationOf(bytes, orientation))) {
-    return std::make_unique<JpegRowStream>(std::move(bytes), displayDepth);
+  if (format == PictureFormat::Jpeg &&
+      !IsTurningOrientation(OrientationOf(bytes, policy.orientation))) {
+    return InColourOf(std::make_unique<JpegRowStream>(std::move(bytes), displayDepth),
+                      policy.colour);
   }
   if (format == PictureFormat::Png && !IsInterlacedPng(bytes)) {
-    return std::make_unique<PngRowStream>(std::move(bytes));
+    return InColourOf(std::make_unique<PngRowStream>(std::move(bytes)), policy.colour);
   }
-  return std::make_unique<DecodedPictureRows>(DecodePicture(bytes, displayDepth, orientation));
+  return std::make_unique<DecodedPictureRows>(DecodePicture(bytes, displayDepth, policy));
 }
 
 }  // namespace mosaiku

@@ -221,6 +221,21 @@ void PngDecompressor::Finish() {
   }
 }
 
+ColourDescription PngDecompressor::Colour() const {
+  ColourDescription colour;
+  if (png_get_valid(state_->png, state_->info, PNG_INFO_sRGB)) {
+    return colour;
+  }
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (png_get_iCCP(state_->png, state_->info, &name, &compression, &profile, &length) != 0) {
+    colour.iccProfile.assign(profile, profile + length);
+  }
+  return colour;
+}
+
 bool IsInterlacedPng(std::span<const std::uint8_t> bytes) noexcept {
   // Signature (8), IHDR's length and type (8), then width, height, bit depth,
   // colour type, compression and filter: the interlace method is byte 28.

@@ -186,14 +186,39 @@ Picture DecodeFirstFrame(std::span<const std::uint8_t> bytes, std::size_t memory
   return picture;
 }
 
+class ChunkIterator {
+ public:
+  ChunkIterator() = default;
+  ~ChunkIterator() { WebPDemuxReleaseChunkIterator(&iterator_); }
+  ChunkIterator(const ChunkIterator&) = delete;
+  ChunkIterator& operator=(const ChunkIterator&) = delete;
+  WebPChunkIterator* operator->() { return &iterator_; }
+  WebPChunkIterator* get() { return &iterator_; }
+
+ private:
+  WebPChunkIterator iterator_{};
+};
+
+// The ICCP chunk of an extended file; nothing for a simple one, which has
+// no room for it.
+ColourDescription ColourOf(std::span<const std::uint8_t> bytes) {
+  ColourDescription colour;
+  const WebPData data{bytes.data(), bytes.size()};
+  const std::unique_ptr<WebPDemuxer, DemuxerDeleter> demuxer(WebPDemux(&data));
+  ChunkIterator chunk;
+  if (demuxer && WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, chunk.get())) {
+    colour.iccProfile.assign(chunk->chunk.bytes, chunk->chunk.bytes + chunk->chunk.size);
+  }
+  return colour;
+}
+
 }  // namespace
 
-Picture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+DecodedPicture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
   const WebPBitstreamFeatures features = FeaturesOf(bytes);
-  if (features.has_animation) {
-    return DecodeFirstFrame(bytes, memoryBudget);
-  }
-  return DecodeStill(bytes, features, memoryBudget);
+  Picture picture = features.has_animation ? DecodeFirstFrame(bytes, memoryBudget)
+                                           : DecodeStill(bytes, features, memoryBudget);
+  return {std::move(picture), ColourOf(bytes)};
 }
 
 }  // namespace mosaiku

@@ -15,7 +15,8 @@ std::string Describe(const ParsedCommandLine& parsed) {
            " cell=" + std::to_string(request->table.CellSize) +
            " spacing=" + std::to_string(request->table.Spacing) +
            " padding=" + std::to_string(request->table.Padding) + (request->quiet ? " quiet" : "") +
-           (request->ignoreOrientation ? " ignore-orientation" : "");
+           (request->ignoreOrientation ? " ignore-orientation" : "") +
+           (request->ignoreProfile ? " ignore-profile" : "");
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
     return "help";
@@ -79,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"IgnoreOrientationTakesNoValue",
                   {"--ignore-orientation=yes", "a.jpg"},
                   "usage error: --ignore-orientation takes no value"},
+        ParseCase{"IgnoreProfileAndOrientation",
+                  {"--ignore-profile", "a.jpg", "--ignore-orientation"},
+                  kDefaults + " ignore-orientation ignore-profile"},
+        ParseCase{"IgnoreProfileTakesNoValue",
+                  {"--ignore-profile=", "a.jpg"},
+                  "usage error: --ignore-profile takes no value"},
         ParseCase{"HelpShort", {"-h"}, "help"},
         ParseCase{"HelpAfterAnInput", {"a.jpg", "--help"}, "help"},
         ParseCase{"HelpInAGroup", {"-qh"}, "help"}, ParseCase{"Version", {"--version"}, "version"},

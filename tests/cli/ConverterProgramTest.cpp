@@ -26,15 +26,18 @@ using testing_support::JpegFixture;
 using testing_support::MakeAnimatedWebP;
 using testing_support::MakeJpeg;
 using testing_support::MakePng;
+using testing_support::MakeRgbProfile;
 using testing_support::MakeWebP;
 using testing_support::PermissionsStopNothing;
 using testing_support::ProgramRun;
+using testing_support::RgbSpace;
 using testing_support::RunAs;
 using testing_support::RunProgram;
 using testing_support::WithBadCrc;
 using testing_support::WithDeclaredPngSize;
 using testing_support::WithDeclaredSize;
 using testing_support::WithExifOrientation;
+using testing_support::WithIccProfile;
 using testing_support::WithRepeatedLastScan;
 using testing_support::WithTwelveBitSamples;
 
@@ -76,6 +79,16 @@ class ConverterProgram : public testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     WriteFile(folder_ / "photo.jpg", MakeJpeg({.name = "photo", .width = 39, .height = 41}));
+    // The same photo, its values in Display P3.
+    WriteFile(folder_ / "p3.jpg",
+              WithIccProfile(MakeJpeg({.name = "photo", .width = 39, .height = 41}),
+                             MakeRgbProfile(RgbSpace::DisplayP3)));
+    WriteFile(folder_ / "adobe.png", MakePng({.name = "adobe",
+                                              .colourType = 2,
+                                              .width = 31,
+                                              .height = 19,
+                                              .iccProfile = MakeRgbProfile(RgbSpace::AdobeRgb)})
+                                         .bytes);
     WriteFile(folder_ / "grey.jpg", MakeJpeg({.name = "grey",
                                               .width = 23,
                                               .height = 17,
@@ -180,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "turned.jpg",
                  {.CellSize = 3},
                  "Photo.html"},
+        PageCase{"DisplayP3Jpeg", {"-c", "2", "p3.jpg"}, "p3.jpg", {.CellSize = 2}, "Photo.html"},
+        PageCase{"AdobeRgbPng", {"adobe.png"}, "adobe.png", {}, "Photo.html"},
         PageCase{"GreyscalePhoto",
                  {"--cell-size", "4", "--output", "grey.html", "grey.jpg"},
                  "grey.jpg",
@@ -395,6 +410,14 @@ TEST_F(ConverterProgram, IgnoringOrientationKeepsTheStoredLayout) {
   EXPECT_NE(run.out, PageFromTheCoreWriter(folder_ / "turned.jpg", {}));
 }
 
+TEST_F(ConverterProgram, IgnoringProfilesKeepsTheStoredColours) {
+  const ProgramRun run = Run({"--ignore-profile", "-o", "-", "p3.jpg"});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, PageFromTheCoreWriter(folder_ / "photo.jpg", {}));
+  EXPECT_NE(run.out, PageFromTheCoreWriter(folder_ / "p3.jpg", {}));
+}
+
 // Damaged PNG and WebP files end in the format's message, and no page or
 // half-written file is left behind.
 TEST_F(ConverterProgram, DamagedPngAndWebpEndInAMessageAndWriteNothing) {
@@ -445,8 +468,8 @@ TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT\n")) << help.out;
   EXPECT_NE(help.out.find("JPEG, PNG or WebP"), std::string::npos) << help.out;
-  for (const char* option :
-       {"--cell-size", "--spacing", "--padding", "--output", "--quiet", "--ignore-orientation"}) {
+  for (const char* option : {"--cell-size", "--spacing", "--padding", "--output", "--quiet",
+                             "--ignore-orientation", "--ignore-profile"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -19,6 +19,7 @@ struct ConvertRequest {
   TableSettings table;
   bool quiet = false;
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
+  bool ignoreProfile = false;      // keep the stored colour values
 };
 
 struct ShowHelp {};

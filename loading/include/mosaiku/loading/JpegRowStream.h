@@ -6,6 +6,7 @@
 #include "mosaiku/core/LargeBuffer.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/core/RowSource.h"
+#include "mosaiku/loading/ColourDescription.h"
 
 namespace mosaiku {
 
@@ -26,6 +27,9 @@ class JpegRowStream final : public RowSource {
   int Width() const override;
   int Height() const override;
   PictureRow Row(int y) override;
+
+  // What the file says about the colour space of the rows' values.
+  const ColourDescription& Colour() const;
 
   // Decodes the rows nobody asked for and the end of the file, so that damage
   // anywhere fails the stream as it fails a load.
