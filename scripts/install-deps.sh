@@ -12,8 +12,8 @@ set -euo pipefail
 build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev libpng-dev libwebp-dev liblcms2-dev qt6-base-dev libgtest-dev
   libgmock-dev libbenchmark-dev)
 run_packages=(fonts-wqy-microhei xdg-utils qt6-translations-l10n)
-test_packages=(libjpeg-turbo-progs netpbm webp liblcms2-utils python3 chromium firefox-esr qt6-translations-l10n)
-fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush)
+test_packages=(libjpeg-turbo-progs netpbm webp python3 chromium firefox-esr qt6-translations-l10n)
+fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush liblcms2-utils)
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr
   mate-backgrounds fonts-dejavu-core)
 peers_packages=(jp2a caca-utils)
