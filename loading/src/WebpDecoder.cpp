@@ -134,18 +134,22 @@ struct DemuxerDeleter {
   void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
 
-class FrameIterator {
+// A demuxer's frame or chunk iterator, released on every way out.
+template <typename Iterator, void (*Release)(Iterator*)>
+class DemuxIterator {
  public:
-  FrameIterator() = default;
-  ~FrameIterator() { WebPDemuxReleaseIterator(&iterator_); }
-  FrameIterator(const FrameIterator&) = delete;
-  FrameIterator& operator=(const FrameIterator&) = delete;
-  WebPIterator* operator->() { return &iterator_; }
-  WebPIterator* get() { return &iterator_; }
+  DemuxIterator() = default;
+  ~DemuxIterator() { Release(&iterator_); }
+  DemuxIterator(const DemuxIterator&) = delete;
+  DemuxIterator& operator=(const DemuxIterator&) = delete;
+  Iterator* operator->() { return &iterator_; }
+  Iterator* get() { return &iterator_; }
 
  private:
-  WebPIterator iterator_{};
+  Iterator iterator_{};
 };
+using FrameIterator = DemuxIterator<WebPIterator, WebPDemuxReleaseIterator>;
+using ChunkIterator = DemuxIterator<WebPChunkIterator, WebPDemuxReleaseChunkIterator>;
 
 // The first frame of an animation as a viewer first shows it: on its canvas,
 // which starts transparent (as libwebp's own animation decoder starts it), so
@@ -185,19 +189,6 @@ Picture DecodeFirstFrame(std::span<const std::uint8_t> bytes, std::size_t memory
                   frame->x_offset, frame->y_offset);
   return picture;
 }
-
-class ChunkIterator {
- public:
-  ChunkIterator() = default;
-  ~ChunkIterator() { WebPDemuxReleaseChunkIterator(&iterator_); }
-  ChunkIterator(const ChunkIterator&) = delete;
-  ChunkIterator& operator=(const ChunkIterator&) = delete;
-  WebPChunkIterator* operator->() { return &iterator_; }
-  WebPChunkIterator* get() { return &iterator_; }
-
- private:
-  WebPChunkIterator iterator_{};
-};
 
 // The ICCP chunk of an extended file; nothing for a simple one, which has
 // no room for it.
