@@ -36,9 +36,10 @@ struct LoadPolicy {
 // laid over white. Colour pictures with an embedded profile (a JPEG's APP2,
 // a PNG's iCCP, a WebP's ICCP) are converted to sRGB when the policy says so;
 // untagged, sRGB and greyscale pictures, and those whose profile is malformed
-// or of no use, keep their stored values exactly. Errors: "JPEG error #<code>" (also for anything
-// that is none of the three), "PNG error: <reason>", "WebP error: <reason>", and "Not enough memory
-// for a picture of <W> x <H> pixels" before a picture beyond `memoryBudget` is allocated.
+// or of no use, keep their stored values exactly. Errors: "JPEG error #<code>"
+// (also for anything that is none of the three), "PNG error: <reason>", "WebP
+// error: <reason>", and "Not enough memory for a picture of <W> x <H> pixels"
+// before a picture beyond `memoryBudget` is allocated.
 Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, LoadPolicy policy = {},
                       std::size_t memoryBudget = DecodeMemoryBudget());
 
