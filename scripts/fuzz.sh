@@ -51,6 +51,21 @@ if [ -z "$(ls -A "$corpus")" ]; then
     tail -c +3 "$work/grey.jpg"; } >"$work/exif.jpg"
   seed "$work/exif.jpg" exif-orientation-6.jpg
 
+  # Colour profiles for LittleCMS to parse: RGB ones built from lookup tables
+  # (one of four APP2 chunks), a grey one, a device link (of no use to a
+  # picture) and a cut one, in JPEG APP2 chunks and a WebP ICCP chunk.
+  linkicc -x -n 9 -o "$work/rgb.icc" '*sRGB' '*Lab' >/dev/null 2>&1
+  linkicc -x -n 33 -o "$work/large.icc" '*sRGB' '*Lab' >/dev/null 2>&1
+  linkicc -x -o "$work/grey.icc" '*Gray22' '*Lab' >/dev/null 2>&1
+  linkicc -n 9 -o "$work/link.icc" '*sRGB' '*sRGB' >/dev/null 2>&1
+  head -c 2000 "$work/rgb.icc" >"$work/cut.icc"
+  for profile in rgb large grey link cut; do
+    cjpeg -icc "$work/$profile.icc" "$work/in.ppm" >"$work/icc.jpg"
+    seed "$work/icc.jpg" "icc-$profile.jpg"
+  done
+  cjpeg -grayscale -icc "$work/grey.icc" "$work/in.pgm" >"$work/icc-grey.jpg"
+  seed "$work/icc-grey.jpg" icc-grey-grey.jpg
+
   pnmtopng "$work/in.ppm" >"$work/rgb.png"
   seed "$work/rgb.png" rgb.png
   pnmtopng -interlace -alpha="$work/alpha.pgm" "$work/in.ppm" >"$work/rgba-adam7.png"
@@ -70,6 +85,8 @@ if [ -z "$(ls -A "$corpus")" ]; then
   seed "$work/bilevel.png" bilevel.png
   pngcrush -q -brute "$work/palette.png" "$work/crushed.png"
   seed "$work/crushed.png" palette-crushed.png
+  pnmtopng -srgbintent=perceptual "$work/in.ppm" >"$work/srgb.png"
+  seed "$work/srgb.png" srgb-chunk.png
 
   cwebp -quiet -q 50 "$work/rgba-adam7.png" -o "$work/lossy-alpha.webp"
   seed "$work/lossy-alpha.webp" lossy-alpha.webp
@@ -77,6 +94,9 @@ if [ -z "$(ls -A "$corpus")" ]; then
   seed "$work/lossy.webp" lossy.webp
   cwebp -quiet -lossless "$work/grey-alpha.png" -o "$work/lossless.webp"
   seed "$work/lossless.webp" lossless.webp
+  cjpeg -icc "$work/rgb.icc" "$work/in.ppm" >"$work/icc.jpg"
+  cwebp -quiet -metadata icc "$work/icc.jpg" -o "$work/icc.webp"
+  seed "$work/icc.webp" icc-rgb.webp
   img2webp -loop 0 -lossy "$work/rgba-adam7.png" -lossless "$work/rgb.png" -o "$work/anim.webp" \
     >/dev/null 2>&1
   seed "$work/anim.webp" animated.webp

@@ -15,7 +15,8 @@ constexpr int kMaxJobs = 256;
 // The widest picture there is: libjpeg's limit, and more than any page shows.
 constexpr int kLargestColumns = 65500;
 
-enum class Kind { Number, Columns, Output, OutputDir, Jobs, Quiet, IgnoreOrientation, Help, Version };
+enum class Kind { Number, Columns, Output, OutputDir, Jobs, Quiet, IgnoreOrientation,
+                  IgnoreProfile, Help, Version };
 
 struct Option {
   char shortName;  // 0: long form only
@@ -44,6 +45,7 @@ constexpr std::array kOptions = {
     Option{'j', "jobs", Kind::Jobs, 1, kMaxJobs},
     Option{'q', "quiet", Kind::Quiet},
     Option{0, "ignore-orientation", Kind::IgnoreOrientation},
+    Option{0, "ignore-profile", Kind::IgnoreProfile},
     Option{'h', "help", Kind::Help},
     Option{0, "version", Kind::Version},
 };
@@ -184,6 +186,9 @@ class Parser {
       case Kind::IgnoreOrientation:
         request_.ignoreOrientation = true;
         return std::nullopt;
+      case Kind::IgnoreProfile:
+        request_.ignoreProfile = true;
+        return std::nullopt;
       case Kind::Help:
         return ShowHelp{};
       case Kind::Version:
@@ -273,6 +278,8 @@ std::string UsageText() {
          "  -q, --quiet         no progress line and no size notice\n"
          "      --ignore-orientation  keep a JPEG's stored layout (its EXIF\n"
          "                      orientation is not applied)\n"
+         "      --ignore-profile  keep the stored colour values (an embedded colour\n"
+         "                      profile is not applied)\n"
          "  -h, --help          this text\n"
          "      --version       the version\n"
          "\n"

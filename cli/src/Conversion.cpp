@@ -89,7 +89,8 @@ void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_
                   const PageStart& pageStart) {
   const std::unique_ptr<RowSource> decoded = OpenPictureRows(
       job.input, kConverterDisplayDepth,
-      request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
+      {request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
+       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb},
       memoryBudget);
   const TableSettings table = TableFor(request, decoded->Width());
   ReadAheadRows rows(*decoded, RowsSampledBy(table));

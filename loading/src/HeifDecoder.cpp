@@ -193,7 +193,7 @@ void CheckDecodedSize(const heif_image* image, const Layout& layout) {
 
 }  // namespace
 
-DecodedHeif DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
   EnsureLibheif();
   const Context context = ReadContext(bytes);
   const Handle handle = PrimaryImage(context.get());
@@ -202,7 +202,7 @@ DecodedHeif DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBu
   ColourDescription colour = ColourOf(handle.get());
   const Image image = DecodeImage(handle.get(), layout);
   CheckDecodedSize(image.get(), layout);
-  return DecodedHeif{PictureOf(image.get(), layout), std::move(colour)};
+  return DecodedPicture{PictureOf(image.get(), layout), std::move(colour)};
 }
 
 }  // namespace mosaiku

@@ -4,16 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "mosaiku/core/Picture.h"
-#include "mosaiku/loading/ColourDescription.h"
+#include "DecodedPicture.h"
 
 namespace mosaiku {
-
-// A HEIF file's primary picture and what the file says about its colours.
-struct DecodedHeif {
-  Picture picture;
-  ColourDescription colour;
-};
 
 // Decodes the primary picture of a HEIF file held in memory (HEIC, and AVIF
 // through the AV1 decoder libheif was built with) into 8-bit RGB: with the
@@ -24,6 +17,6 @@ struct DecodedHeif {
 // Throws Error "HEIF error: <libheif's reason>" for a damaged or cut file,
 // and "Not enough memory for a picture of <W> x <H> pixels" before decoding
 // when the picture and libheif's buffers would need more than `memoryBudget`.
-DecodedHeif DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBudget);
+DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBudget);
 
 }  // namespace mosaiku

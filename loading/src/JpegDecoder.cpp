@@ -5,8 +5,8 @@
 
 namespace mosaiku {
 
-Picture DecodeJpeg(std::span<const std::uint8_t> bytes, int displayDepth,
-                   std::size_t memoryBudget) {
+DecodedPicture DecodeJpegAsStored(std::span<const std::uint8_t> bytes, int displayDepth,
+                                  std::size_t memoryBudget) {
   JpegDecompressor decompressor(bytes, displayDepth, memoryBudget);
   Picture picture = decompressor.NewPicture(decompressor.Height());
   std::vector<std::uint8_t*> rows(static_cast<std::size_t>(picture.Height()));
@@ -15,7 +15,12 @@ Picture DecodeJpeg(std::span<const std::uint8_t> bytes, int displayDepth,
   }
   decompressor.ReadRows(rows);
   decompressor.Finish();
-  return picture;
+  return {std::move(picture), decompressor.Colour()};
+}
+
+Picture DecodeJpeg(std::span<const std::uint8_t> bytes, int displayDepth,
+                   std::size_t memoryBudget) {
+  return DecodeJpegAsStored(bytes, displayDepth, memoryBudget).picture;
 }
 
 }  // namespace mosaiku

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ namespace mosaiku {
 namespace {
 
 constexpr int kQuantisedColours = 236;
+
+// Where an ICC profile is embedded, in chunks of up to 64 KB.
+constexpr int kIccMarker = JPEG_APP0 + 2;
 
 // A progressive file can hold any number of scans; real ones have a dozen.
 // Beyond this a file is hostile or broken and would only burn time.
@@ -99,6 +103,7 @@ struct JpegDecompressor::State {
   ErrorManager errors{};
   jpeg_progress_mgr progress{};
   std::vector<std::uint8_t> cmykRow;  // four-component files are converted through it
+  ColourDescription colour;
 
   ~State() { jpeg_destroy_decompress(&info); }
 
@@ -137,6 +142,7 @@ struct JpegDecompressor::State {
       return false;
     }
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, kIccMarker, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     ChooseOutput(&info, displayDepth);
     return true;
@@ -157,6 +163,29 @@ struct JpegDecompressor::State {
     // Zero would mean no limit at all, so the least cap is one byte.
     info.mem->max_memory_to_use = static_cast<long>(
         std::clamp<std::size_t>(memoryBudget - pictureBytes, 1, std::numeric_limits<long>::max()));
+  }
+
+  // libjpeg puts the APP2 chunks together in order, and gives nothing for a
+  // set with a chunk missing, repeated or out of range.
+  bool ReadIccProfile(JOCTET** profile, unsigned int* length) {
+    if (setjmp(errors.jump) != 0) {
+      return false;
+    }
+    if (!jpeg_read_icc_profile(&info, profile, length)) {
+      *profile = nullptr;
+      *length = 0;
+    }
+    return true;
+  }
+
+  std::vector<std::uint8_t> IccProfile() {
+    JOCTET* profile = nullptr;
+    unsigned int length = 0;
+    if (!ReadIccProfile(&profile, &length)) {
+      ThrowDecodeError();
+    }
+    const std::unique_ptr<JOCTET, decltype(&std::free)> owned(profile, &std::free);
+    return std::vector<std::uint8_t>(profile, profile + length);
   }
 
   bool Start() {
@@ -226,6 +255,7 @@ JpegDecompressor::JpegDecompressor(std::span<const std::uint8_t> bytes, int disp
   if (!state_->Create() || !state_->ReadHeader(bytes, displayDepth)) {
     state_->ThrowDecodeError();
   }
+  state_->colour.iccProfile = state_->IccProfile();
   state_->ReserveMemory(memoryBudget);
   if (!state_->Start()) {
     state_->ThrowDecodeError();
@@ -236,6 +266,10 @@ JpegDecompressor::JpegDecompressor(std::span<const std::uint8_t> bytes, int disp
 }
 
 JpegDecompressor::~JpegDecompressor() = default;
+
+const ColourDescription& JpegDecompressor::Colour() const {
+  return state_->colour;
+}
 
 int JpegDecompressor::Width() const {
   return static_cast<int>(state_->info.output_width);

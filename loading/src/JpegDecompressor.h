@@ -5,7 +5,9 @@
 #include <memory>
 #include <span>
 
+#include "DecodedPicture.h"
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/loading/ColourDescription.h"
 
 namespace mosaiku {
 
@@ -25,6 +27,10 @@ class JpegDecompressor {
   int Width() const;
   int Height() const;
 
+  // What the file says about the colour space of its values: its embedded
+  // ICC profile, if any.
+  const ColourDescription& Colour() const;
+
   // A picture of the output's format and palette: Width() x `height` pixels.
   Picture NewPicture(int height) const;
 
@@ -43,5 +49,9 @@ class JpegDecompressor {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The whole picture as DecodeJpeg gives it, with the file's embedded profile.
+DecodedPicture DecodeJpegAsStored(std::span<const std::uint8_t> bytes, int displayDepth,
+                                  std::size_t memoryBudget);
 
 }  // namespace mosaiku

@@ -21,6 +21,10 @@ int JpegRowStream::Height() const {
   return decompressor_->Height();
 }
 
+const ColourDescription& JpegRowStream::Colour() const {
+  return decompressor_->Colour();
+}
+
 PictureRow JpegRowStream::Row(int y) {
   DecodeThrough(y);
   return {&row_, 0};

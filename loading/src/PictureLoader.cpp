@@ -1,8 +1,11 @@
 #include "mosaiku/loading/PictureLoader.h"
 
+#include "ColourProfile.h"
 #include "HeifDecoder.h"
+#include "JpegDecompressor.h"
 #include "PngDecompressor.h"
 #include "PngRowStream.h"
+#include "SrgbRows.h"
 #include "WebpDecoder.h"
 #include "mosaiku/core/PictureTurn.h"
 #include "mosaiku/loading/ExifOrientation.h"
@@ -28,45 +31,59 @@ int OrientationOf(std::span<const std::uint8_t> jpeg, OrientationPolicy policy) 
   return policy == OrientationPolicy::TurnUpright ? JpegOrientation(jpeg) : kUprightOrientation;
 }
 
-Picture DecodeJpegUpright(std::span<const std::uint8_t> bytes, int displayDepth,
-                          OrientationPolicy policy, std::size_t memoryBudget) {
+DecodedPicture DecodeJpegUpright(std::span<const std::uint8_t> bytes, int displayDepth,
+                                 OrientationPolicy policy, std::size_t memoryBudget) {
   const int orientation = OrientationOf(bytes, policy);
   if (!IsTurningOrientation(orientation)) {
-    return DecodeJpeg(bytes, displayDepth, memoryBudget);
+    return DecodeJpegAsStored(bytes, displayDepth, memoryBudget);
   }
   // The turn makes a second picture of the same size: both must fit.
-  return TurnUpright(DecodeJpeg(bytes, displayDepth, memoryBudget / 2), orientation);
+  DecodedPicture decoded = DecodeJpegAsStored(bytes, displayDepth, memoryBudget / 2);
+  decoded.picture = TurnUpright(decoded.picture, orientation);
+  return decoded;
 }
 
-Picture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
   PngDecompressor png(bytes, memoryBudget);
   Picture picture = png.ReadPicture();
   png.Finish();
-  return picture;
+  return {std::move(picture), png.Colour()};
 }
 
-// The file's colour description comes with the picture; the picture keeps
-// its stored values.
-Picture DecodeHeifPicture(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
-  DecodedHeif heif = DecodeHeif(bytes, memoryBudget);
-  return std::move(heif.picture);
-}
-
-}  // namespace
-
-Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth,
-                      OrientationPolicy orientation, std::size_t memoryBudget) {
+DecodedPicture DecodeAsStored(std::span<const std::uint8_t> bytes, int displayDepth,
+                              OrientationPolicy orientation, std::size_t memoryBudget) {
   switch (FormatOf(bytes)) {
     case PictureFormat::Png:
       return DecodePng(bytes, memoryBudget);
     case PictureFormat::WebP:
       return DecodeWebP(bytes, memoryBudget);
     case PictureFormat::Heif:
-      return DecodeHeifPicture(bytes, memoryBudget);
+      return DecodeHeif(bytes, memoryBudget);
     case PictureFormat::Jpeg:
       break;
   }
   return DecodeJpegUpright(bytes, displayDepth, orientation, memoryBudget);
+}
+
+// The colour stage of a row stream, which keeps it a stream.
+template <typename Stream>
+std::unique_ptr<RowSource> InColourOf(std::unique_ptr<Stream> stream, ColourPolicy policy) {
+  if (policy == ColourPolicy::KeepStored) {
+    return stream;
+  }
+  const ColourDescription colour = stream->Colour();
+  return RowsInSrgb(std::move(stream), colour);
+}
+
+}  // namespace
+
+Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, LoadPolicy policy,
+                      std::size_t memoryBudget) {
+  DecodedPicture decoded = DecodeAsStored(bytes, displayDepth, policy.orientation, memoryBudget);
+  if (policy.colour == ColourPolicy::ConvertToSrgb) {
+    ConvertToSrgb(decoded.picture, decoded.colour);
+  }
+  return std::move(decoded.picture);
 }
 
 Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
@@ -75,23 +92,23 @@ Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
 }
 
 std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, int displayDepth,
-                                           OrientationPolicy orientation,
-                                           std::size_t memoryBudget) {
-  return OpenPictureRows(ReadWholeFile(path), displayDepth, orientation, memoryBudget);
+                                           LoadPolicy policy, std::size_t memoryBudget) {
+  return OpenPictureRows(ReadWholeFile(path), displayDepth, policy, memoryBudget);
 }
 
-std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth,
-                                           OrientationPolicy orientation,
+std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth, LoadPolicy policy,
                                            std::size_t memoryBudget) {
   const PictureFormat format = FormatOf(file);
-  if (format == PictureFormat::Jpeg && !IsTurningOrientation(OrientationOf(file, orientation))) {
-    return std::make_unique<JpegRowStream>(std::move(file), displayDepth, memoryBudget);
+  if (format == PictureFormat::Jpeg &&
+      !IsTurningOrientation(OrientationOf(file, policy.orientation))) {
+    return InColourOf(std::make_unique<JpegRowStream>(std::move(file), displayDepth, memoryBudget),
+                      policy.colour);
   }
   if (format == PictureFormat::Png && !IsInterlacedPng(file)) {
-    return std::make_unique<PngRowStream>(std::move(file), memoryBudget);
+    return InColourOf(std::make_unique<PngRowStream>(std::move(file), memoryBudget), policy.colour);
   }
   return std::make_unique<DecodedPictureRows>(
-      DecodePicture(file, displayDepth, orientation, memoryBudget));
+      DecodePicture(file, displayDepth, policy, memoryBudget));
 }
 
 }  // namespace mosaiku

@@ -219,6 +219,21 @@ void PngDecompressor::Finish() {
   }
 }
 
+ColourDescription PngDecompressor::Colour() const {
+  ColourDescription colour;
+  if (png_get_valid(state_->png, state_->info, PNG_INFO_sRGB)) {
+    return colour;
+  }
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (png_get_iCCP(state_->png, state_->info, &name, &compression, &profile, &length) != 0) {
+    colour.iccProfile.assign(profile, profile + length);
+  }
+  return colour;
+}
+
 bool IsInterlacedPng(std::span<const std::uint8_t> bytes) {
   // Only the header is read, so no picture is allocated whatever its size.
   return PngDecompressor(bytes, std::numeric_limits<std::size_t>::max()).Interlaced();

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/loading/ColourDescription.h"
 
 namespace mosaiku {
 
@@ -25,6 +26,10 @@ class PngDecompressor {
   int Width() const;
   int Height() const;
   bool Interlaced() const;
+
+  // What the file says about the colour space of its values: its iCCP
+  // profile; nothing without one or with an sRGB chunk, which means sRGB.
+  ColourDescription Colour() const;
 
   // A file that is not interlaced only: the next rows.size() rows, three bytes
   // a pixel, one into each row pointer.

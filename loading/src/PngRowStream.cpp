@@ -31,6 +31,10 @@ int PngRowStream::Height() const {
   return decompressor_->Height();
 }
 
+ColourDescription PngRowStream::Colour() const {
+  return decompressor_->Colour();
+}
+
 PictureRow PngRowStream::Row(int y) {
   DecodeThrough(y);
   return {&row_, 0};

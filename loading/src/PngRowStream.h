@@ -6,6 +6,7 @@
 #include "mosaiku/core/LargeBuffer.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/core/RowSource.h"
+#include "mosaiku/loading/ColourDescription.h"
 
 namespace mosaiku {
 
@@ -24,6 +25,9 @@ class PngRowStream final : public RowSource {
   int Width() const override;
   int Height() const override;
   PictureRow Row(int y) override;
+
+  // What the file says about the colour space of the rows' values.
+  ColourDescription Colour() const;
 
   // Decodes the rows nobody asked for and the chunks after them, so that
   // damage anywhere fails the stream as it fails a load.

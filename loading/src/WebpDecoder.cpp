@@ -124,18 +124,22 @@ struct DemuxerDeleter {
   void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
 
-class FrameIterator {
+// A demuxer's frame or chunk iterator, released on every way out.
+template <typename Iterator, void (*Release)(Iterator*)>
+class DemuxIterator {
  public:
-  FrameIterator() = default;
-  ~FrameIterator() { WebPDemuxReleaseIterator(&iterator_); }
-  FrameIterator(const FrameIterator&) = delete;
-  FrameIterator& operator=(const FrameIterator&) = delete;
-  WebPIterator* operator->() { return &iterator_; }
-  WebPIterator* get() { return &iterator_; }
+  DemuxIterator() = default;
+  ~DemuxIterator() { Release(&iterator_); }
+  DemuxIterator(const DemuxIterator&) = delete;
+  DemuxIterator& operator=(const DemuxIterator&) = delete;
+  Iterator* operator->() { return &iterator_; }
+  Iterator* get() { return &iterator_; }
 
  private:
-  WebPIterator iterator_{};
+  Iterator iterator_{};
 };
+using FrameIterator = DemuxIterator<WebPIterator, WebPDemuxReleaseIterator>;
+using ChunkIterator = DemuxIterator<WebPChunkIterator, WebPDemuxReleaseChunkIterator>;
 
 // The first frame of an animation as a viewer first shows it: on its canvas,
 // which starts transparent (as libwebp's own animation decoder starts it), so
@@ -176,14 +180,26 @@ Picture DecodeFirstFrame(std::span<const std::uint8_t> bytes, std::size_t memory
   return picture;
 }
 
+// The ICCP chunk of an extended file; nothing for a simple one, which has
+// no room for it.
+ColourDescription ColourOf(std::span<const std::uint8_t> bytes) {
+  ColourDescription colour;
+  const WebPData data{bytes.data(), bytes.size()};
+  const std::unique_ptr<WebPDemuxer, DemuxerDeleter> demuxer(WebPDemux(&data));
+  ChunkIterator chunk;
+  if (demuxer && WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, chunk.get())) {
+    colour.iccProfile.assign(chunk->chunk.bytes, chunk->chunk.bytes + chunk->chunk.size);
+  }
+  return colour;
+}
+
 }  // namespace
 
-Picture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+DecodedPicture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
   const WebPBitstreamFeatures features = FeaturesOf(bytes);
-  if (features.has_animation) {
-    return DecodeFirstFrame(bytes, memoryBudget);
-  }
-  return DecodeStill(bytes, features, memoryBudget);
+  Picture picture = features.has_animation ? DecodeFirstFrame(bytes, memoryBudget)
+                                           : DecodeStill(bytes, features, memoryBudget);
+  return {std::move(picture), ColourOf(bytes)};
 }
 
 }  // namespace mosaiku

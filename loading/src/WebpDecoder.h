@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "mosaiku/core/Picture.h"
+#include "DecodedPicture.h"
 
 namespace mosaiku {
 
@@ -13,7 +13,7 @@ namespace mosaiku {
 // laid over white. Throws Error "WebP error: <libwebp's reason>" for a
 // damaged or cut file, and "Not enough memory for a picture of <W> x <H>
 // pixels" before allocating when the picture and libwebp's buffers would
-// need more than `memoryBudget` bytes.
-Picture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget);
+// need more than `memoryBudget` bytes. The file's ICCP chunk comes with it.
+DecodedPicture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget);
 
 }  // namespace mosaiku

@@ -27,7 +27,8 @@ std::string Describe(const ParsedCommandLine& parsed) {
            " padding=" + std::to_string(request->table.Padding) +
            (request->columns ? " columns=" + std::to_string(*request->columns) : "") +
            (request->quiet ? " quiet" : "") +
-           (request->ignoreOrientation ? " ignore-orientation" : "");
+           (request->ignoreOrientation ? " ignore-orientation" : "") +
+           (request->ignoreProfile ? " ignore-profile" : "");
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
     return "help";
@@ -103,6 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"CellSizeAfterColumns",
                   {"-w10", "a.jpg", "--cell-size=4"},
                   "usage error: --cell-size and --columns cannot be used together"},
+        ParseCase{"IgnoreProfileAndOrientation",
+                  {"--ignore-profile", "a.jpg", "--ignore-orientation"},
+                  kDefaults + " ignore-orientation ignore-profile"},
+        ParseCase{"IgnoreProfileTakesNoValue",
+                  {"--ignore-profile=", "a.jpg"},
+                  "usage error: --ignore-profile takes no value"},
         ParseCase{"HelpShort", {"-h"}, "help"},
         ParseCase{"HelpAfterAnInput", {"a.jpg", "--help"}, "help"},
         ParseCase{"HelpInAGroup", {"-qh"}, "help"}, ParseCase{"Version", {"--version"}, "version"},

@@ -35,9 +35,11 @@ using testing_support::MakeFlatGreyJpeg;
 using testing_support::MakeHeif;
 using testing_support::MakeJpeg;
 using testing_support::MakePng;
+using testing_support::MakeRgbProfile;
 using testing_support::MakeWebP;
 using testing_support::PermissionsStopNothing;
 using testing_support::ProgramRun;
+using testing_support::RgbSpace;
 using testing_support::RunAs;
 using testing_support::RunProgram;
 using testing_support::WithBadCrc;
@@ -47,6 +49,7 @@ using testing_support::WithDeclaredPngSize;
 using testing_support::WithDeclaredSize;
 using testing_support::WithExifOrientation;
 using testing_support::WithGarbledCodedData;
+using testing_support::WithIccProfile;
 using testing_support::WithRepeatedLastScan;
 using testing_support::WithTwelveBitSamples;
 
@@ -91,6 +94,16 @@ class ConverterProgram : public testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     WriteFile(folder_ / "photo.jpg", MakeJpeg({.name = "photo", .width = 39, .height = 41}));
+    // The same photo, its values in Display P3.
+    WriteFile(folder_ / "p3.jpg",
+              WithIccProfile(MakeJpeg({.name = "photo", .width = 39, .height = 41}),
+                             MakeRgbProfile(RgbSpace::DisplayP3)));
+    WriteFile(folder_ / "adobe.png", MakePng({.name = "adobe",
+                                              .colourType = 2,
+                                              .width = 31,
+                                              .height = 19,
+                                              .iccProfile = MakeRgbProfile(RgbSpace::AdobeRgb)})
+                                         .bytes);
     WriteFile(folder_ / "grey.jpg", MakeJpeg({.name = "grey",
                                               .width = 23,
                                               .height = 17,
@@ -209,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "turned.jpg",
                  {.CellSize = 3},
                  "Photo.html"},
+        PageCase{"DisplayP3Jpeg", {"-c", "2", "p3.jpg"}, "p3.jpg", {.CellSize = 2}, "Photo.html"},
+        PageCase{"AdobeRgbPng", {"adobe.png"}, "adobe.png", {}, "Photo.html"},
         PageCase{"GreyscalePhoto",
                  {"--cell-size", "4", "--output", "grey.html", "grey.jpg"},
                  "grey.jpg",
@@ -429,6 +444,14 @@ TEST_F(ConverterProgram, IgnoringOrientationKeepsTheStoredLayout) {
   EXPECT_NE(run.out, PageFromTheCoreWriter(folder_ / "turned.jpg", {}));
 }
 
+TEST_F(ConverterProgram, IgnoringProfilesKeepsTheStoredColours) {
+  const ProgramRun run = Run({"--ignore-profile", "-o", "-", "p3.jpg"});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, PageFromTheCoreWriter(folder_ / "photo.jpg", {}));
+  EXPECT_NE(run.out, PageFromTheCoreWriter(folder_ / "p3.jpg", {}));
+}
+
 // Damaged PNG and WebP files end in the format's message, and no page or
 // half-written file is left behind.
 TEST_F(ConverterProgram, DamagedPngAndWebpEndInAMessageAndWriteNothing) {
@@ -535,7 +558,7 @@ TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
   EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT...\n")) << help.out;
   EXPECT_NE(help.out.find("JPEG, PNG, WebP, HEIC or AVIF"), std::string::npos) << help.out;
   for (const char* option : {"--cell-size", "--spacing", "--padding", "--output", "--output-dir",
-                             "--jobs", "--quiet", "--ignore-orientation"}) {
+                             "--jobs", "--quiet", "--ignore-orientation", "--ignore-profile"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

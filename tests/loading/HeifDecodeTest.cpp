@@ -111,7 +111,7 @@ TEST(HeifColour, IsHandedOverAsTheFileStoresIt) {
   for (const CodedHeif& coded :
        {CodedHeif{.iccProfile = icc}, CodedHeif{.nclx = displayP3}, CodedHeif{.nclx = limitedBt709},
         CodedHeif{.iccProfile = icc, .nclx = displayP3}}) {
-    const DecodedHeif decoded = DecodeHeif(CodeHeif(coded), DecodeMemoryBudget());
+    const DecodedPicture decoded = DecodeHeif(CodeHeif(coded), DecodeMemoryBudget());
 
     EXPECT_EQ(decoded.colour.iccProfile, coded.iccProfile);
     EXPECT_EQ(Described(decoded.colour), Described({coded.iccProfile, coded.nclx}));
@@ -128,8 +128,8 @@ TEST(HeifColour, AnUnusableProfileLeavesTheStoredValues) {
 }
 
 TEST(HeifColour, OfHeifEncsFilesIsTheirNclxOrNothing) {
-  const DecodedHeif heic = DecodeHeif(MakeHeif({.name = "heic"}), DecodeMemoryBudget());
-  const DecodedHeif avif =
+  const DecodedPicture heic = DecodeHeif(MakeHeif({.name = "heic"}), DecodeMemoryBudget());
+  const DecodedPicture avif =
       DecodeHeif(MakeHeif({.name = "avif", .avif = true}), DecodeMemoryBudget());
 
   EXPECT_EQ(Described(heic.colour), "0 ICC bytes");

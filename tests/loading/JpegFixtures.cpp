@@ -305,4 +305,33 @@ std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint8_t>& j
   return out;
 }
 
+// "ICC_PROFILE" with its terminating zero: 12 bytes.
+constexpr char kIccIdentifier[] = "ICC_PROFILE";
+
+std::vector<std::uint8_t> WithIccProfile(const std::vector<std::uint8_t>& jpeg,
+                                         const std::vector<std::uint8_t>& profile,
+                                         std::size_t chunkBytes, std::vector<int> order) {
+  const int chunks = static_cast<int>((profile.size() + chunkBytes - 1) / chunkBytes);
+  if (order.empty()) {
+    for (int chunk = 1; chunk <= chunks; ++chunk) {
+      order.push_back(chunk);
+    }
+  }
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  for (const int chunk : order) {
+    const std::size_t first = static_cast<std::size_t>(chunk - 1) * chunkBytes;
+    const std::size_t size = std::min(chunkBytes, profile.size() - first);
+    // The length counts itself, the identifier, the chunk's number and the count.
+    const std::size_t length = 2 + 12 + 2 + size;
+    const auto byte = [](std::size_t value) { return static_cast<std::uint8_t>(value); };
+    out.insert(out.end(), {0xFF, 0xE2, byte(length >> 8), byte(length)});
+    out.insert(out.end(), std::begin(kIccIdentifier), std::end(kIccIdentifier));
+    out.insert(out.end(), {byte(chunk), byte(chunks)});
+    out.insert(out.end(), profile.begin() + static_cast<long>(first),
+               profile.begin() + static_cast<long>(first + size));
+  }
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
 }  // namespace mosaiku::testing_support

@@ -42,6 +42,18 @@ std::vector<std::uint8_t> MakeFlatGreyJpeg(int width, int height, std::uint8_t v
 std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint8_t>& jpeg,
                                               int orientation);
 
+// The most profile bytes one APP2 segment carries.
+inline constexpr std::size_t kIccChunkBytes = 65519;
+
+// The same file with an ICC profile embedded right after the start of image,
+// as APP2 "ICC_PROFILE" segments of at most `chunkBytes` each. `order` lists
+// the chunks (numbered from 1) in the order they are written; empty: all, in
+// order. A chunk left out of it leaves the set incomplete.
+std::vector<std::uint8_t> WithIccProfile(const std::vector<std::uint8_t>& jpeg,
+                                         const std::vector<std::uint8_t>& profile,
+                                         std::size_t chunkBytes = kIccChunkBytes,
+                                         std::vector<int> order = {});
+
 // Hostile variants of a made JPEG, for the robustness tests.
 
 // Where the marker segments of a JPEG start, up to and including the first

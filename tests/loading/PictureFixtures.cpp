@@ -1,5 +1,6 @@
 #include "PictureFixtures.h"
 
+#include <lcms2.h>
 #include <png.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -178,6 +179,13 @@ MadePng MakePng(const PngFixture& fixture) {
     png_set_gAMA(writer.png, writer.info, 1.0 / 1.8);
     png_set_cHRM(writer.png, writer.info, 0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06);
   }
+  if (!fixture.iccProfile.empty()) {
+    png_set_iCCP(writer.png, writer.info, "icc", PNG_COMPRESSION_TYPE_BASE,
+                 fixture.iccProfile.data(), static_cast<png_uint_32>(fixture.iccProfile.size()));
+  }
+  if (fixture.srgbChunk) {
+    png_set_sRGB(writer.png, writer.info, PNG_sRGB_INTENT_PERCEPTUAL);
+  }
 
   std::vector<std::vector<std::uint8_t>> packed;
   for (int y = 0; y < fixture.height; ++y) {
@@ -322,6 +330,88 @@ AnimatedWebP MakeAnimatedWebP(int canvasWidth, int canvasHeight) {
   made.file.assign(assembled.bytes, assembled.bytes + assembled.size);
   WebPDataClear(&assembled);
   return made;
+}
+
+std::vector<std::uint8_t> WithWebpIccProfile(const std::vector<std::uint8_t>& webp,
+                                             const std::vector<std::uint8_t>& profile) {
+  const WebPData still{webp.data(), webp.size()};
+  const std::unique_ptr<WebPMux, MuxDeleter> mux(WebPMuxCreate(&still, 1));
+  const WebPData icc{profile.data(), profile.size()};
+  WebPData assembled{};
+  if (!mux || WebPMuxSetChunk(mux.get(), "ICCP", &icc, 1) != WEBP_MUX_OK ||
+      WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK) {
+    WebPDataClear(&assembled);
+    throw std::runtime_error("libwebpmux could not add the profile");
+  }
+  std::vector<std::uint8_t> made(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  return made;
+}
+
+namespace {
+
+struct ProfileCloser {
+  void operator()(void* profile) const { cmsCloseProfile(profile); }
+};
+using Profile = std::unique_ptr<void, ProfileCloser>;
+
+struct ToneCurveFreer {
+  void operator()(cmsToneCurve* curve) const { cmsFreeToneCurve(curve); }
+};
+using ToneCurve = std::unique_ptr<cmsToneCurve, ToneCurveFreer>;
+
+std::vector<std::uint8_t> Saved(const Profile& profile) {
+  cmsUInt32Number size = 0;
+  if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) {
+    throw std::runtime_error("LittleCMS could not make the profile");
+  }
+  std::vector<std::uint8_t> bytes(size);
+  cmsSaveProfileToMem(profile.get(), bytes.data(), &size);
+  return bytes;
+}
+
+ToneCurve CurveOf(RgbSpace space) {
+  if (space == RgbSpace::AdobeRgb) {
+    return ToneCurve(cmsBuildGamma(nullptr, 563.0 / 256.0));
+  }
+  const cmsFloat64Number srgb[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  return ToneCurve(cmsBuildParametricToneCurve(nullptr, 4, srgb));
+}
+
+ToneCurve Tabulated(const cmsToneCurve* curve, int points) {
+  std::vector<cmsUInt16Number> table(static_cast<std::size_t>(points));
+  for (int i = 0; i < points; ++i) {
+    table[static_cast<std::size_t>(i)] =
+        cmsEvalToneCurve16(curve, static_cast<cmsUInt16Number>(i * 65535 / (points - 1)));
+  }
+  return ToneCurve(cmsBuildTabulatedToneCurve16(nullptr, points, table.data()));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeRgbProfile(RgbSpace space, int curvePoints) {
+  const cmsCIExyY d65{0.3127, 0.3290, 1};
+  const cmsCIExyYTRIPLE primaries =
+      space == RgbSpace::DisplayP3
+          ? cmsCIExyYTRIPLE{{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}
+      : space == RgbSpace::AdobeRgb
+          ? cmsCIExyYTRIPLE{{0.640, 0.330, 1}, {0.210, 0.710, 1}, {0.150, 0.060, 1}}
+          : cmsCIExyYTRIPLE{{0.640, 0.330, 1}, {0.300, 0.600, 1}, {0.150, 0.060, 1}};
+  ToneCurve curve = CurveOf(space);
+  // Three tables of slightly different lengths, so that none is stored as a
+  // link to another.
+  std::vector<ToneCurve> curves;
+  for (int channel = 0; channel < 3; ++channel) {
+    curves.push_back(curvePoints > 0 ? Tabulated(curve.get(), curvePoints + channel)
+                                     : ToneCurve(cmsDupToneCurve(curve.get())));
+  }
+  cmsToneCurve* const transfer[3] = {curves[0].get(), curves[1].get(), curves[2].get()};
+  return Saved(Profile(cmsCreateRGBProfile(&d65, &primaries, transfer)));
+}
+
+std::vector<std::uint8_t> MakeGreyProfile() {
+  const ToneCurve gamma(cmsBuildGamma(nullptr, 2.2));
+  return Saved(Profile(cmsCreateGrayProfile(cmsD50_xyY(), gamma.get())));
 }
 
 }  // namespace mosaiku::testing_support

@@ -19,6 +19,8 @@ struct PngFixture {
   bool gammaAndChromaticity = false;  // gAMA and cHRM, which a colour-managed decode applies
   int width = 13;
   int height = 11;
+  std::vector<std::uint8_t> iccProfile = {};  // an iCCP chunk holding it, when not empty
+  bool srgbChunk = false;                     // an sRGB chunk
 };
 
 struct MadePng {
@@ -70,5 +72,24 @@ struct AnimatedWebP {
 };
 
 AnimatedWebP MakeAnimatedWebP(int canvasWidth = 41, int canvasHeight = 37);
+
+// The same WebP with an ICCP chunk holding `profile`, assembled by libwebpmux.
+std::vector<std::uint8_t> WithWebpIccProfile(const std::vector<std::uint8_t>& webp,
+                                             const std::vector<std::uint8_t>& profile);
+
+// ICC profiles made with LittleCMS: matrix profiles with a D65 white.
+enum class RgbSpace {
+  Srgb,       // sRGB's primaries and curve
+  DisplayP3,  // P3 primaries, sRGB's curve
+  AdobeRgb,   // Adobe RGB (1998)-like primaries, gamma 563/256
+};
+
+// `curvePoints` 0 stores the curves as formulas; more stores each as a table
+// of that many points, as many cameras and editors do (and makes the profile
+// large: two bytes a point).
+std::vector<std::uint8_t> MakeRgbProfile(RgbSpace space, int curvePoints = 0);
+
+// A greyscale profile of gamma 2.2.
+std::vector<std::uint8_t> MakeGreyProfile();
 
 }  // namespace mosaiku::testing_support

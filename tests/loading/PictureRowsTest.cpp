@@ -20,9 +20,12 @@ namespace fs = std::filesystem;
 using testing_support::MakeAnimatedWebP;
 using testing_support::MakeJpeg;
 using testing_support::MakePng;
+using testing_support::MakeRgbProfile;
 using testing_support::MakeWebP;
+using testing_support::RgbSpace;
 using testing_support::WithChunkBeforeHeader;
 using testing_support::WithExifOrientation;
+using testing_support::WithIccProfile;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kTrueColour = 24;
@@ -96,7 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
                  39, 41},
         RowsCase{"AnimatedWebp", MakeAnimatedWebP().file, OrientationPolicy::TurnUpright, 41, 37},
         RowsCase{"TurnedJpeg", TurnedJpeg(), OrientationPolicy::TurnUpright, 41, 39},
-        RowsCase{"TurnedJpegKeptAsStored", TurnedJpeg(), OrientationPolicy::KeepStored, 39, 41}),
+        RowsCase{"TurnedJpegKeptAsStored", TurnedJpeg(), OrientationPolicy::KeepStored, 39, 41},
+        // Tagged files stream too, each row converted as it is read.
+        RowsCase{"DisplayP3Jpeg",
+                 WithIccProfile(MakeJpeg({.name = "p3", .width = 39, .height = 41}),
+                                MakeRgbProfile(RgbSpace::DisplayP3)),
+                 OrientationPolicy::TurnUpright, 39, 41},
+        RowsCase{"AdobeRgbPng",
+                 MakePng({.name = "adobe",
+                          .colourType = 6,
+                          .iccProfile = MakeRgbProfile(RgbSpace::AdobeRgb)})
+                     .bytes,
+                 OrientationPolicy::TurnUpright, 13, 11}),
     [](const auto& info) { return info.param.name; });
 
 class CutPictureRows : public PictureRows {};

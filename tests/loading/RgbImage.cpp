@@ -1,6 +1,7 @@
 #include "RgbImage.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace mosaiku::testing_support {
@@ -89,7 +90,7 @@ RgbImage ParsePnm(const std::vector<std::uint8_t>& bytes) {
   return image;
 }
 
-std::string Difference(const RgbImage& actual, const RgbImage& expected) {
+std::string Difference(const RgbImage& actual, const RgbImage& expected, int tolerance) {
   if (actual.width != expected.width || actual.height != expected.height) {
     return "size " + std::to_string(actual.width) + " x " + std::to_string(actual.height) +
            ", expected " + std::to_string(expected.width) + " x " + std::to_string(expected.height);
@@ -99,7 +100,8 @@ std::string Difference(const RgbImage& actual, const RgbImage& expected) {
   for (std::size_t pixel = 0; pixel * 3 < actual.rgb.size(); ++pixel) {
     const std::uint8_t* a = &actual.rgb[3 * pixel];
     const std::uint8_t* e = &expected.rgb[3 * pixel];
-    if (a[0] == e[0] && a[1] == e[1] && a[2] == e[2]) {
+    if (std::abs(a[0] - e[0]) <= tolerance && std::abs(a[1] - e[1]) <= tolerance &&
+        std::abs(a[2] - e[2]) <= tolerance) {
       continue;
     }
     if (differing++ == 0) {

@@ -22,8 +22,9 @@ RgbImage RgbOf(const Picture& picture);
 // maximum value of 255. Throws std::runtime_error on anything else.
 RgbImage ParsePnm(const std::vector<std::uint8_t>& bytes);
 
-// Empty when the images are equal; otherwise where and how they first differ
-// and how many pixels differ in all.
-std::string Difference(const RgbImage& actual, const RgbImage& expected);
+// Empty when the images are equal, no channel of any pixel further apart than
+// `tolerance` levels; otherwise where and how they first differ and how many
+// pixels differ in all.
+std::string Difference(const RgbImage& actual, const RgbImage& expected, int tolerance = 0);
 
 }  // namespace mosaiku::testing_support

@@ -10,12 +10,15 @@
 #include <jpeglib.h>
 
 #include "FakePlatform.h"
+#include "JpegFixtures.h"
 #include "Main.h"
 #include "PathText.h"
+#include "PictureFixtures.h"
 #include "StartupPicture.h"
 #include "TestImages.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/PictureLoader.h"
 
 using mosaiku::ui::MessageIcon;
 using mosaiku::ui::TMainFrm;
@@ -168,6 +171,36 @@ class LoadAndConvertTest : public QObject {
     platform.displayDepth = 32;  // read once, at start
     window.btLoad->click();
     QCOMPARE(int(window.Image1->CurrentPicture().Format()), format);
+  }
+
+  // A photo with a colour profile is converted at load, so the picture box,
+  // the probe and the page, which all read the loaded picture, show sRGB.
+  void loadConvertsAnEmbeddedProfile() {
+    namespace fixtures = mosaiku::testing_support;
+    const std::vector<std::uint8_t> file =
+        fixtures::WithIccProfile(fixtures::MakeJpeg({.name = "p3"}),
+                                 fixtures::MakeRgbProfile(fixtures::RgbSpace::DisplayP3));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("p3.jpg"));
+    WriteText(path, QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())));
+    FakePlatform platform;
+    platform.fileChoices = {path};
+    TMainFrm window(platform);
+
+    window.btLoad->click();
+
+    const mosaiku::Picture& shown = window.Image1->CurrentPicture();
+    const mosaiku::Picture converted = mosaiku::DecodePicture(file, 24);
+    const mosaiku::Picture stored = Decoded(path);
+    QCOMPARE(shown.Width(), converted.Width());
+    bool storedDiffers = false;
+    for (int y = 0; y < converted.Height(); ++y) {
+      for (int x = 0; x < converted.Width(); ++x) {
+        QCOMPARE(shown.Pixel(x, y), converted.Pixel(x, y));
+        storedDiffers = storedDiffers || stored.Pixel(x, y) != converted.Pixel(x, y);
+      }
+    }
+    QVERIFY(storedDiffers);
   }
 
   void loadedPictureIsPaintedStretched() {

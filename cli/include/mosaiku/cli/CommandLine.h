@@ -26,6 +26,7 @@ struct ConvertRequest {
   std::optional<int> columns = std::nullopt;
   bool quiet = false;
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
+  bool ignoreProfile = false;      // keep the stored colour values
 };
 
 struct ShowHelp {};

@@ -7,6 +7,7 @@
 #include "mosaiku/core/LargeBuffer.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/core/RowSource.h"
+#include "mosaiku/loading/ColourDescription.h"
 #include "mosaiku/loading/JpegLoader.h"
 
 namespace mosaiku {
@@ -30,6 +31,9 @@ class JpegRowStream final : public RowSource {
   int Width() const override;
   int Height() const override;
   PictureRow Row(int y) override;
+
+  // What the file says about the colour space of the rows' values.
+  const ColourDescription& Colour() const;
 
   // Passes over the rows nobody asked for and reads the end of the file, so
   // that damage anywhere fails the stream as it fails a load.
