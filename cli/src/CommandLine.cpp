@@ -15,8 +15,18 @@ constexpr int kMaxJobs = 256;
 // The widest picture there is: libjpeg's limit, and more than any page shows.
 constexpr int kLargestColumns = 65500;
 
-enum class Kind { Number, Columns, Output, OutputDir, Jobs, Quiet, IgnoreOrientation,
-                  IgnoreProfile, Help, Version };
+enum class Kind {
+  Number,
+  Columns,
+  Output,
+  OutputDir,
+  Jobs,
+  Quiet,
+  IgnoreOrientation,
+  IgnoreProfile,
+  Help,
+  Version
+};
 
 struct Option {
   char shortName;  // 0: long form only

@@ -110,7 +110,8 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
 
 int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
   std::optional<ProgressLine> line;
-  const PageStart pageStart = [&](int width, int height, const TableSettings& table) -> RowProgress {
+  const PageStart pageStart = [&](int width, int height,
+                                  const TableSettings& table) -> RowProgress {
     if (!request.quiet) {
       for (const std::string& notice : PageNotices(request, width, height, table)) {
         errors << notice;

@@ -106,7 +106,9 @@ TEST_F(ConversionProgress, ColumnsPickTheCellSizeOfTheirPhoto) {
                    "mosaiku-convert: even cell size 50 gives 8 columns, more than the 7 asked "
                    "for.\n"}}) {
     errors.str("");
-    ConvertRequest request{.inputs = {photo.string()}, .output = page.string()};
+    ConvertRequest request;
+    request.inputs = {photo.string()};
+    request.output = page.string();
     request.columns = columns;
     ASSERT_EQ(Convert(request, errors, false), kExitWritten);
     EXPECT_EQ(errors.str(), notice) << columns << " columns";
@@ -114,7 +116,9 @@ TEST_F(ConversionProgress, ColumnsPickTheCellSizeOfTheirPhoto) {
         << columns << " columns";
   }
   errors.str("");
-  ConvertRequest quiet{.inputs = {photo.string()}, .output = page.string()};
+  ConvertRequest quiet;
+  quiet.inputs = {photo.string()};
+  quiet.output = page.string();
   quiet.columns = 7;
   quiet.quiet = true;
   ASSERT_EQ(Convert(quiet, errors, false), kExitWritten);

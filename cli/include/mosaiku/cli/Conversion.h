@@ -5,8 +5,8 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "mosaiku/cli/CommandLine.h"
 #include "mosaiku/cli/JobList.h"

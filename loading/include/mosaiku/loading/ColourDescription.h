@@ -8,7 +8,8 @@ namespace mosaiku {
 
 // A HEIF colour description in ISO/IEC 23091-2 code points (the `nclx` box).
 struct NclxColour {
-  std::uint16_t colourPrimaries = 2;  // 1 = BT.709 (sRGB), 12 = Display P3, 9 = BT.2020; 2 = unspecified
+  std::uint16_t colourPrimaries =
+      2;  // 1 = BT.709 (sRGB), 12 = Display P3, 9 = BT.2020; 2 = unspecified
   std::uint16_t transferCharacteristics = 2;  // 13 = sRGB, 1/6/14/15 = BT.709 family, 8 = linear
   std::uint16_t matrixCoefficients = 2;
   bool fullRange = true;
