@@ -190,6 +190,7 @@ TEST_F(Batch, PhotoBeyondItsShareWaitsAndOneBeyondTheBudgetFails) {
   ConvertRequest request;
   request.outputDir = (folder_ / "pages").string();
   request.jobs = 4;
+  request.quiet = true;  // only the failure, not the large-page notices
   std::vector<PhotoJob> jobs;
   for (const std::string name : {"beach", "wide", "hills", "huge", "grey"}) {
     jobs.push_back({(folder_ / "album" / (name + ".jpg")).string(),
@@ -212,7 +213,7 @@ class BatchInterrupted : public Batch, public testing::WithParamInterface<int> {
 // signal, and the folder holds only whole pages, no partial or temporary one.
 TEST_P(BatchInterrupted, LeavesOnlyWholePages) {
   WriteFile(folder_ / "album/large.jpg", MakeJpeg({.name = "large", .width = 500, .height = 400}));
-  std::vector<std::string> arguments = {"-j", "2", "-d", "pages"};
+  std::vector<std::string> arguments = {"-q", "-j", "2", "-d", "pages"};
   for (int copy = 0; copy < 16; ++copy) {
     const std::string name = "copy" + std::to_string(copy) + ".jpg";
     fs::copy_file(folder_ / "album/large.jpg", folder_ / "album" / name);

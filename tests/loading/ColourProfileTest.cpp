@@ -12,6 +12,7 @@
 
 #include "ColourProfile.h"
 #include "Djpeg.h"
+#include "HeifFixtures.h"
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
 #include "ReferenceDecode.h"
@@ -21,8 +22,10 @@
 namespace mosaiku {
 namespace {
 
+using testing_support::CodeHeif;
 using testing_support::DecodeWithDjpeg;
 using testing_support::DecodeWithDwebp;
+using testing_support::DecodeWithHeifConvert;
 using testing_support::DecodeWithPngtopam;
 using testing_support::Difference;
 using testing_support::DjpegOptionsFor;
@@ -78,7 +81,7 @@ RgbImage ReferenceInSrgb(const RgbImage& stored, const Bytes& profile) {
   return converted;
 }
 
-enum class Format { Jpeg, Png, Webp };
+enum class Format { Jpeg, Png, Webp, Heif };
 
 RgbImage ReferenceDecode(Format format, const Bytes& file) {
   switch (format) {
@@ -86,6 +89,8 @@ RgbImage ReferenceDecode(Format format, const Bytes& file) {
       return DecodeWithDjpeg(file, DjpegOptionsFor(false, kTrueColour));
     case Format::Png:
       return DecodeWithPngtopam(file, {});
+    case Format::Heif:
+      return DecodeWithHeifConvert(file);
     case Format::Webp:
       break;
   }
@@ -156,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                    DisplayP3()},
         TaggedCase{"AdobeRgbWebpWithAlpha", Format::Webp,
                    WithWebpIccProfile(MakeWebP({.name = "adobe", .alpha = true}), AdobeRgb()),
-                   AdobeRgb()}),
+                   AdobeRgb()},
+        TaggedCase{"DisplayP3Heic", Format::Heif, CodeHeif({.iccProfile = DisplayP3()}),
+                   DisplayP3()}),
     [](const auto& info) { return info.param.name; });
 
 // Everything after the tag table overwritten: the header and the table parse,
