@@ -1,13 +1,15 @@
 // Every test cleans up what it makes in the temporary folder, also when it
 // fails. The tests name what they make there "mosaiku-<what>-<pid>...", so
 // whatever of this process is still there when its tests are over was left
-// behind: it fails the run, and is removed so that runs do not pile up.
+// behind: it fails the run, and is removed so that runs do not pile up. What
+// was there before the tests began is another, older process's that had the
+// same number: it is not this run's fault and is left alone.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
-#include <vector>
 
 namespace mosaiku::testing_support {
 namespace {
@@ -29,22 +31,34 @@ bool MadeByThisProcess(const std::string& name) {
   return false;
 }
 
-class TemporaryLeftovers final : public testing::Environment {
- public:
-  void TearDown() override {
-    std::error_code error;
-    std::vector<fs::path> leftovers;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(fs::temp_directory_path(), error)) {
-      if (MadeByThisProcess(entry.path().filename().string())) {
-        leftovers.push_back(entry.path());
-      }
-    }
-    for (const fs::path& leftover : leftovers) {
-      ADD_FAILURE() << "left behind in the temporary folder: " << leftover;
-      fs::remove_all(leftover, error);
+std::set<fs::path> NamedForThisProcess() {
+  std::set<fs::path> entries;
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::temp_directory_path(), error)) {
+    if (MadeByThisProcess(entry.path().filename().string())) {
+      entries.insert(entry.path());
     }
   }
+  return entries;
+}
+
+class TemporaryLeftovers final : public testing::Environment {
+ public:
+  void SetUp() override { before_ = NamedForThisProcess(); }
+
+  void TearDown() override {
+    std::error_code error;
+    for (const fs::path& entry : NamedForThisProcess()) {
+      if (!before_.contains(entry)) {
+        ADD_FAILURE() << "left behind in the temporary folder: " << entry;
+        fs::remove_all(entry, error);
+      }
+    }
+  }
+
+ private:
+  std::set<fs::path> before_;
 };
 
 [[maybe_unused]] testing::Environment* const kLeftoversCheck =
