@@ -14,8 +14,12 @@ scripts/build.sh build -DMOSAIKU_BUILD_UI=ON
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 echo "== build and test with the sanitizers (build-sanitize/)"
-scripts/build.sh build-sanitize -DMOSAIKU_SANITIZE=ON -DMOSAIKU_BUILD_UI=ON -DMOSAIKU_BUILD_BENCH=OFF
+# -O1 and line tables only: what the sanitizers' authors advise, and a build
+# that takes less time. The browser tests check how Chromium and Firefox draw
+# the pages; the converter that writes them is covered here by its own tests.
+scripts/build.sh build-sanitize -DMOSAIKU_SANITIZE=ON -DMOSAIKU_BUILD_UI=ON -DMOSAIKU_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --exclude-regex '^browser\.'
