@@ -14,9 +14,4 @@ std::string SystemMessage(int errorNumber) {
   return TrimTrailingStopsAndBlanks(std::strerror(errorNumber));
 }
 
-PictureTooLarge NotEnoughMemoryFor(long long width, long long height) {
-  return PictureTooLarge(static_cast<unsigned long long>(width),
-                         static_cast<unsigned long long>(height));
-}
-
 }  // namespace mosaiku

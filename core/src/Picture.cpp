@@ -16,7 +16,7 @@ Picture::Picture(int width, int height, PixelFormat format)
   // picture of tens of megapixels first would cost as much as a fair part of the decode.
   pixels_ = LargeBuffer::TryAllocate(PixelBytes());
   if (!pixels_.data()) {
-    throw NotEnoughMemoryFor(width, height);
+    throw PictureTooLarge(width, height);
   }
 }
 

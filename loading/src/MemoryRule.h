@@ -11,7 +11,7 @@ namespace mosaiku {
 inline void RequireMemoryFor(int width, int height, std::size_t bytesPerPixel,
                              std::size_t memoryBudget) {
   if (std::size_t(width) * std::size_t(height) * bytesPerPixel > memoryBudget) {
-    throw NotEnoughMemoryFor(width, height);
+    throw PictureTooLarge(width, height);
   }
 }
 

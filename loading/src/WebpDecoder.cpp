@@ -103,7 +103,7 @@ void DecodeStillInto(std::span<const std::uint8_t> bytes, bool hasAlpha, int wid
   const std::size_t rgbaRowBytes = kRgbaBytes * std::size_t(width);
   LargeBuffer rgba = LargeBuffer::TryAllocate(rgbaRowBytes * std::size_t(height));
   if (!rgba.data()) {
-    throw NotEnoughMemoryFor(width, height);
+    throw PictureTooLarge(width, height);
   }
   StillDecode().Into(bytes, MODE_RGBA, rgba.data(), static_cast<int>(rgbaRowBytes), rgba.size());
   for (int y = 0; y < height; ++y) {

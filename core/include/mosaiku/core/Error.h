@@ -24,8 +24,4 @@ class PictureTooLarge : public Error {
 // The system's own words for an errno value, without trailing full stops or blanks.
 std::string SystemMessage(int errorNumber);
 
-// The refusal of a picture that does not fit in the memory there is:
-// "Not enough memory for a picture of <W> x <H> pixels".
-PictureTooLarge NotEnoughMemoryFor(long long width, long long height);
-
 }  // namespace mosaiku
