@@ -18,12 +18,22 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 }  // namespace
 
 LargeBuffer LargeBuffer::TryAllocate(std::size_t size) noexcept {
+  return Allocate(size, false);
+}
+
+LargeBuffer LargeBuffer::TryAllocateZeroed(std::size_t size) noexcept {
+  return Allocate(size, true);
+}
+
+LargeBuffer LargeBuffer::Allocate(std::size_t size, bool zeroed) noexcept {
   LargeBuffer buffer;
   buffer.size_ = size;
 #ifdef __linux__
   if (size >= kHugePage) {
-    // Over-allocate by one huge page so the block can start on a huge-page boundary.
-    const std::size_t mappingSize = size + kHugePage;
+    // Whole huge pages, and one more so the block can start on a huge-page
+    // boundary: a tail in small pages would be filled page by page again.
+    const std::size_t hugeSize = (size + kHugePage - 1) & ~(kHugePage - 1);
+    const std::size_t mappingSize = hugeSize + kHugePage;
     void* mapping =
         mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) {
@@ -31,14 +41,16 @@ LargeBuffer LargeBuffer::TryAllocate(std::size_t size) noexcept {
     }
     const auto address = reinterpret_cast<std::uintptr_t>(mapping);
     auto* aligned = reinterpret_cast<std::uint8_t*>((address + kHugePage - 1) & ~(kHugePage - 1));
-    madvise(aligned, size, MADV_HUGEPAGE);  // only advice: without it we get small pages
-    buffer.data_ = aligned;
+    madvise(aligned, hugeSize, MADV_HUGEPAGE);  // only advice: without it we get small pages
+    buffer.data_ = aligned;                     // a new anonymous mapping reads as zeros already
     buffer.mapping_ = mapping;
     buffer.mappingSize_ = mappingSize;
     return buffer;
   }
 #endif
-  buffer.data_ = new (std::nothrow) std::uint8_t[std::max<std::size_t>(size, 1)];
+  const std::size_t allocated = std::max<std::size_t>(size, 1);
+  buffer.data_ = zeroed ? new (std::nothrow) std::uint8_t[allocated]()
+                        : new (std::nothrow) std::uint8_t[allocated];
   if (!buffer.data_) {
     return {};
   }

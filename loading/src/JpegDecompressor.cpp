@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "JpegBlockArrays.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/loading/JpegLoader.h"
 
@@ -102,6 +103,7 @@ struct JpegDecompressor::State {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
   jpeg_progress_mgr progress{};
+  JpegBlockArrays blockArrays;
   std::vector<std::uint8_t> cmykRow;  // four-component files are converted through it
   ColourDescription colour;
 
@@ -132,6 +134,7 @@ struct JpegDecompressor::State {
       return false;
     }
     jpeg_create_decompress(&info);
+    blockArrays.InstallIn(&info);
     progress.progress_monitor = CountScans;
     info.progress = &progress;
     return true;

@@ -119,7 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"GreyThatJustFits", JpegFixture::Stored::Grey, 2000, 1000, 2000 * 1000,
                    "picture 2000 x 1000"},
         BudgetCase{"ProgressiveBuffersDoNotFit", JpegFixture::Stored::YCbCr, 2000, 1000,
-                   2000 * 1000 * 3, "Not enough memory for a picture of 2000 x 1000 pixels", true}),
+                   2000 * 1000 * 3, "Not enough memory for a picture of 2000 x 1000 pixels", true},
+        // 4:2:0 coefficients of 2000 x 1000 pixels: 6,048,000 bytes.
+        BudgetCase{"ProgressiveBuffersJustTooLarge", JpegFixture::Stored::YCbCr, 2000, 1000,
+                   2000 * 1000 * 3 + 6'047'999,
+                   "Not enough memory for a picture of 2000 x 1000 pixels", true},
+        BudgetCase{"ProgressiveBuffersThatFit", JpegFixture::Stored::YCbCr, 2000, 1000,
+                   2000 * 1000 * 3 + 6'048'000 + 1'000'000, "picture 2000 x 1000", true}),
     [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -15,6 +15,8 @@ class LargeBuffer {
   LargeBuffer() = default;
   // An empty buffer (data() null) when `size` bytes cannot be had.
   static LargeBuffer TryAllocate(std::size_t size) noexcept;
+  // The same, with every byte zero.
+  static LargeBuffer TryAllocateZeroed(std::size_t size) noexcept;
 
   LargeBuffer(LargeBuffer&& other) noexcept;
   LargeBuffer& operator=(LargeBuffer&& other) noexcept;
@@ -30,6 +32,7 @@ class LargeBuffer {
   operator std::span<const std::uint8_t>() const noexcept { return {data_, size_}; }
 
  private:
+  static LargeBuffer Allocate(std::size_t size, bool zeroed) noexcept;
   void Release() noexcept;
 
   std::uint8_t* data_ = nullptr;
