@@ -3,13 +3,12 @@
 // and nclx description are held by small owners that free them on every way out.
 #include "HeifDecoder.h"
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HeifLibrary.h"
 #include "MemoryRule.h"
 #include "OverWhite.h"
 #include "mosaiku/core/Error.h"
@@ -36,31 +35,17 @@ void Check(const heif_error& error) {
   }
 }
 
-// libheif asks for one heif_init before use and a matching heif_deinit; one
-// pair for the whole process, made by the first decode on whatever thread.
-class LibheifSession {
- public:
-  LibheifSession() { Check(heif_init(nullptr)); }
-  ~LibheifSession() { heif_deinit(); }
-  LibheifSession(const LibheifSession&) = delete;
-  LibheifSession& operator=(const LibheifSession&) = delete;
-};
-
-void EnsureLibheif() {
-  static const LibheifSession session;
-}
-
 struct ContextDeleter {
-  void operator()(heif_context* context) const { heif_context_free(context); }
+  void operator()(heif_context* context) const { Libheif().context_free(context); }
 };
 struct HandleDeleter {
-  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+  void operator()(heif_image_handle* handle) const { Libheif().image_handle_release(handle); }
 };
 struct ImageDeleter {
-  void operator()(heif_image* image) const { heif_image_release(image); }
+  void operator()(heif_image* image) const { Libheif().image_release(image); }
 };
 struct NclxDeleter {
-  void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+  void operator()(heif_color_profile_nclx* nclx) const { Libheif().nclx_color_profile_free(nclx); }
 };
 using Context = std::unique_ptr<heif_context, ContextDeleter>;
 using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
@@ -68,18 +53,18 @@ using Image = std::unique_ptr<heif_image, ImageDeleter>;
 
 // The file is read in place: `bytes` must outlive the context.
 Context ReadContext(std::span<const std::uint8_t> bytes) {
-  Context context(heif_context_alloc());
+  Context context(Libheif().context_alloc());
   if (!context) {
     throw HeifError("cannot make a decoding context");
   }
-  Check(heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(),
-                                                   nullptr));
+  Check(Libheif().context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(),
+                                                        nullptr));
   return context;
 }
 
 Handle PrimaryImage(heif_context* context) {
   heif_image_handle* handle = nullptr;
-  Check(heif_context_get_primary_image_handle(context, &handle));
+  Check(Libheif().context_get_primary_image_handle(context, &handle));
   return Handle(handle);
 }
 
@@ -107,10 +92,10 @@ struct Layout {
 };
 
 Layout LayoutOf(const heif_image_handle* handle) {
-  const Layout layout{.width = heif_image_handle_get_width(handle),
-                      .height = heif_image_handle_get_height(handle),
-                      .alpha = heif_image_handle_has_alpha_channel(handle) != 0,
-                      .deep = heif_image_handle_get_luma_bits_per_pixel(handle) > kEightBits};
+  const Layout layout{.width = Libheif().image_handle_get_width(handle),
+                      .height = Libheif().image_handle_get_height(handle),
+                      .alpha = Libheif().image_handle_has_alpha_channel(handle) != 0,
+                      .deep = Libheif().image_handle_get_luma_bits_per_pixel(handle) > kEightBits};
   if (layout.width <= 0 || layout.height <= 0) {
     throw HeifError("the header declares a picture of " + std::to_string(layout.width) + " x " +
                     std::to_string(layout.height) + " pixels");
@@ -120,16 +105,16 @@ Layout LayoutOf(const heif_image_handle* handle) {
 
 ColourDescription ColourOf(const heif_image_handle* handle) {
   ColourDescription colour;
-  const std::size_t iccBytes = heif_image_handle_get_raw_color_profile_size(handle);
+  const std::size_t iccBytes = Libheif().image_handle_get_raw_color_profile_size(handle);
   if (iccBytes > 0) {
     colour.iccProfile.resize(iccBytes);
-    if (heif_image_handle_get_raw_color_profile(handle, colour.iccProfile.data()).code !=
+    if (Libheif().image_handle_get_raw_color_profile(handle, colour.iccProfile.data()).code !=
         heif_error_Ok) {
       colour.iccProfile.clear();
     }
   }
   heif_color_profile_nclx* nclx = nullptr;
-  if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
+  if (Libheif().image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
     const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> owner(nclx);
     colour.nclx = NclxColour{
         .colourPrimaries = static_cast<std::uint16_t>(nclx->color_primaries),
@@ -142,7 +127,7 @@ ColourDescription ColourOf(const heif_image_handle* handle) {
 
 Image DecodeImage(const heif_image_handle* handle, const Layout& layout) {
   heif_image* image = nullptr;
-  Check(heif_decode_image(handle, &image, heif_colorspace_RGB, layout.Chroma(), nullptr));
+  Check(Libheif().decode_image(handle, &image, heif_colorspace_RGB, layout.Chroma(), nullptr));
   return Image(image);
 }
 
@@ -160,8 +145,8 @@ void ScaleRowToEightBits(const std::uint8_t* samples, int bits, std::uint8_t* sc
 Picture PictureOf(const heif_image* image, const Layout& layout) {
   int stride = 0;
   const std::uint8_t* plane =
-      heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-  const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved);
+      Libheif().image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+  const int bits = Libheif().image_get_bits_per_pixel_range(image, heif_channel_interleaved);
   if (!plane || (layout.deep && (bits < 1 || bits > 16))) {
     throw HeifError("the decoded picture has no usable samples");
   }
@@ -182,8 +167,8 @@ Picture PictureOf(const heif_image* image, const Layout& layout) {
 // A header that declares another size than the coded picture holds is damage,
 // even where libheif decodes what is there.
 void CheckDecodedSize(const heif_image* image, const Layout& layout) {
-  const int width = heif_image_get_width(image, heif_channel_interleaved);
-  const int height = heif_image_get_height(image, heif_channel_interleaved);
+  const int width = Libheif().image_get_width(image, heif_channel_interleaved);
+  const int height = Libheif().image_get_height(image, heif_channel_interleaved);
   if (width != layout.width || height != layout.height) {
     throw HeifError("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
                     " pixels, not the " + std::to_string(layout.width) + " x " +
@@ -194,7 +179,6 @@ void CheckDecodedSize(const heif_image* image, const Layout& layout) {
 }  // namespace
 
 DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
-  EnsureLibheif();
   const Context context = ReadContext(bytes);
   const Handle handle = PrimaryImage(context.get());
   const Layout layout = LayoutOf(handle.get());
