@@ -8,8 +8,12 @@
 #    page never samples;
 #  - the peak memory of the batch with -j 2 against the two largest photos run
 #    alone.
-# The commands run interleaved, several rounds in one run, and the medians
-# are compared.
+# Each command is timed by hyperfine (three runs after a warm-up, the page
+# cache synced before each), so what is measured is the command itself and not
+# the shell, `date` and `time` around it, which cost about 20 ms a run on a
+# virtual machine and would pull every ratio towards 1. The commands take turns
+# over several rounds and the medians of the rounds are compared. Peak memory
+# is read by GNU time in one more run of each command.
 #
 #   bench/batch.sh [PHOTO.jpg] [ROUNDS]
 #
@@ -41,45 +45,59 @@ cjpeg -quality 90 -sample 1x1 "$work/nine.ppm" >"$work/nine-baseline.jpg"
 cjpeg -quality 90 -sample 1x1 -progressive "$work/nine.ppm" >"$work/nine-progressive.jpg"
 rm "$work/nine.ppm"
 
-# Prints "<microseconds> <peak KiB>" for one run of a command.
-measure() {
-  local start end
-  sync  # every command starts without the previous one's dirty pages to flush
-  start=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr" ||
-    { cat "$work/stderr" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo "$(( (end - start) / 1000 )) $(tail -n 1 "$work/rss")"
+# Prints the median wall time of one command in microseconds.
+time_us() {
+  hyperfine --style none --warmup 1 --runs 3 --prepare sync --export-csv "$work/time.csv" \
+    -N -- "$*" >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
+  awk -F, 'NR == 2 { printf "%d", $4 * 1000000 }' "$work/time.csv"
 }
 
-singles() {
-  local total=0 result
+# Prints the peak memory of one run of a command in KiB.
+peak_kib() {
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr" ||
+    { cat "$work/stderr" >&2; exit 1; }
+  tail -n 1 "$work/rss"
+}
+
+# The 12 single runs one after another, as one command for hyperfine.
+{
+  echo "set -e"
   for piece in "$work"/album/*.jpg; do
-    result=$(measure "$converter" -q -c 10 -o "$work/out/single.html" "$piece")
-    total=$(( total + ${result% *} ))
-    echo "${result#* }" >>"$work/single-peaks"
+    echo "$converter -q -c 10 -o $work/out/single.html $piece"
   done
-  echo "$total 0"  # each run's peak is in single-peaks
+} >"$work/singles.sh"
+
+command_of() {
+  case $1 in
+    batch_c10) echo "$converter -q -c 10 -d $work/out $work/album/*.jpg" ;;
+    singles_c10) echo "bash $work/singles.sh" ;;
+    batch_j2_c10) echo "$converter -q -j 2 -c 10 -d $work/out $work/album/*.jpg" ;;
+    base_c50) echo "$converter -q -c 50 -o $work/out/page.html $work/nine-baseline.jpg" ;;
+    base_c10) echo "$converter -q -c 10 -o $work/out/page.html $work/nine-baseline.jpg" ;;
+    base_djpeg) echo "djpeg -dct float -outfile /dev/null $work/nine-baseline.jpg" ;;
+    prog_c10) echo "$converter -q -c 10 -o $work/out/page.html $work/nine-progressive.jpg" ;;
+    prog_djpeg) echo "djpeg -dct float -outfile /dev/null $work/nine-progressive.jpg" ;;
+  esac
 }
 
 declare -A times peaks
 names=(batch_c10 singles_c10 batch_j2_c10 base_c50 base_c10 base_djpeg prog_c10 prog_djpeg)
 for ((round = 1; round <= rounds; round++)); do
   for name in "${names[@]}"; do
-    case $name in
-      batch_c10) result=$(measure "$converter" -q -c 10 -d "$work/out" "$work"/album/*.jpg) ;;
-      singles_c10) result=$(singles) ;;
-      batch_j2_c10) result=$(measure "$converter" -q -j 2 -c 10 -d "$work/out" "$work"/album/*.jpg) ;;
-      base_c50) result=$(measure "$converter" -q -c 50 -o "$work/out/page.html" "$work/nine-baseline.jpg") ;;
-      base_c10) result=$(measure "$converter" -q -c 10 -o "$work/out/page.html" "$work/nine-baseline.jpg") ;;
-      base_djpeg) result=$(measure djpeg -dct float -outfile /dev/null "$work/nine-baseline.jpg") ;;
-      prog_c10) result=$(measure "$converter" -q -c 10 -o "$work/out/page.html" "$work/nine-progressive.jpg") ;;
-      prog_djpeg) result=$(measure djpeg -dct float -outfile /dev/null "$work/nine-progressive.jpg") ;;
-    esac
-    times[$name]+="${result% *} "
-    peaks[$name]+="${result#* } "
+    # The album's paths hold no blanks (mktemp), so the command splits on them.
+    times[$name]+="$(time_us $(command_of "$name")) "
     rm -f "$work"/out/*
   done
+done
+for name in "${names[@]}"; do
+  if [ "$name" = singles_c10 ]; then
+    for piece in "$work"/album/*.jpg; do
+      peak_kib "$converter" -q -c 10 -o "$work/out/single.html" "$piece" >>"$work/single-peaks"
+    done
+  else
+    peaks[$name]=$(peak_kib $(command_of "$name"))
+  fi
+  rm -f "$work"/out/*
 done
 
 largest() { tr ' ' '\n' | grep -v '^$' | sort -n | tail -n 1; }
@@ -90,13 +108,13 @@ printf '%-14s %12s %14s\n' command "median (s)" "peak (MiB)"
 declare -A med
 for name in "${names[@]}"; do
   med[$name]=$(echo "${times[$name]}" | median)
-  peak=$(echo "${peaks[$name]}" | largest)
+  peak=${peaks[$name]:-0}
   [ "$name" = singles_c10 ] && peak=$(largest <"$work/single-peaks")
   printf '%-14s %12.3f %14.1f\n' "$name" "$(seconds "${med[$name]}")" "$(echo "$peak / 1024" | bc -l)"
 done
 
 two_largest=$(sort -n "$work/single-peaks" | tail -n 2 | paste -sd+ | bc)
-batch_peak=$(echo "${peaks[batch_j2_c10]}" | largest)
+batch_peak=${peaks[batch_j2_c10]}
 printf 'ratio  batch of 12 / 12 single runs, -c 10:   %.2f   (target <= 0.60)\n' \
   "$(echo "${med[batch_c10]} / ${med[singles_c10]}" | bc -l)"
 printf 'ratio  -c 50 / djpeg, baseline 4:4:4:       %.2f   (target <= 0.70)\n' \

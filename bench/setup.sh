@@ -3,7 +3,7 @@
 # default photo's package) where missing, builds the converter if needed, and
 # makes a work folder that goes away with the script.
 
-need=(libjpeg-turbo-progs time bc)
+need=(libjpeg-turbo-progs time bc hyperfine)
 [ "$photo" = "$default_photo" ] && need+=(mate-backgrounds)
 missing=()
 for package in "${need[@]}"; do

@@ -75,8 +75,11 @@ std::optional<std::string> StreamedPage(const Input& input, std::string& refusal
     if (!input.file.empty()) {
       std::memcpy(file.data(), input.file.data(), input.file.size());
     }
-    const std::unique_ptr<mosaiku::RowSource> decoded = mosaiku::OpenPictureRows(
-        std::move(file), input.displayDepth, input.orientation, kFuzzMemoryBudget);
+    // As a single run converts: a tall JPEG of one scan is decoded in two parts.
+    mosaiku::LoadPolicy policy(input.orientation);
+    policy.secondCore = mosaiku::SecondCore::Used;
+    const std::unique_ptr<mosaiku::RowSource> decoded =
+        mosaiku::OpenPictureRows(std::move(file), input.displayDepth, policy, kFuzzMemoryBudget);
     mosaiku::ReadAheadRows rows(*decoded, mosaiku::RowsSampledBy(input.settings));
     StringSink sink;
     mosaiku::WriteHtmlTable(rows, input.settings, sink);

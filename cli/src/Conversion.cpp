@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "mosaiku/cli/BatchConversion.h"
 #include "mosaiku/cli/PageSizeNotice.h"
@@ -86,12 +87,13 @@ std::string ErrorMessageOf(std::exception_ptr error) {
 // memory holds the decoder's buffers and the file, never the whole picture.
 // The decode runs on a thread of its own, a few rows ahead of the writing.
 void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
-                  const PageStart& pageStart) {
-  const std::unique_ptr<RowSource> decoded = OpenPictureRows(
-      job.input, kConverterDisplayDepth,
-      {request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
-       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb},
-      memoryBudget);
+                  const PageStart& pageStart, SecondCore secondCore) {
+  LoadPolicy policy(
+      request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
+      request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb);
+  policy.secondCore = secondCore;
+  const std::unique_ptr<RowSource> decoded =
+      OpenPictureRows(job.input, kConverterDisplayDepth, policy, memoryBudget);
   const TableSettings table = TableFor(request, decoded->Width());
   ReadAheadRows rows(*decoded, RowsSampledBy(table));
   WritePage(job, table, rows, pageStart(rows.Width(), rows.Height(), table));
@@ -125,8 +127,12 @@ int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgre
     return [&line](int rowsWritten, int rowCount) { line->Update(rowsWritten, rowCount); };
   };
   try {
-    LoadAndWrite(request, {request.inputs.front(), request.output}, DecodeMemoryBudget(),
-                 pageStart);
+    // One photo: the page's formatting takes little of a second core, so the
+    // decode may have the rest of it.
+    const SecondCore secondCore =
+        std::thread::hardware_concurrency() > 1 ? SecondCore::Used : SecondCore::Unused;
+    LoadAndWrite(request, {request.inputs.front(), request.output}, DecodeMemoryBudget(), pageStart,
+                 secondCore);
     return kExitWritten;
   } catch (...) {
     line.reset();  // wiped, so that the message starts on a clean line

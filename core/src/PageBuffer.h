@@ -13,7 +13,7 @@ namespace mosaiku {
 // handed to the sink in large blocks, so a page of any size costs one buffer.
 class PageBuffer {
  public:
-  static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+  static constexpr std::size_t kCapacity = std::size_t{256} << 10;
 
   explicit PageBuffer(ByteSink& sink) : sink_(sink), data_(new char[kCapacity]) {}
   PageBuffer(const PageBuffer&) = delete;

@@ -17,9 +17,14 @@ constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr std::size_t kMaxRowsPerBatch = 256;
 constexpr std::size_t kBatchCount = 4;
 
-std::size_t RowsPerBatch(int width) {
+// A batch spans about kBatchBytes of the source's rows, wanted or passed
+// over: where one row in fifty is wanted, each wanted row is already a long
+// piece of work for the source, and bigger batches would only be more memory
+// to fill page by page.
+std::size_t RowsPerBatch(int width, int step) {
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(std::max(width, 1));
-  return std::clamp<std::size_t>(kBatchBytes / rowBytes, 1, kMaxRowsPerBatch);
+  const std::size_t spanBytes = rowBytes * static_cast<std::size_t>(std::max(step, 1));
+  return std::clamp<std::size_t>(kBatchBytes / spanBytes, 1, kMaxRowsPerBatch);
 }
 
 }  // namespace
@@ -29,12 +34,13 @@ ReadAheadRows::ReadAheadRows(RowSource& source, RowSelection wanted)
       width_(source.Width()),
       height_(source.Height()),
       wanted_(wanted),
-      rowsPerBatch_(RowsPerBatch(width_)),
+      rowsPerBatch_(RowsPerBatch(width_, wanted_.step)),
       queue_(std::make_unique<RowBatchQueue>(kBatchCount)) {
   if (wanted_.first < 0 || wanted_.step < 1) {
     throw std::invalid_argument(
         "ReadAheadRows: a selection starts at 0 or later and steps forward");
   }
+  source_.Expect(wanted_);
   worker_ = std::thread([this] { ReadSource(); });
 }
 

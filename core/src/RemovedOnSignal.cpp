@@ -30,11 +30,12 @@ namespace {
 struct Slot {
   std::atomic<bool> taken{false};  // claimed by a RemovedOnSignal
   std::atomic<bool> ready{false};  // its name is written and may be removed
-  char name[PATH_MAX];
+  char name[PATH_MAX] = {};
 };
 
 constexpr std::size_t kSlots = 16;
-std::array<Slot, kSlots> slots;
+// Zeros from the start, so no page of it is touched before a name is written.
+constinit std::array<Slot, kSlots> slots;
 
 constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 

@@ -105,6 +105,7 @@ struct JpegDecompressor::State {
   jpeg_progress_mgr progress{};
   JpegBlockArrays blockArrays;
   std::vector<std::uint8_t> cmykRow;  // four-component files are converted through it
+  bool multipleScans = false;
   ColourDescription colour;
 
   ~State() { jpeg_destroy_decompress(&info); }
@@ -147,6 +148,7 @@ struct JpegDecompressor::State {
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, kIccMarker, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    multipleScans = jpeg_has_multiple_scans(&info) != FALSE;
     ChooseOutput(&info, displayDepth);
     return true;
   }
@@ -324,6 +326,14 @@ void JpegDecompressor::SkipRows(int count) {
   if (!state_->SkipScanlines(static_cast<JDIMENSION>(count))) {
     state_->ThrowDecodeError();
   }
+}
+
+bool JpegDecompressor::RowsStandAlone() const {
+  return !state_->multipleScans && !state_->info.quantize_colors;
+}
+
+int JpegDecompressor::RowsPerBlockRow() const {
+  return state_->info.max_v_samp_factor * DCTSIZE;
 }
 
 void JpegDecompressor::Finish() {

@@ -45,6 +45,13 @@ class JpegDecompressor {
   // Reads what is left of the file after the last row.
   void Finish();
 
+  // Whether every row comes out the same however many rows before it were
+  // passed over: one scan (the rows come as the data is read), and no
+  // dithering, which carries each row's error into the next.
+  bool RowsStandAlone() const;
+  // The rows decoded together from one row of blocks.
+  int RowsPerBlockRow() const;
+
  private:
   struct State;
   std::unique_ptr<State> state_;

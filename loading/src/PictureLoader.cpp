@@ -101,7 +101,8 @@ std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth, L
   const PictureFormat format = FormatOf(file);
   if (format == PictureFormat::Jpeg &&
       !IsTurningOrientation(OrientationOf(file, policy.orientation))) {
-    return InColourOf(std::make_unique<JpegRowStream>(std::move(file), displayDepth, memoryBudget),
+    return InColourOf(std::make_unique<JpegRowStream>(std::move(file), displayDepth, memoryBudget,
+                                                      policy.secondCore),
                       policy.colour);
   }
   if (format == PictureFormat::Png && !IsInterlacedPng(file)) {

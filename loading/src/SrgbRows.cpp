@@ -24,6 +24,7 @@ class ConvertedRows final : public RowSource {
     return {&row_, 0};
   }
 
+  void Expect(RowSelection wanted) override { rows_->Expect(wanted); }
   void Finish() override { rows_->Finish(); }
 
  private:

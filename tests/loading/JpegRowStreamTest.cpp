@@ -181,6 +181,114 @@ INSTANTIATE_TEST_SUITE_P(
         JpegFixture{.name = "OneRow", .width = 37, .height = 1}),
     [](const auto& info) { return info.param.name; });
 
+// One photo of one scan may be decoded in two parts, the lower one by a
+// second decoder on a thread of its own. What a page reads must not tell:
+// the same rows at every cell size, and the same error at the same row or at
+// the end for a damaged file. The pictures are tall enough to be split.
+struct ReadOutcome {
+  std::vector<std::vector<std::uint8_t>> rows;
+  std::string error;  // what stopped the reading, if anything
+  bool twoParts = false;
+};
+
+ReadOutcome ReadSampledRows(const std::vector<std::uint8_t>& jpeg, SecondCore secondCore,
+                            RowSelection sampled) {
+  ReadOutcome outcome;
+  try {
+    JpegRowStream stream(InBuffer(jpeg), 24, DecodeMemoryBudget(), secondCore);
+    stream.Expect(sampled);
+    outcome.twoParts = stream.DecodesInTwoParts();
+    for (int y = sampled.first; y < stream.Height(); y += sampled.step) {
+      const PictureRow row = stream.Row(y);
+      const std::uint8_t* bytes = row.picture->Row(row.y);
+      outcome.rows.emplace_back(bytes, bytes + row.picture->RowBytes());
+    }
+    stream.Finish();
+  } catch (const Error& error) {
+    outcome.error = error.what();
+  }
+  return outcome;
+}
+
+// A marker other than a restart inside the coded data: libjpeg fills the
+// rows after it with grey and fails at the end, when it reads the marker.
+std::vector<std::uint8_t> WithFrameMarkerInData(std::vector<std::uint8_t> jpeg, double at) {
+  const std::size_t data = testing_support::LayoutOf(jpeg).entropyData;
+  const auto where = static_cast<std::ptrdiff_t>(data + (jpeg.size() - 2 - data) * at);
+  const std::vector<std::uint8_t> frame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10,
+                                           0x00, 0x10, 0x01, 0x01, 0x11, 0x00};
+  jpeg.insert(jpeg.begin() + where, frame.begin(), frame.end());
+  return jpeg;
+}
+
+struct TwoPartCase {
+  JpegFixture fixture;
+  bool split = true;    // whether the stream takes a second decoder
+  double markerAt = 0;  // above 0: a frame marker this far into the coded data
+  bool fails = false;   // whether the file fails on reading
+};
+
+void PrintTo(const TwoPartCase& c, std::ostream* out) {
+  *out << c.fixture.name;
+}
+
+class JpegRowStreamInTwoParts : public testing::TestWithParam<TwoPartCase> {};
+
+TEST_P(JpegRowStreamInTwoParts, ReadsAsOneDecoderReads) {
+  const TwoPartCase& c = GetParam();
+  std::vector<std::uint8_t> jpeg = MakeJpeg(c.fixture);
+  if (c.markerAt > 0) {
+    jpeg = WithFrameMarkerInData(std::move(jpeg), c.markerAt);
+  }
+  for (const int cellSize : {1, 2, 5, 8, 10, 16, 23, 50}) {
+    SCOPED_TRACE("cell size " + std::to_string(cellSize));
+    const RowSelection sampled = RowsSampledBy({.CellSize = cellSize});
+
+    const ReadOutcome one = ReadSampledRows(jpeg, SecondCore::Unused, sampled);
+    const ReadOutcome two = ReadSampledRows(jpeg, SecondCore::Used, sampled);
+
+    EXPECT_FALSE(one.twoParts);
+    EXPECT_EQ(two.twoParts, c.split);
+    EXPECT_EQ(!one.error.empty(), c.fails) << one.error;
+    EXPECT_EQ(two.error, one.error);
+    ASSERT_EQ(two.rows.size(), one.rows.size());
+    for (std::size_t index = 0; index < one.rows.size(); ++index) {
+      ASSERT_EQ(two.rows[index], one.rows[index]) << "sampled row " << index;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JpegRowStreamInTwoParts,
+    testing::Values(
+        TwoPartCase{{.name = "Baseline444", .width = 29, .height = 600, .lumaH = 1, .lumaV = 1}},
+        TwoPartCase{{.name = "Baseline420OddHeight", .width = 29, .height = 1031}},
+        TwoPartCase{{.name = "Baseline422", .width = 29, .height = 777, .lumaH = 2, .lumaV = 1}},
+        TwoPartCase{{.name = "Restarts420", .width = 29, .height = 700, .restartRows = 2}},
+        TwoPartCase{{.name = "Cmyk",
+                     .width = 29,
+                     .height = 600,
+                     .stored = JpegFixture::Stored::Cmyk,
+                     .lumaH = 1,
+                     .lumaV = 1}},
+        TwoPartCase{{.name = "Cut420", .width = 29, .height = 900, .keepFraction = 0.7}},
+        TwoPartCase{{.name = "MarkerInUpperPart", .width = 29, .height = 900}, true, 0.3, true},
+        TwoPartCase{{.name = "MarkerInLowerPart", .width = 29, .height = 900}, true, 0.9, true},
+        // Kept in one decoder: a progressive file has read every scan before
+        // its first row, a greyscale one is dithered row into row, and a short
+        // one is not worth a thread.
+        TwoPartCase{{.name = "Progressive420", .width = 29, .height = 700, .progressive = true},
+                    false},
+        TwoPartCase{{.name = "Grey",
+                     .width = 29,
+                     .height = 700,
+                     .stored = JpegFixture::Stored::Grey,
+                     .lumaH = 1,
+                     .lumaV = 1},
+                    false},
+        TwoPartCase{{.name = "Short420", .width = 29, .height = 300}, false}),
+    [](const auto& info) { return info.param.fixture.name; });
+
 TEST(JpegRowStreamErrors, FailsAtOpeningAsALoadDoes) {
   const fs::path path =
       fs::temp_directory_path() / ("mosaiku-stream-text-" + std::to_string(::getpid()) + ".jpg");

@@ -11,6 +11,7 @@
 #include "mosaiku/cli/CommandLine.h"
 #include "mosaiku/cli/JobList.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/loading/JpegRowStream.h"
 
 namespace mosaiku::cli {
 
@@ -39,9 +40,10 @@ using PageStart =
     std::function<RowProgress(int pictureWidth, int pictureHeight, const TableSettings& table)>;
 
 // One photo from its file to its page, the same for a single run and for each
-// photo of many. Its decode may take `memoryBudget` bytes. Errors are thrown.
+// photo of many. Its decode may take `memoryBudget` bytes, and a second core
+// where `secondCore` allows. Errors are thrown.
 void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
-                  const PageStart& pageStart);
+                  const PageStart& pageStart, SecondCore secondCore = SecondCore::Unused);
 
 // The notices to show before a page is written (each a whole line, with the
 // program's name): --columns could not be met, the page is large.

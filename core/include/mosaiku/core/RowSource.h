@@ -26,6 +26,9 @@ class RowSource {
   // Row y, 0 <= y < Height(); y never decreases from one call to the next.
   // The row stays readable until the next call.
   virtual PictureRow Row(int y) = 0;
+  // Told at most once, before the first row, that only these rows will be
+  // asked for, so that a source may start on them ahead of the asking.
+  virtual void Expect(RowSelection /*wanted*/) {}
   // Called once the page has all the rows it needs. A source that decodes as
   // it goes checks the rest of its data here, and throws if it is damaged.
   virtual void Finish() {}

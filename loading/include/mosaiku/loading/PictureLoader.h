@@ -9,6 +9,7 @@
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/core/RowSource.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/JpegRowStream.h"
 
 namespace mosaiku {
 
@@ -29,6 +30,8 @@ struct LoadPolicy {
 
   OrientationPolicy orientation = OrientationPolicy::TurnUpright;
   ColourPolicy colour = ColourPolicy::ConvertToSrgb;
+  // Row sources only: whether a JPEG may decode its lower part on a second core.
+  SecondCore secondCore = SecondCore::Unused;
 };
 
 // Decodes a JPEG, PNG, WebP or HEIF (HEIC, AVIF) held in memory, the format
