@@ -87,7 +87,7 @@ void JpegLowerRows::Decode() {
       return true;
     };
     for (int index = 0; index < count; ++index) {
-      if (!decodeInto(first_ + index * step_, rows_.Row(index))) {
+      if (stopping() || !decodeInto(first_ + index * step_, rows_.Row(index))) {
         return;
       }
       {

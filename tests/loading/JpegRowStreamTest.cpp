@@ -289,6 +289,18 @@ INSTANTIATE_TEST_SUITE_P(
         TwoPartCase{{.name = "Short420", .width = 29, .height = 300}, false}),
     [](const auto& info) { return info.param.fixture.name; });
 
+// A page that stops early (an error, Ctrl+C) drops the stream: the second
+// decoder stops too, whether it is passing over rows or filling them.
+TEST(JpegRowStreamInTwoPartsEnd, ADroppedStreamStopsItsSecondDecoder) {
+  const std::vector<std::uint8_t> jpeg = MakeJpeg({.name = "Tall", .width = 29, .height = 4000});
+  for (const int cellSize : {1, 50}) {
+    JpegRowStream stream(InBuffer(jpeg), 24, DecodeMemoryBudget(), SecondCore::Used);
+    stream.Expect(RowsSampledBy({.CellSize = cellSize}));
+    ASSERT_TRUE(stream.DecodesInTwoParts());
+    stream.Row(RowsSampledBy({.CellSize = cellSize}).first);
+  }
+}
+
 TEST(JpegRowStreamErrors, FailsAtOpeningAsALoadDoes) {
   const fs::path path =
       fs::temp_directory_path() / ("mosaiku-stream-text-" + std::to_string(::getpid()) + ".jpg");
