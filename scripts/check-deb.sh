@@ -4,7 +4,7 @@
 # - the AppStream metadata and the desktop entry in the package validate;
 # - the committed icons are the renderings of packaging/mosaiku.svg;
 # - on a clean Debian 12 root made by debootstrap the package installs, its
-#   manual pages open, mosaiku-convert converts a photo and the window's
+#   manual pages open, mosaiku-convert converts a photo (JPEG and HEIC) and the window's
 #   libraries all resolve.
 #   scripts/check-deb.sh [ROOT]      (default /var/tmp/mosaiku-deb12-root; made when missing)
 # Needs root (debootstrap and chroot). The package is built in build-deb/
@@ -48,6 +48,8 @@ mount --bind /proc "$root/proc"
 trap 'umount "$root/proc"; rm -rf "$unpacked"' EXIT
 cp "$package" "$root/tmp/mosaiku.deb"
 cp tests/data/testorig.jpg "$root/tmp/photo.jpg"
+# libheif is opened only when a HEIF file comes, so one is converted too.
+heif-enc -q 90 -o "$root/tmp/photo.heic" tests/data/testorig.jpg >/dev/null
 
 chroot "$root" /bin/bash -euo pipefail -c '
   apt-get update -qq
@@ -58,7 +60,8 @@ chroot "$root" /bin/bash -euo pipefail -c '
   done
   cd /tmp && mosaiku-convert -c 4 photo.jpg && head -c 120 Photo.html && echo
   echo "cells: $(grep -c "<td " Photo.html)"
-  rm -f Photo.html
+  mosaiku-convert -c 4 -o heic.html photo.heic && echo "HEIC cells: $(grep -c "<td " heic.html)"
+  rm -f Photo.html heic.html photo.heic
   if ldd /usr/bin/mosaiku | grep "not found"; then exit 1; fi
   echo "the window'"'"'s libraries all resolve"
   ls /usr/share/applications/mosaiku.desktop /usr/share/icons/hicolor/*/apps/mosaiku.* \

@@ -8,7 +8,7 @@
 #   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots, and
 #                                   gnuplot for bench/browser-times.sh's plot
 #   scripts/install-deps.sh peers   other programs that draw a photo as HTML, for bench/compare.sh
-#   scripts/install-deps.sh package the Debian package's checks (scripts/check-deb.sh) and the icons'
+#   scripts/install-deps.sh package the Debian package's checks (scripts/check-deb.sh, with heif-enc) and the icons'
 #                                   renderer (scripts/make-icons.sh)
 set -euo pipefail
 
@@ -22,7 +22,8 @@ fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcr
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr
   mate-backgrounds fonts-dejavu-core gnuplot-nox)
 peers_packages=(jp2a caca-utils)
-package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin)
+package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin
+  libheif-examples)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do

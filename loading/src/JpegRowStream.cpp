@@ -1,6 +1,7 @@
 #include "mosaiku/loading/JpegRowStream.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "JpegDecompressor.h"
 #include "JpegLowerRows.h"
@@ -68,8 +69,13 @@ void JpegRowStream::Expect(RowSelection wanted) {
       std::size_t(lowerRows) * row_.RowBytes() > std::min(kMostLowerPartBytes, memoryBudget_)) {
     return;
   }
-  lowerPart_ = std::make_unique<JpegLowerRows>(file_, displayDepth_, memoryBudget_, wanted, start);
-  lowerStart_ = start;
+  try {
+    lowerPart_ =
+        std::make_unique<JpegLowerRows>(file_, displayDepth_, memoryBudget_, wanted, start);
+    lowerStart_ = start;
+  } catch (const std::exception&) {
+    // Only a way to be faster: without memory for it, one decoder does it all.
+  }
 }
 
 PictureRow JpegRowStream::Row(int y) {
