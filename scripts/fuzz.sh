@@ -122,6 +122,9 @@ fi
 
 parallel=()
 [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
-ASAN_OPTIONS=detect_leaks=1 build-fuzz/bin/decode_export_fuzzer "$corpus" \
+# The tests' list of leaks that are the system libraries' own, not ours.
+ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0" \
+  build-fuzz/bin/decode_export_fuzzer "$corpus" \
   -max_total_time="$seconds" "${parallel[@]}" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$findings/" -print_final_stats=1
