@@ -114,8 +114,11 @@ ColourDescription ColourOf(const heif_image_handle* handle) {
     }
   }
   heif_color_profile_nclx* nclx = nullptr;
-  if (Libheif().image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
-    const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> owner(nclx);
+  const heif_error nclxRead = Libheif().image_handle_get_nclx_color_profile(handle, &nclx);
+  // libheif hands over the description it made even where it reports a value
+  // out of range, so it is freed whatever the answer.
+  const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> owner(nclx);
+  if (nclxRead.code == heif_error_Ok && nclx) {
     colour.nclx = NclxColour{
         .colourPrimaries = static_cast<std::uint16_t>(nclx->color_primaries),
         .transferCharacteristics = static_cast<std::uint16_t>(nclx->transfer_characteristics),

@@ -3,6 +3,7 @@
 // besides the pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,24 @@ TEST(HeifColour, OfHeifEncsFilesIsTheirNclxOrNothing) {
 
   EXPECT_EQ(Described(heic.colour), "0 ICC bytes");
   EXPECT_EQ(Described(avif.colour), "0 ICC bytes, nclx 2/2/6 full");
+}
+
+// libheif refuses to describe colour primaries that no standard has (the
+// fuzzer's 56834 here) yet makes the description: it is freed (the leak
+// check of the sanitizer build fails otherwise) and the file reads as untagged.
+TEST(HeifColour, PrimariesOutOfRangeReadAsNoDescription) {
+  const Bytes avif = MakeHeif({.name = "avif", .avif = true});
+  Bytes outOfRange = avif;
+  const std::string box = "colrnclx";
+  const auto at = std::search(outOfRange.begin(), outOfRange.end(), box.begin(), box.end());
+  ASSERT_NE(at, outOfRange.end());
+  at[8] = 0xDE;  // colour primaries, big-endian
+  at[9] = 0x02;
+
+  const DecodedPicture decoded = DecodeHeif(outOfRange, DecodeMemoryBudget());
+
+  EXPECT_EQ(Described(decoded.colour), "0 ICC bytes");
+  EXPECT_EQ(Difference(RgbOf(decoded.picture), RgbOf(DecodePicture(avif, kTrueColour))), "");
 }
 
 }  // namespace
