@@ -45,6 +45,13 @@ if [ -z "$(ls -A "$corpus")" ]; then
   done
   cjpeg -grayscale "$work/in.pgm" >"$work/grey.jpg"
   seed "$work/grey.jpg" cjpeg-grey.jpg
+  # Tall enough (512 rows and more) for the converter to decode in two parts.
+  ppmpat -camo -randomseed=11 37 600 >"$work/tall.ppm"
+  for options in "" "-restart 2"; do
+    # shellcheck disable=SC2086
+    cjpeg $options "$work/tall.ppm" >"$work/tall.jpg"
+    seed "$work/tall.jpg" "cjpeg-tall${options// /_}.jpg"
+  done
   # An EXIF segment with orientation 6 (big-endian TIFF, one entry) after the start of image.
   { head -c 2 "$work/grey.jpg"
     printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
