@@ -336,7 +336,19 @@ int JpegDecompressor::RowsPerBlockRow() const {
   return state_->info.max_v_samp_factor * DCTSIZE;
 }
 
+int JpegDecompressor::RowsDone() const {
+  return static_cast<int>(state_->info.output_scanline);
+}
+
 void JpegDecompressor::Finish() {
+  // The last row is read, not skipped: libjpeg takes a skip to the end as the
+  // end of the data, and would not read the markers after it as a load does.
+  if (RowsDone() < Height()) {
+    SkipRows(Height() - 1 - RowsDone());
+    std::vector<std::uint8_t> lastRow(3 * static_cast<std::size_t>(Width()));
+    std::uint8_t* const row[] = {lastRow.data()};
+    ReadRows(row);
+  }
   if (!state_->FinishDecompress()) {
     state_->ThrowDecodeError();
   }

@@ -42,7 +42,11 @@ class JpegDecompressor {
   // come out exactly as if these had been read.
   void SkipRows(int count);
 
-  // Reads what is left of the file after the last row.
+  // The rows decoded or passed over so far: the next row comes out as row RowsDone().
+  int RowsDone() const;
+
+  // Reads what is left of the file: the rows not yet decoded, passed over as
+  // far as they can be, and whatever follows the last row.
   void Finish();
 
   // Whether every row comes out the same however many rows before it were

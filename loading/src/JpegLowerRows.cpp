@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "JpegDecompressor.h"
 
@@ -69,42 +68,24 @@ void JpegLowerRows::Decode() {
   };
   std::exception_ptr error;
   try {
-    const int height = decompressor_->Height();
-    const int count = RowCount(height, step_, first_);
-    int decoded = 0;  // rows of the picture decoded or passed over
-    const auto decodeInto = [&](int y, std::uint8_t* row) {
-      while (decoded < y) {
-        const int passed = std::min(y - decoded, kRowsPassedAtOnce);
-        decompressor_->SkipRows(passed);
-        decoded += passed;
-        if (stopping()) {
-          return false;
-        }
-      }
-      std::uint8_t* const rows[] = {row};
-      decompressor_->ReadRows(rows);
-      decoded = y + 1;
-      return true;
-    };
+    const int count = RowCount(decompressor_->Height(), step_, first_);
     for (int index = 0; index < count; ++index) {
-      if (stopping() || !decodeInto(first_ + index * step_, rows_.Row(index))) {
+      const int y = first_ + index * step_;
+      while (decompressor_->RowsDone() < y && !stopping()) {
+        decompressor_->SkipRows(std::min(y - decompressor_->RowsDone(), kRowsPassedAtOnce));
+      }
+      if (stopping()) {
         return;
       }
+      std::uint8_t* const row[] = {rows_.Row(index)};
+      decompressor_->ReadRows(row);
       {
         std::lock_guard lock(mutex_);
         rowsReady_ = index + 1;
       }
       rowReady_.notify_one();
     }
-    // The last row is read, not passed over: libjpeg takes a skip to the end
-    // as the end of the data and would not read the markers after it.
-    if (decoded < height) {
-      std::vector<std::uint8_t> last(rows_.RowBytes());
-      if (!decodeInto(height - 1, last.data())) {
-        return;
-      }
-    }
-    decompressor_->Finish();
+    decompressor_->Finish();  // reads to the end of the file, as a whole stream does
   } catch (...) {
     error = std::current_exception();
   }

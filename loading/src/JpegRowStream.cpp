@@ -53,7 +53,7 @@ const ColourDescription& JpegRowStream::Colour() const {
 }
 
 void JpegRowStream::Expect(RowSelection wanted) {
-  if (secondCore_ != SecondCore::Used || DecodesInTwoParts() || rowsDecoded_ > 0 ||
+  if (secondCore_ != SecondCore::Used || DecodesInTwoParts() || decompressor_->RowsDone() > 0 ||
       Height() < kLeastRowsToSplit || !decompressor_->RowsStandAlone()) {
     return;
   }
@@ -91,20 +91,16 @@ void JpegRowStream::Finish() {
     lowerPart_->Finish();  // the lower part reads the file to its end
     return;
   }
-  // The last row is read, not skipped: libjpeg takes a skip to the end as the
-  // end of the data, and would not read the markers after it as a load does.
-  DecodeThrough(Height() - 1);
   decompressor_->Finish();
 }
 
 void JpegRowStream::DecodeThrough(int y) {
-  if (rowsDecoded_ > y) {
+  if (decompressor_->RowsDone() > y) {
     return;
   }
-  decompressor_->SkipRows(y - rowsDecoded_);
+  decompressor_->SkipRows(y - decompressor_->RowsDone());
   std::uint8_t* const row[] = {row_.Row(0)};
   decompressor_->ReadRows(row);
-  rowsDecoded_ = y + 1;
 }
 
 }  // namespace mosaiku

@@ -60,7 +60,6 @@ class JpegRowStream final : public RowSource {
   const SecondCore secondCore_;
   std::unique_ptr<JpegDecompressor> decompressor_;
   Picture row_;
-  int rowsDecoded_ = 0;
   std::unique_ptr<JpegLowerRows> lowerPart_;  // the rows from lowerStart_ on, when split
   int lowerStart_ = 0;
 };
