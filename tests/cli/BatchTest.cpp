@@ -221,10 +221,11 @@ TEST_P(BatchInterrupted, LeavesOnlyWholePages) {
   }
   const fs::path pages = folder_ / "pages";
 
-  const ProgramRun run = RunProgramAndSignal(kConverter, arguments, folder_, GetParam(), [&] {
-    std::error_code noFolderYet;
-    return fs::directory_iterator(pages, noFolderYet) != fs::directory_iterator();
-  });
+  const ProgramRun run =
+      RunProgramAndSignal(kConverter, arguments, folder_, GetParam(), [&](pid_t) {
+        std::error_code noFolderYet;
+        return fs::directory_iterator(pages, noFolderYet) != fs::directory_iterator();
+      });
 
   EXPECT_EQ(run.endedBySignal, GetParam()) << run.err;
   EXPECT_EQ(run.err, "");

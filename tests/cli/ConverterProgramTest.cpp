@@ -1,10 +1,7 @@
 // The built mosaiku-convert, run as a script would run it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +20,6 @@
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/PictureLoader.h"
 
-extern char** environ;
-
 namespace mosaiku {
 namespace {
 
@@ -42,6 +37,7 @@ using testing_support::ProgramRun;
 using testing_support::RgbSpace;
 using testing_support::RunAs;
 using testing_support::RunProgram;
+using testing_support::RunProgramAndSignal;
 using testing_support::WithBadCrc;
 using testing_support::WithChunkBeforeHeader;
 using testing_support::WithDeclaredHeifSize;
@@ -580,46 +576,20 @@ TEST_F(ConverterProgram, HelpAndVersionFailWhenTheirOutputCannotBeWritten) {
   }
 }
 
-// The converter started without waiting for it, its output thrown away.
-pid_t StartConverter(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{kConverter.string()};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = -1;
-  const int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? child : -1;
-}
-
-// Waits until the process holds a new file open beside `page`: the page it is
-// writing, named or not. False when it ended first.
-bool WaitUntilWritingBeside(pid_t process, const fs::path& page) {
+// Whether the process holds a file open beside `page`: the page it is
+// writing, named or not.
+bool IsWritingBeside(pid_t process, const fs::path& page) {
   const fs::path descriptors = fs::path("/proc") / std::to_string(process) / "fd";
   const std::string inFolder = page.parent_path().string() + "/";
-  for (;;) {
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
-      std::error_code gone;
-      const fs::path file = fs::read_symlink(entry.path(), gone);
-      if (file.string().starts_with(inFolder) && file != page) {
-        return true;
-      }
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
+    std::error_code gone;
+    const fs::path file = fs::read_symlink(entry.path(), gone);
+    if (file.string().starts_with(inFolder) && file != page) {
+      return true;
     }
-    int status = 0;
-    if (error || ::waitpid(process, &status, WNOHANG) != 0) {
-      return false;
-    }
-    ::usleep(1000);
   }
+  return false;
 }
 
 std::vector<std::string> NamesIn(const fs::path& folder) {
@@ -644,17 +614,13 @@ TEST_P(ConverterInterrupted, LeavesThePreviousPageAndNoTemporaryFile) {
   const fs::path page = pages / "Photo.html";
   WriteFile(page, std::string("the previous page\r\n"));
 
-  const pid_t converter =
-      StartConverter({"-q", "-o", page.string(), (folder_ / "large.jpg").string()});
-  ASSERT_GT(converter, 0);
-  const bool writing = WaitUntilWritingBeside(converter, page);
-  ::kill(converter, signalNumber);
-  int status = 0;
-  ::waitpid(converter, &status, 0);
+  bool writing = false;
+  const ProgramRun run = RunProgramAndSignal(
+      kConverter, {"-q", "-o", page.string(), (folder_ / "large.jpg").string()}, folder_,
+      signalNumber, [&](pid_t converter) { return writing = IsWritingBeside(converter, page); });
 
   ASSERT_TRUE(writing) << "the converter ended before it wrote";
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the converter finished before the signal";
-  EXPECT_EQ(WTERMSIG(status), signalNumber);
+  ASSERT_EQ(run.endedBySignal, signalNumber) << "the converter finished before the signal";
   EXPECT_EQ(NamesIn(pages), std::vector<std::string>{"Photo.html"});
   EXPECT_EQ(ReadAll(page), "the previous page\r\n");
 }

@@ -119,7 +119,7 @@ constexpr int kPrivilegesNotDropped = 126;
 }
 
 // Waits for the child; while it runs, sends it `signal` once `ready` says so.
-int WaitFor(pid_t child, int signal, const std::function<bool()>& ready) {
+int WaitFor(pid_t child, int signal, const std::function<bool(pid_t)>& ready) {
   int status = 0;
   bool sent = !ready;
   for (;;) {
@@ -130,7 +130,7 @@ int WaitFor(pid_t child, int signal, const std::function<bool()>& ready) {
     if (ended < 0 && errno != EINTR) {
       throw std::runtime_error("waitpid failed");
     }
-    if (!sent && ready()) {
+    if (!sent && ready(child)) {
       ::kill(child, signal);
       sent = true;
     } else if (!sent) {
@@ -141,7 +141,7 @@ int WaitFor(pid_t child, int signal, const std::function<bool()>& ready) {
 
 ProgramRun Run(const fs::path& program, const std::vector<std::string>& arguments,
                const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs, int signal,
-               const std::function<bool()>& ready) {
+               const std::function<bool(pid_t)>& ready) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
   const ProgramFile programFile(program);
@@ -185,7 +185,7 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
 
 ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::string>& arguments,
                                const fs::path& workingFolder, int signal,
-                               const std::function<bool()>& ready) {
+                               const std::function<bool(pid_t)>& ready) {
   return Run(program, arguments, workingFolder, {}, RunAs::Me, signal, ready);
 }
 

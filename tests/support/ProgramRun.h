@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,11 +30,11 @@ ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::filesystem::path& stdoutPath = {}, RunAs runAs = RunAs::Me);
 
 // Runs `program` as RunProgram does, and sends it `signal` as soon as `ready`
-// answers true (asked every few milliseconds while the program runs).
+// answers true for its process id (asked every few milliseconds while it runs).
 ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& workingFolder, int signal,
-                               const std::function<bool()>& ready);
+                               const std::function<bool(pid_t)>& ready);
 
 // True where file permissions stop nothing: the suite runs as root.
 bool PermissionsStopNothing();
