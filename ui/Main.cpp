@@ -23,6 +23,7 @@
 #include "StartupPicture.h"
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/PageFacts.h"
 #include "mosaiku/loading/PictureLoader.h"
 
 namespace mosaiku::ui {
@@ -217,11 +218,16 @@ void TMainFrm::btConvertToHtmlClick() {
     return;
   }
   // The page may have gone to the documents folder: the question says where.
+  // A reflexive Enter must not send a browser into minutes of drawing: after a
+  // large page Enter answers No.
+  const Picture& picture = Image1->CurrentPicture();
+  const DefaultAnswer enterAnswers =
+      FactsOfPage(picture.Width(), picture.Height(), settings).IsLarge() ? DefaultAnswer::No
+                                                                         : DefaultAnswer::Yes;
   if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
                          QStringLiteral("Are you want to Browser Photo.htm?\n") + path +
-                             LargePageLine(Image1->CurrentPicture().Width(),
-                                           Image1->CurrentPicture().Height(), settings),
-                         DefaultAnswer::Yes)) {
+                             LargePageLine(picture.Width(), picture.Height(), settings),
+                         enterAnswers)) {
     OpenInShell(platform_, path);
   }
 }

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QSpacerItem>
+#include <QWindow>
 
 namespace mosaiku::ui {
 namespace {
@@ -12,6 +13,21 @@ namespace {
 // (close, and often minimise and maximise), each some 20 pixels wide with
 // padding. Rather too wide than cut.
 constexpr int kTitleBarFurniture = 150;
+
+// A box centres itself on its owner. An owner not yet on screen (the window
+// in its show event, before the window manager has placed it) has no place to
+// centre on, and the box would land in the screen's corner: such a box has no
+// owner and centres on the screen, as the window will.
+QWidget* OwnerOnScreen(QWidget* owner) {
+  if (owner == nullptr) {
+    owner = QApplication::activeWindow();
+  }
+  if (owner == nullptr) {
+    return nullptr;
+  }
+  const QWindow* window = owner->window()->windowHandle();
+  return window != nullptr && window->isExposed() ? owner : nullptr;
+}
 
 }  // namespace
 
@@ -22,8 +38,7 @@ int CaptionRoomWidth(const QString& caption) {
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* owner, QMessageBox::Icon icon,
                                               const QString& caption, const QString& text,
                                               QMessageBox::StandardButtons buttons) {
-  auto box = std::make_unique<QMessageBox>(icon, caption, QString(), buttons,
-                                           owner != nullptr ? owner : QApplication::activeWindow());
+  auto box = std::make_unique<QMessageBox>(icon, caption, QString(), buttons, OwnerOnScreen(owner));
   box->setTextFormat(Qt::PlainText);
   box->setText(text);
   // A message box sizes itself to its layout's minimum when shown, so the

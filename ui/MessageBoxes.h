@@ -11,7 +11,8 @@ namespace mosaiku::ui {
 // A modal box as every box of the program shows it: its text as plain text, so
 // a file named "<b>x</b>.jpg" shows those very characters, and at least as
 // wide as its caption needs to show whole in a title bar beside the window
-// manager's buttons. A box without an owner belongs to the active window.
+// manager's buttons. A box without an owner belongs to the active window; a
+// box whose owner is not on screen yet stands alone, centred on the screen.
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* owner, QMessageBox::Icon icon,
                                               const QString& caption, const QString& text,
                                               QMessageBox::StandardButtons buttons);

@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include "MessageBoxes.h"
@@ -58,6 +60,35 @@ class DesktopBoxesTest : public QObject {
     auto box = CreateMessageBox(nullptr, QMessageBox::Critical, caption, longText, QMessageBox::Ok);
     box->show();
     QVERIFY(box->width() < 1200);
+  }
+
+  // The donation prompt comes while the window is being shown, before it is
+  // on screen: the box stands alone, centred on the screen, not on a window
+  // that has no place yet. Once the window is on screen, boxes centre on it.
+  void boxesCentreOnTheScreenUntilTheirOwnerIsShown() {
+    QWidget owner;
+    owner.resize(576, 305);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.move(screen.topLeft() + QPoint(5, 5));
+    const auto shown = [&] {
+      auto box = CreateMessageBox(&owner, QMessageBox::NoIcon, QStringLiteral("Brownser?"),
+                                  QStringLiteral("Are you want to Browser Photo.htm?"),
+                                  QMessageBox::Yes | QMessageBox::No);
+      box->show();
+      return box;
+    };
+
+    const auto early = shown();
+    QCOMPARE(early->parentWidget(), nullptr);
+    QVERIFY2((early->geometry().center() - screen.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box at %1,%2").arg(early->x()).arg(early->y())));
+    early->hide();
+
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    const auto later = shown();
+    QCOMPARE(later->parentWidget(), &owner);
+    QVERIFY((later->geometry().center() - owner.geometry().center()).manhattanLength() <= 2);
   }
 
   // With Qt's translations for Chinese, the standard buttons speak Chinese

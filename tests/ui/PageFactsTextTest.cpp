@@ -7,6 +7,7 @@
 #include "TestImages.h"
 
 using mosaiku::TableSettings;
+using mosaiku::ui::DefaultAnswer;
 using mosaiku::ui::LargePageLine;
 using mosaiku::ui::PageFactsToolTip;
 using mosaiku::ui::TMainFrm;
@@ -90,8 +91,8 @@ class PageFactsTextTest : public QObject {
              PageFactsToolTip(401, 250, {.CellSize = 4, .Spacing = 3, .Padding = 2}));
   }
 
-  // The question after a large page carries the line beneath the path; a
-  // small page's question is as before.
+  // The question after a large page carries the line beneath the path and
+  // has No as its default button; a small page's question is as before.
   void questionAfterTheExport() {
     QTemporaryDir folder;
     const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
@@ -114,6 +115,9 @@ class PageFactsTextTest : public QObject {
         start + QStringLiteral("\nThe page has 100,250 cells (3.7 MB): browsers take minutes to "
                                "draw more than about 100,000. Cell size 2 gives 25,125."));
     QCOMPARE(platform.questions[1].text, start);
+    // Enter answers No after a large page, Yes after a small one.
+    QCOMPARE(platform.questions[0].defaultAnswer, DefaultAnswer::No);
+    QCOMPARE(platform.questions[1].defaultAnswer, DefaultAnswer::Yes);
     QVERIFY(platform.messages.empty());
   }
 };
