@@ -52,6 +52,23 @@ if [ -z "$(ls -A "$corpus")" ]; then
     cjpeg $options "$work/tall.ppm" >"$work/tall.jpg"
     seed "$work/tall.jpg" "cjpeg-tall${options// /_}.jpg"
   done
+  # Pictures 1 to 4 pixels across of random colours, with vertical subsampling
+  # (4:2:0, 4:1:0): libjpeg upsamples their chroma, 2 samples wide or less,
+  # without smoothing and passes over their rows its own way. The 3 x 600 one
+  # is also decoded in two parts.
+  for size in "1 37" "2 41" "3 40" "4 33" "3 600"; do
+    read -r width height <<<"$size"
+    for channel in 1 2 3; do
+      pgmnoise -randomseed="$((width * 7 + height + channel))" "$width" "$height" \
+        >"$work/noise$channel.pgm"
+    done
+    rgb3toppm "$work/noise1.pgm" "$work/noise2.pgm" "$work/noise3.pgm" >"$work/narrow.ppm"
+    for options in "" "-sample 4x2" "-progressive" "-restart 1"; do
+      # shellcheck disable=SC2086
+      cjpeg $options "$work/narrow.ppm" >"$work/narrow.jpg"
+      seed "$work/narrow.jpg" "cjpeg-narrow-${width}x${height}${options// /_}.jpg"
+    done
+  done
   # An EXIF segment with orientation 6 (big-endian TIFF, one entry) after the start of image.
   { head -c 2 "$work/grey.jpg"
     printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'

@@ -4,10 +4,13 @@
 #include "HeifDecoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "HeifGrid.h"
 #include "HeifLibrary.h"
 #include "MemoryRule.h"
 #include "OverWhite.h"
@@ -103,6 +106,42 @@ Layout LayoutOf(const heif_image_handle* handle) {
   return layout;
 }
 
+// libheif 1.15 makes a grid's picture at the size the grid declares and lays
+// the tiles into it, leaving black whatever they do not cover: a few bytes
+// declaring 30000 x 30000 pixels over one small tile cost seconds and
+// gigabytes. So the tiles must be as many as the grid's cells, of one size,
+// and cover the declared size; and the memory rule counts every tile, since
+// the whole of each is decoded, before libheif decodes anything.
+void RequireTilesCoverTheGrid(const HeifGrid& grid, const Layout& layout,
+                              std::size_t memoryBudget) {
+  const std::string declared = std::to_string(grid.width) + " x " + std::to_string(grid.height);
+  const std::size_t cells = std::size_t(grid.rows) * std::size_t(grid.columns);
+  if (grid.tiles.size() != cells) {
+    throw HeifError("the grid has " + std::to_string(grid.rows) + " x " +
+                    std::to_string(grid.columns) + " cells but names " +
+                    std::to_string(grid.tiles.size()) + " tiles");
+  }
+  const HeifGrid::Tile tile = grid.tiles.front();
+  for (const HeifGrid::Tile& other : grid.tiles) {
+    if (other.width != tile.width || other.height != tile.height || tile.width == 0 ||
+        tile.height == 0) {
+      throw HeifError("the tiles of the grid are not all of one declared size");
+    }
+  }
+  const std::uint64_t tiledWidth = std::uint64_t(grid.columns) * tile.width;
+  const std::uint64_t tiledHeight = std::uint64_t(grid.rows) * tile.height;
+  if (tiledWidth < grid.width || tiledHeight < grid.height) {
+    throw HeifError("a grid of " + std::to_string(grid.rows) + " x " +
+                    std::to_string(grid.columns) + " tiles of " + std::to_string(tile.width) +
+                    " x " + std::to_string(tile.height) + " pixels does not cover the " + declared +
+                    " it declares");
+  }
+  // Up to 256 tiles of up to 2^32 - 1 pixels a side: the product could overflow.
+  if (tiledWidth > memoryBudget / layout.BytesPerPixel() / tiledHeight) {
+    throw PictureTooLarge(grid.width, grid.height);
+  }
+}
+
 ColourDescription ColourOf(const heif_image_handle* handle) {
   ColourDescription colour;
   const std::size_t iccBytes = Libheif().image_handle_get_raw_color_profile_size(handle);
@@ -186,6 +225,9 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memor
   const Handle handle = PrimaryImage(context.get());
   const Layout layout = LayoutOf(handle.get());
   RequireMemoryFor(layout.width, layout.height, layout.BytesPerPixel(), memoryBudget);
+  if (const std::optional<HeifGrid> grid = PrimaryGridOf(bytes)) {
+    RequireTilesCoverTheGrid(*grid, layout, memoryBudget);
+  }
   ColourDescription colour = ColourOf(handle.get());
   const Image image = DecodeImage(handle.get(), layout);
   CheckDecodedSize(image.get(), layout);

@@ -316,15 +316,36 @@ void JpegDecompressor::SkipRows(int count) {
   // leaves the quantiser out: the rows after a skip would change. Palette
   // output is read and dropped instead.
   if (state_->info.quantize_colors) {
-    std::vector<std::uint8_t> dropped(static_cast<std::size_t>(Width()));
-    std::uint8_t* const row[] = {dropped.data()};
-    for (int skipped = 0; skipped < count; ++skipped) {
-      ReadRows(row);
-    }
+    ReadAndDrop(count);
     return;
   }
-  if (!state_->SkipScanlines(static_cast<JDIMENSION>(count))) {
+  // libjpeg hands out rows in groups of max_v_samp_factor, made together by
+  // its upsampler. Where the upsampler needs no context rows (box upsampling:
+  // a 4:2:0 picture of at most 4 pixels across, whose chroma is 2 samples
+  // wide or less, and layouts such as 4:1:0 or every component sampled 2 x 2),
+  // jpeg_skip_scanlines (libjpeg-turbo 2.1's jdapistd.c) moves within a block
+  // row by whole groups and takes the skip to start at a group's first row;
+  // started inside a group, the next row it gives is the rest of the old
+  // group, not the row asked for. So the rest of the group is read first, and
+  // libjpeg skips only from a group's start, where every upsampler's state is
+  // clean. It costs at most 3 rows a skip, and none where libjpeg reads
+  // within the block row anyway (smooth upsampling, which needs context rows).
+  const int rowsInGroup = state_->info.max_v_samp_factor;
+  const int restOfGroup = std::min(count, (rowsInGroup - RowsDone() % rowsInGroup) % rowsInGroup);
+  if (restOfGroup > 0) {
+    ReadAndDrop(restOfGroup);
+    count -= restOfGroup;
+  }
+  if (count > 0 && !state_->SkipScanlines(static_cast<JDIMENSION>(count))) {
     state_->ThrowDecodeError();
+  }
+}
+
+void JpegDecompressor::ReadAndDrop(int count) {
+  std::vector<std::uint8_t> dropped(3 * static_cast<std::size_t>(Width()));
+  std::uint8_t* const row[] = {dropped.data()};
+  for (int read = 0; read < count; ++read) {
+    ReadRows(row);
   }
 }
 

@@ -57,6 +57,9 @@ class JpegDecompressor {
   int RowsPerBlockRow() const;
 
  private:
+  // Decodes the next `count` rows into a row that nobody reads.
+  void ReadAndDrop(int count);
+
   struct State;
   std::unique_ptr<State> state_;
 };

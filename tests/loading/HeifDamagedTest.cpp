@@ -19,6 +19,7 @@ namespace {
 
 using testing_support::HeifFixture;
 using testing_support::MakeHeif;
+using testing_support::MakeHeifGrid;
 using testing_support::OutcomeOf;
 using testing_support::WithDeclaredHeifSize;
 using testing_support::WithGarbledCodedData;
@@ -91,6 +92,39 @@ TEST(DeclaredHeifSize, OtherThanTheCodedPictureIsDamage) {
             "HEIF error: the picture is 64 x 64 pixels, not the 5 x 5 its header declares");
   EXPECT_EQ(OutcomeOf(WithDeclaredHeifSize(heif, 0, 0)),
             "HEIF error: the header declares a picture of 0 x 0 pixels");
+}
+
+// A grid declares its size apart from its tiles': a few hundred bytes may
+// declare 30000 x 30000 pixels over one small tile, which libheif would lay
+// into a picture of that size, black but for the tile. Such a grid is refused
+// before anything is decoded, however large the budget.
+TEST(HostileHeifGrid, WhoseTilesDoNotCoverItIsRefused) {
+  constexpr std::size_t kAnyBudget = std::size_t{1} << 42;
+  EXPECT_EQ(OutcomeOf(MakeHeifGrid({.width = 30000, .height = 30000}), kAnyBudget),
+            "HEIF error: a grid of 1 x 1 tiles of 64 x 64 pixels does not cover the 30000 x "
+            "30000 it declares");
+  EXPECT_EQ(OutcomeOf(MakeHeifGrid({.width = 20000, .height = 20000}), kAnyBudget),
+            "HEIF error: a grid of 1 x 1 tiles of 64 x 64 pixels does not cover the 20000 x "
+            "20000 it declares");
+  // One row of pixels short.
+  EXPECT_EQ(OutcomeOf(MakeHeifGrid({.rows = 2, .columns = 2, .width = 128, .height = 129})),
+            "HEIF error: a grid of 2 x 2 tiles of 64 x 64 pixels does not cover the 128 x 129 "
+            "it declares");
+  EXPECT_EQ(OutcomeOf(MakeHeifGrid(
+                {.rows = 2, .columns = 2, .width = 100, .height = 100, .tilesNamed = 3})),
+            "HEIF error: the grid has 2 x 2 cells but names 3 tiles");
+}
+
+// The memory rule weighs the tiles libheif will decode, not the size the
+// grid's `ispe` box claims.
+TEST(HostileHeifGrid, IsWeighedByItsTiles) {
+  const Bytes grid = MakeHeifGrid(
+      {.rows = 2, .columns = 2, .width = 128, .height = 128, .ispeWidth = 16, .ispeHeight = 16});
+  constexpr std::size_t kBudgetOfTheClaim = 100'000;  // 16 x 16 pixels fit, 128 x 128 do not
+  EXPECT_EQ(OutcomeOf(grid, kBudgetOfTheClaim),
+            "Not enough memory for a picture of 128 x 128 pixels");
+  EXPECT_EQ(OutcomeOf(grid),
+            "HEIF error: the picture is 128 x 128 pixels, not the 16 x 16 its header declares");
 }
 
 Bytes FileType(std::string_view majorBrand, std::initializer_list<std::string_view> compatible,

@@ -101,6 +101,25 @@ std::string Described(const ColourDescription& colour) {
 }
 
 // The decoder hands over what the colr boxes say, untouched.
+// A phone stores its photo as a grid of tiles (512 x 512 pixels), cut to the
+// photo's size on the right and at the bottom.
+TEST(HeifGrid, IsItsTilesSideBySideCutToTheDeclaredSize) {
+  using testing_support::kGridTileSide;
+  const Picture tile =
+      DecodePicture(CodeHeif({.width = kGridTileSide, .height = kGridTileSide}), kTrueColour);
+  const Picture grid = DecodePicture(
+      testing_support::MakeHeifGrid({.rows = 2, .columns = 3, .width = 150, .height = 100}),
+      kTrueColour);
+  ASSERT_EQ(grid.Width(), 150);
+  ASSERT_EQ(grid.Height(), 100);
+  for (int y = 0; y < grid.Height(); ++y) {
+    for (int x = 0; x < grid.Width(); ++x) {
+      ASSERT_EQ(grid.Pixel(x, y), tile.Pixel(x % kGridTileSide, y % kGridTileSide))
+          << x << ", " << y;
+    }
+  }
+}
+
 TEST(HeifColour, IsHandedOverAsTheFileStoresIt) {
   const Bytes icc = ArbitraryBytes(300);
   const NclxColour displayP3{

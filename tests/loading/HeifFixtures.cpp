@@ -128,7 +128,162 @@ void WriteBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uin
   }
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+void Append(Bytes& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void AppendBigEndian(Bytes& out, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) {
+    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+}
+
+Bytes BoxOf(std::string_view type, const Bytes& body) {
+  Bytes box;
+  AppendBigEndian(box, 8 + body.size(), 4);
+  Append(box, type);
+  box.insert(box.end(), body.begin(), body.end());
+  return box;
+}
+
+Bytes FullBoxOf(std::string_view type, int version, std::uint32_t flags, const Bytes& body) {
+  Bytes withHeader;
+  AppendBigEndian(withHeader, std::uint32_t(version) << 24 | flags, 4);
+  withHeader.insert(withHeader.end(), body.begin(), body.end());
+  return BoxOf(type, withHeader);
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+  Bytes joined;
+  for (const Bytes& part : parts) {
+    joined.insert(joined.end(), part.begin(), part.end());
+  }
+  return joined;
+}
+
+// The body of the first box of `type` found anywhere in `file`, with its header.
+Bytes FoundBox(const Bytes& file, std::string_view type) {
+  for (std::size_t at = 4; at + 4 <= file.size(); ++at) {
+    if (std::equal(type.begin(), type.end(), file.begin() + long(at))) {
+      const std::size_t size = ReadBigEndian32(file, at - 4);
+      if (size >= 8 && at - 4 + size <= file.size()) {
+        return Bytes(file.begin() + long(at - 4), file.begin() + long(at - 4 + size));
+      }
+    }
+  }
+  throw std::runtime_error("no " + std::string(type) + " box");
+}
+
+Bytes SizeProperty(std::uint32_t width, std::uint32_t height) {
+  Bytes body;
+  AppendBigEndian(body, width, 4);
+  AppendBigEndian(body, height, 4);
+  return FullBoxOf("ispe", 0, 0, body);
+}
+
+Bytes ItemEntry(std::uint32_t id, std::string_view type, bool hidden) {
+  Bytes body;
+  AppendBigEndian(body, id, 2);
+  AppendBigEndian(body, 0, 2);  // item_protection_index
+  Append(body, type);
+  body.push_back(0);  // an empty name
+  return FullBoxOf("infe", 2, hidden ? 1 : 0, body);
+}
+
+// The boxes of the grid picture, its coded tiles at `tileOffset` in the file.
+Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
+               std::size_t tileOffset, std::size_t tileBytes) {
+  constexpr std::uint32_t kGridItem = 1;
+  const int tiles = grid.rows * grid.columns;
+  const int named = grid.tilesNamed < 0 ? tiles : grid.tilesNamed;
+
+  Bytes handler(4, 0);
+  Append(handler, "pict");
+  handler.insert(handler.end(), 13, 0);  // reserved, and an empty name
+  Bytes primary;
+  AppendBigEndian(primary, kGridItem, 2);
+
+  Bytes items;
+  AppendBigEndian(items, 1 + tiles, 2);
+  const Bytes gridEntry = ItemEntry(kGridItem, "grid", false);
+  items.insert(items.end(), gridEntry.begin(), gridEntry.end());
+  for (int tile = 0; tile < tiles; ++tile) {
+    const Bytes entry = ItemEntry(kGridItem + 1 + std::uint32_t(tile), "hvc1", true);
+    items.insert(items.end(), entry.begin(), entry.end());
+  }
+
+  Bytes derived;
+  AppendBigEndian(derived, kGridItem, 2);
+  AppendBigEndian(derived, std::uint32_t(named), 2);
+  for (int tile = 0; tile < named; ++tile) {
+    AppendBigEndian(derived, kGridItem + 1 + std::uint32_t(tile % tiles), 2);
+  }
+
+  // Properties: 1 the decoder's configuration, 2 the tile's size, 3 the grid's.
+  const Bytes properties =
+      BoxOf("ipco", Joined({decoderConfiguration, SizeProperty(kGridTileSide, kGridTileSide),
+                            SizeProperty(grid.ispeWidth ? grid.ispeWidth : grid.width,
+                                         grid.ispeHeight ? grid.ispeHeight : grid.height)}));
+  Bytes associations;
+  AppendBigEndian(associations, 1 + tiles, 4);
+  AppendBigEndian(associations, kGridItem, 2);
+  associations.insert(associations.end(), {1, 3});
+  for (int tile = 0; tile < tiles; ++tile) {
+    AppendBigEndian(associations, kGridItem + 1 + std::uint32_t(tile), 2);
+    associations.insert(associations.end(), {2, 0x81, 2});  // the configuration is essential
+  }
+
+  // Version 1, offsets and lengths of 4 bytes; the grid's description in `idat`.
+  const bool wide = grid.width > 0xFFFF || grid.height > 0xFFFF;
+  Bytes description = {0, static_cast<std::uint8_t>(wide ? 1 : 0),
+                       static_cast<std::uint8_t>(grid.rows - 1),
+                       static_cast<std::uint8_t>(grid.columns - 1)};
+  AppendBigEndian(description, grid.width, wide ? 4 : 2);
+  AppendBigEndian(description, grid.height, wide ? 4 : 2);
+  Bytes locations = {0x44, 0x00};
+  AppendBigEndian(locations, 1 + tiles, 2);
+  const auto locate = [&](std::uint32_t item, int method, std::size_t offset, std::size_t length) {
+    AppendBigEndian(locations, item, 2);
+    AppendBigEndian(locations, std::uint32_t(method), 2);
+    AppendBigEndian(locations, 0, 2);  // data_reference_index: this file
+    AppendBigEndian(locations, 1, 2);  // one extent
+    AppendBigEndian(locations, offset, 4);
+    AppendBigEndian(locations, length, 4);
+  };
+  locate(kGridItem, 1, 0, description.size());
+  for (int tile = 0; tile < tiles; ++tile) {
+    locate(kGridItem + 1 + std::uint32_t(tile), 0, tileOffset, tileBytes);
+  }
+
+  return FullBoxOf(
+      "meta", 0, 0,
+      Joined({FullBoxOf("hdlr", 0, 0, handler), FullBoxOf("pitm", 0, 0, primary),
+              FullBoxOf("iinf", 0, 0, items), FullBoxOf("iref", 0, 0, BoxOf("dimg", derived)),
+              BoxOf("iprp", Joined({properties, FullBoxOf("ipma", 0, 0, associations)})),
+              FullBoxOf("iloc", 1, 0, locations), BoxOf("idat", description)}));
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
+  const Bytes tile = CodeHeif({.width = kGridTileSide, .height = kGridTileSide});
+  const Bytes configuration = FoundBox(tile, "hvcC");
+  const Bytes coded = FoundBox(tile, "mdat");
+  const Bytes tileData(coded.begin() + 8, coded.end());
+
+  Bytes fileType;
+  Append(fileType, "heic");
+  AppendBigEndian(fileType, 0, 4);
+  Append(fileType, "mif1heic");
+  const Bytes header = BoxOf("ftyp", fileType);
+  // The meta box's size does not depend on where the tiles are.
+  const std::size_t metaBytes = GridMeta(grid, configuration, 0, tileData.size()).size();
+  const std::size_t tileOffset = header.size() + metaBytes + 8;
+  return Joined({header, GridMeta(grid, configuration, tileOffset, tileData.size()),
+                 BoxOf("mdat", tileData)});
+}
 
 std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture) {
   const WorkFolder folder;

@@ -42,6 +42,24 @@ struct CodedHeif {
 
 std::vector<std::uint8_t> CodeHeif(const CodedHeif& coded);
 
+// A grid picture written box by box, as phones store their photos (heif-enc
+// writes none): rows x columns tiles, each an item of its own holding the
+// same 64 x 64 picture that CodeHeif codes, cut on the right and at the
+// bottom to the size the grid declares. The grid's `ispe` box declares that
+// size too unless told otherwise.
+struct HeifGridFixture {
+  int rows = 1;
+  int columns = 1;
+  std::uint32_t width = 64;  // the grid's declared size
+  std::uint32_t height = 64;
+  int tilesNamed = -1;          // how many tiles the grid names; below 0, one per cell
+  std::uint32_t ispeWidth = 0;  // the grid's `ispe` box; 0 x 0: the declared size
+  std::uint32_t ispeHeight = 0;
+};
+inline constexpr int kGridTileSide = 64;
+
+std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid);
+
 // The same file with every `ispe` box (a picture's declared size) declaring
 // width x height; the coded data stays that of the original picture. For a
 // file whose picture is one coded image (sides a multiple of 64), that is its

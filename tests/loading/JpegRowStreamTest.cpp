@@ -210,6 +210,82 @@ ReadOutcome ReadSampledRows(const std::vector<std::uint8_t>& jpeg, SecondCore se
   return outcome;
 }
 
+// libjpeg upsamples a picture whose chroma is at most 2 samples wide without
+// smoothing, and passes over rows of such a picture its own way; so does it
+// for layouts that never smooth (4:1:0). Every width from 1 to 17 (one to
+// three blocks across, the last one partial) at every cell size, for every
+// sampling: the sampled rows are the whole decode's. Tall pictures are also
+// decoded in two parts, the lower part passing over the upper one's rows.
+struct NarrowCase {
+  std::string name;
+  int lumaH = 1;
+  int lumaV = 1;
+  bool grey = false;
+  bool progressive = false;
+};
+
+class JpegRowStreamNarrow : public testing::TestWithParam<NarrowCase> {
+ protected:
+  std::vector<std::uint8_t> Make(int width, int height) const {
+    const NarrowCase& c = GetParam();
+    return MakeJpeg({.name = c.name,
+                     .width = width,
+                     .height = height,
+                     .stored = c.grey ? JpegFixture::Stored::Grey : JpegFixture::Stored::YCbCr,
+                     .lumaH = c.lumaH,
+                     .lumaV = c.lumaV,
+                     .progressive = c.progressive});
+  }
+
+  // The sampled rows of every cell size, against the whole decode's.
+  static void ExpectSampledRowsOfTheWholeDecode(const std::vector<std::uint8_t>& jpeg,
+                                                SecondCore secondCore) {
+    const Picture whole = DecodeJpeg(jpeg, 24);
+    for (int cellSize = 1; cellSize <= 50; ++cellSize) {
+      SCOPED_TRACE("cell size " + std::to_string(cellSize));
+      const RowSelection sampled = RowsSampledBy({.CellSize = cellSize});
+      const ReadOutcome outcome = ReadSampledRows(jpeg, secondCore, sampled);
+      ASSERT_EQ(outcome.error, "");
+      ASSERT_EQ(outcome.rows.size(), std::size_t(RowsSampledCount(whole.Height(), sampled)));
+      for (std::size_t index = 0; index < outcome.rows.size(); ++index) {
+        const int y = sampled.first + int(index) * sampled.step;
+        ASSERT_EQ(std::memcmp(outcome.rows[index].data(), whole.Row(y), whole.RowBytes()), 0)
+            << "row " << y;
+      }
+    }
+  }
+
+  static int RowsSampledCount(int height, RowSelection sampled) {
+    return sampled.first >= height ? 0 : (height - 1 - sampled.first) / sampled.step + 1;
+  }
+};
+
+TEST_P(JpegRowStreamNarrow, SampledRowsEqualTheWholeDecodeAtEveryWidthAndCellSize) {
+  for (int width = 1; width <= 17; ++width) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    ExpectSampledRowsOfTheWholeDecode(Make(width, 70), SecondCore::Unused);
+  }
+}
+
+TEST_P(JpegRowStreamNarrow, TallPicturesInTwoPartsToo) {
+  for (const int width : {1, 2, 3, 4, 5, 17}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    ExpectSampledRowsOfTheWholeDecode(Make(width, 600), SecondCore::Used);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samplings, JpegRowStreamNarrow,
+    testing::Values(NarrowCase{.name = "Sampled444"}, NarrowCase{.name = "Sampled422", .lumaH = 2},
+                    NarrowCase{.name = "Sampled420", .lumaH = 2, .lumaV = 2},
+                    NarrowCase{.name = "Sampled440", .lumaV = 2},
+                    NarrowCase{.name = "Sampled411", .lumaH = 4},
+                    NarrowCase{.name = "Sampled410", .lumaH = 4, .lumaV = 2},
+                    NarrowCase{.name = "Grey", .grey = true},
+                    NarrowCase{
+                        .name = "Progressive420", .lumaH = 2, .lumaV = 2, .progressive = true}),
+    [](const auto& info) { return info.param.name; });
+
 // A marker other than a restart inside the coded data: libjpeg fills the
 // rows after it with grey and fails at the end, when it reads the marker.
 std::vector<std::uint8_t> WithFrameMarkerInData(std::vector<std::uint8_t> jpeg, double at) {
