@@ -19,6 +19,7 @@
 #include "ErrorBox.h"
 #include "PageFactsText.h"
 #include "PathText.h"
+#include "PictureLoad.h"
 #include "ShellLaunch.h"
 #include "StartupPicture.h"
 #include "mosaiku/core/ExecutablePath.h"
@@ -184,8 +185,8 @@ void TMainFrm::btLoadClick() {
 }
 
 void TMainFrm::LoadChosenFile(const QString& path) {
-  if (runningExport_ != nullptr) {
-    return;  // the picture being written stays
+  if (WorkRunning()) {
+    return;  // the picture being written or loaded stays
   }
   FileName = path;
   OpenDialog1.FileName = FileName;
@@ -193,7 +194,13 @@ void TMainFrm::LoadChosenFile(const QString& path) {
 }
 
 void TMainFrm::LoadFile(const QString& path) {
-  ShowLoadedPicture(LoadPictureFile(ToPath(path), displayDepth_), path);
+  PictureLoad load(path, displayDepth_, {LoadProgressDelay, LoadRowsDecoded});
+  std::optional<Picture> picture;
+  const bool closing =
+      RunHoldingControls([&] { load.Cancel(); }, [&] { picture = load.Run(this); });
+  if (picture && !closing) {
+    ShowLoadedPicture(std::move(*picture), path);
+  }
 }
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
@@ -209,8 +216,8 @@ void TMainFrm::btConvertToHtmlClick() {
   if (!Loaded) {
     return;
   }
-  if (runningExport_ != nullptr) {
-    return;  // one export at a time
+  if (WorkRunning()) {
+    return;  // one export at a time, and none while a picture loads
   }
   const QString path = QDir::toNativeSeparators(
       QDir(platform_.PageFolder()).filePath(QString::fromLatin1(kPageFileName)));
@@ -235,34 +242,44 @@ void TMainFrm::btConvertToHtmlClick() {
 bool TMainFrm::ExportPage(const TableSettings& settings, const QString& path) {
   PageExport pageExport(Image1->CurrentPicture(), settings, path,
                         {ExportProgressDelay, ExportRowWritten});
-  // The picture must stay while it is written, and one export runs at a time.
+  PageExport::Outcome outcome = PageExport::Outcome::Cancelled;
+  const bool closing =
+      RunHoldingControls([&] { pageExport.Cancel(); }, [&] { outcome = pageExport.Run(this); });
+  // A window closed meanwhile asks nothing more.
+  return outcome == PageExport::Outcome::Written && !closing;
+}
+
+bool TMainFrm::RunHoldingControls(const std::function<void()>& cancel,
+                                  const std::function<void()>& work) {
+  // The picture must stay while it is written or replaced, and one piece of
+  // work runs at a time.
   const QList<QWidget*> acting = {btLoad,     btConvertToHtml, Button1,
                                   tbCellSize, TrackBar2,       TrackBar3};
   for (QWidget* control : acting) {
     control->setEnabled(false);
   }
-  runningExport_ = &pageExport;
+  cancelRunningWork_ = cancel;
   const auto restore = qScopeGuard([&] {
-    runningExport_ = nullptr;
+    cancelRunningWork_ = nullptr;
     for (QWidget* control : acting) {
       control->setEnabled(true);
     }
     btConvertToHtml->setFocus();
-    if (closeAfterExport_) {
-      closeAfterExport_ = false;
+    if (closeAfterWork_) {
+      closeAfterWork_ = false;
       QTimer::singleShot(0, this, &QWidget::close);
     }
   });
-  const PageExport::Outcome outcome = pageExport.Run(this);
-  // A window closed meanwhile asks nothing more.
-  return outcome == PageExport::Outcome::Written && !closeAfterExport_;
+  work();
+  return closeAfterWork_;
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
-  // Closing during an export stops it; the window closes once it has stopped.
-  if (runningExport_ != nullptr) {
-    runningExport_->Cancel();
-    closeAfterExport_ = true;
+  // Closing during an export or a load stops it; the window closes once it
+  // has stopped.
+  if (WorkRunning()) {
+    cancelRunningWork_();
+    closeAfterWork_ = true;
     event->ignore();
     return;
   }
@@ -380,20 +397,20 @@ void TMainFrm::changeEvent(QEvent* event) {
 }
 
 void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
-  if (runningExport_ == nullptr && DroppedFile(event->mimeData())) {
+  if (!WorkRunning() && DroppedFile(event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TMainFrm::dragMoveEvent(QDragMoveEvent* event) {
-  if (runningExport_ == nullptr && DroppedFile(event->mimeData())) {
+  if (!WorkRunning() && DroppedFile(event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TMainFrm::dropEvent(QDropEvent* event) {
   const std::optional<QString> path = DroppedFile(event->mimeData());
-  if (!path || runningExport_ != nullptr) {
+  if (!path || WorkRunning()) {
     return;
   }
   event->acceptProposedAction();

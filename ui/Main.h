@@ -52,6 +52,10 @@ class TMainFrm : public QWidget {
   // its rows (called on the export's thread), for tests to pace it.
   std::chrono::milliseconds ExportProgressDelay{500};
   std::function<void(int rowsWritten)> ExportRowWritten;
+  // The same for a load: its progress dialog's delay, and a watch on its rows
+  // (called on a decoding thread after each run of rows).
+  std::chrono::milliseconds LoadProgressDelay{500};
+  std::function<void(int rowsDecoded)> LoadRowsDecoded;
 
   // True once a picture has been loaded; the export and the probe wait for it.
   bool Loaded = false;
@@ -72,8 +76,9 @@ class TMainFrm : public QWidget {
                        Qt::KeyboardModifiers modifiers, qreal x, qreal y);
   void Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y);
 
-  // The load without its dialog: decodes the file and shows it, or throws and
-  // leaves the picture, caption and Loaded as they were.
+  // The load without its dialog: decodes the file while the event loop goes
+  // on and shows it, or throws, or is cancelled, and leaves the picture,
+  // caption and Loaded as they were.
   void LoadFile(const QString& path);
   // A file chosen by the user, in the open dialog, on the command line or by a
   // drop: it becomes FileName and the dialog's next start, then is loaded.
@@ -111,6 +116,11 @@ class TMainFrm : public QWidget {
   // Writes the page while the event loop goes on, the controls that act held
   // still meanwhile; false when the export was cancelled.
   bool ExportPage(const TableSettings& settings, const QString& path);
+  // Runs `work`, which turns the event loop, with the controls that act held
+  // still; closing the window meanwhile calls `cancel` and closes the window
+  // once the work has ended. True when the window is closing.
+  bool RunHoldingControls(const std::function<void()>& cancel, const std::function<void()>& work);
+  bool WorkRunning() const { return static_cast<bool>(cancelRunningWork_); }
 
   template <typename Handler>
   void Guarded(Handler&& handler) noexcept;
@@ -126,9 +136,9 @@ class TMainFrm : public QWidget {
   // A press on the picture box's last device pixels reached the window; its
   // drag is handed on to the box until the buttons are released.
   bool forwardingToPictureBox_ = false;
-  // The export being written, if any; closing the window cancels it.
-  PageExport* runningExport_ = nullptr;
-  bool closeAfterExport_ = false;
+  // Stops the export or load that runs, if any; closing the window calls it.
+  std::function<void()> cancelRunningWork_;
+  bool closeAfterWork_ = false;
 };
 
 }  // namespace mosaiku::ui

@@ -18,6 +18,7 @@
 
 #include "JpegBlockArrays.h"
 #include "mosaiku/core/Error.h"
+#include "mosaiku/loading/DecodeWatch.h"
 #include "mosaiku/loading/JpegLoader.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -41,6 +42,13 @@ struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   bool tooManyScans;
+  bool cancelled;
+};
+
+struct ProgressMonitor {
+  jpeg_progress_mgr base;
+  DecodeWatch* watch;
+  bool multipleScans;
 };
 
 extern "C" void LeaveOnError(j_common_ptr info) {
@@ -53,11 +61,29 @@ extern "C" void LeaveOnError(j_common_ptr info) {
 extern "C" void IgnoreMessage(j_common_ptr, int) {}
 extern "C" void IgnoreOutput(j_common_ptr) {}
 
-extern "C" void CountScans(j_common_ptr info) {
+// libjpeg calls this at every row of blocks while it reads the scans of a
+// multi-scan file, and at every call for rows. Leaving here through the error
+// manager's jump is as safe as any libjpeg error: the decompressor is only
+// destroyed afterwards.
+extern "C" void WatchProgress(j_common_ptr info) noexcept {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
   if (decompress->input_scan_number > kMaxScans) {
-    reinterpret_cast<ErrorManager*>(info->err)->tooManyScans = true;
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+    errors->tooManyScans = true;
+    std::longjmp(errors->jump, 1);
+  }
+  const auto* monitor = reinterpret_cast<const ProgressMonitor*>(info->progress);
+  if (monitor->watch == nullptr) {
+    return;
+  }
+  if (monitor->watch->Cancelled()) {
+    errors->cancelled = true;
+    std::longjmp(errors->jump, 1);
+  }
+  if (monitor->multipleScans && monitor->base.pass_limit > 0 && monitor->base.total_passes > 0) {
+    const double pass = double(monitor->base.pass_counter) / double(monitor->base.pass_limit);
+    monitor->watch->SetPassShare((monitor->base.completed_passes + std::min(pass, 1.0)) /
+                                 monitor->base.total_passes);
   }
 }
 
@@ -102,7 +128,7 @@ void CmykRowToRgb(const std::uint8_t* cmyk, std::uint8_t* rgb, int width) {
 struct JpegDecompressor::State {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  jpeg_progress_mgr progress{};
+  ProgressMonitor progress{};
   JpegBlockArrays blockArrays;
   std::vector<std::uint8_t> cmykRow;  // four-component files are converted through it
   bool multipleScans = false;
@@ -111,6 +137,9 @@ struct JpegDecompressor::State {
   ~State() { jpeg_destroy_decompress(&info); }
 
   [[noreturn]] void ThrowDecodeError() const {
+    if (errors.cancelled) {
+      throw DecodeCancelled{};
+    }
     if (errors.tooManyScans) {
       throw Error("The JPEG file holds more than " + std::to_string(kMaxScans) + " scans");
     }
@@ -136,8 +165,8 @@ struct JpegDecompressor::State {
     }
     jpeg_create_decompress(&info);
     blockArrays.InstallIn(&info);
-    progress.progress_monitor = CountScans;
-    info.progress = &progress;
+    progress.base.progress_monitor = WatchProgress;
+    info.progress = &progress.base;
     return true;
   }
 
@@ -149,6 +178,7 @@ struct JpegDecompressor::State {
     jpeg_save_markers(&info, kIccMarker, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     multipleScans = jpeg_has_multiple_scans(&info) != FALSE;
+    progress.multipleScans = multipleScans;
     ChooseOutput(&info, displayDepth);
     return true;
   }
@@ -255,8 +285,9 @@ struct JpegDecompressor::State {
 };
 
 JpegDecompressor::JpegDecompressor(std::span<const std::uint8_t> bytes, int displayDepth,
-                                   std::size_t memoryBudget)
+                                   std::size_t memoryBudget, DecodeWatch* watch)
     : state_(std::make_unique<State>()) {
+  state_->progress.watch = watch;
   if (!state_->Create() || !state_->ReadHeader(bytes, displayDepth)) {
     state_->ThrowDecodeError();
   }

@@ -8,8 +8,11 @@
 #include "DecodedPicture.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/loading/ColourDescription.h"
+#include "mosaiku/loading/JpegRowStream.h"
 
 namespace mosaiku {
+
+class DecodeWatch;
 
 // libjpeg's decompressor with our decoding parameters, behind a C++ face:
 // every libjpeg failure comes out as Error "JPEG error #<code>", and the
@@ -19,7 +22,11 @@ class JpegDecompressor {
   // Reads the header, chooses the output for the display depth, reserves
   // memory and starts the decode (for a progressive file that reads every scan).
   // The whole picture and libjpeg's own buffers must fit in `memoryBudget`.
-  JpegDecompressor(std::span<const std::uint8_t> bytes, int displayDepth, std::size_t memoryBudget);
+  // A `watch` hears how far the scans of a multi-scan file have been read,
+  // and a cancel it carries stops libjpeg at its next row of blocks or rows,
+  // with DecodeCancelled.
+  JpegDecompressor(std::span<const std::uint8_t> bytes, int displayDepth, std::size_t memoryBudget,
+                   DecodeWatch* watch = nullptr);
   ~JpegDecompressor();
   JpegDecompressor(const JpegDecompressor&) = delete;
   JpegDecompressor& operator=(const JpegDecompressor&) = delete;
@@ -65,7 +72,11 @@ class JpegDecompressor {
 };
 
 // The whole picture as DecodeJpeg gives it, with the file's embedded profile.
+// With a second core, a tall picture of one scan is decoded in two parts on
+// two threads, to the very same pixels. A `watch` hears the rows as they are
+// decoded and may stop the decode (DecodeCancelled).
 DecodedPicture DecodeJpegAsStored(std::span<const std::uint8_t> bytes, int displayDepth,
-                                  std::size_t memoryBudget);
+                                  std::size_t memoryBudget, DecodeWatch* watch = nullptr,
+                                  SecondCore secondCore = SecondCore::Unused);
 
 }  // namespace mosaiku

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,20 @@
 namespace mosaiku {
 
 class JpegDecompressor;
+
+// Below this many rows a second thread costs more than it saves.
+inline constexpr int kLeastRowsToSplit = 512;
+
+// Where the lower part starts, as a share of the height. Both decoders read
+// the coded data of the upper part; the upper one also decodes its wanted
+// blocks of rows fully, the lower one those of the rest. With reading a row of
+// blocks and decoding it fully costing about the same (quality 90, 4:4:4 or
+// 4:2:0), and a share f of the rows of blocks holding a wanted row, the two
+// end together when the upper part is (1 + f) / (1 + 2 f) of the picture.
+inline double UpperPartShare(int step, int rowsPerBlockRow) {
+  const double decodedShare = std::min(1.0, double(rowsPerBlockRow) / double(step));
+  return (1 + decodedShare) / (1 + 2 * decodedShare);
+}
 
 // The lower part of a JPEG of one scan, decoded by a second decompressor on a
 // thread of its own while the first one decodes the upper part. Without

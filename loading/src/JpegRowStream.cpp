@@ -9,21 +9,8 @@
 namespace mosaiku {
 namespace {
 
-// Below this many rows a second thread costs more than it saves.
-constexpr int kLeastRowsToSplit = 512;
 // The lower part's rows wait in memory until the page reaches them.
 constexpr std::size_t kMostLowerPartBytes = std::size_t{64} << 20;
-
-// Where the lower part starts, as a share of the height. Both decoders read
-// the coded data of the upper part; the upper one also decodes its wanted
-// blocks of rows fully, the lower one those of the rest. With reading a row of
-// blocks and decoding it fully costing about the same (quality 90, 4:4:4 or
-// 4:2:0), and a share f of the rows of blocks holding a wanted row, the two
-// end together when the upper part is (1 + f) / (1 + 2 f) of the picture.
-double UpperShare(int step, int rowsPerBlockRow) {
-  const double decodedShare = std::min(1.0, double(rowsPerBlockRow) / double(step));
-  return (1 + decodedShare) / (1 + 2 * decodedShare);
-}
 
 }  // namespace
 
@@ -57,7 +44,7 @@ void JpegRowStream::Expect(RowSelection wanted) {
       Height() < kLeastRowsToSplit || !decompressor_->RowsStandAlone()) {
     return;
   }
-  const double share = UpperShare(wanted.step, decompressor_->RowsPerBlockRow());
+  const double share = UpperPartShare(wanted.step, decompressor_->RowsPerBlockRow());
   const int middle = static_cast<int>(share * Height());
   // The first wanted row at or after the middle.
   const int start =

@@ -8,6 +8,7 @@
 #include "SrgbRows.h"
 #include "WebpDecoder.h"
 #include "mosaiku/core/PictureTurn.h"
+#include "mosaiku/loading/DecodeWatch.h"
 #include "mosaiku/loading/ExifOrientation.h"
 #include "mosaiku/loading/JpegRowStream.h"
 #include "mosaiku/loading/PictureFormat.h"
@@ -32,13 +33,14 @@ int OrientationOf(std::span<const std::uint8_t> jpeg, OrientationPolicy policy) 
 }
 
 DecodedPicture DecodeJpegUpright(std::span<const std::uint8_t> bytes, int displayDepth,
-                                 OrientationPolicy policy, std::size_t memoryBudget) {
-  const int orientation = OrientationOf(bytes, policy);
+                                 LoadPolicy policy, std::size_t memoryBudget, DecodeWatch* watch) {
+  const int orientation = OrientationOf(bytes, policy.orientation);
   if (!IsTurningOrientation(orientation)) {
-    return DecodeJpegAsStored(bytes, displayDepth, memoryBudget);
+    return DecodeJpegAsStored(bytes, displayDepth, memoryBudget, watch, policy.secondCore);
   }
   // The turn makes a second picture of the same size: both must fit.
-  DecodedPicture decoded = DecodeJpegAsStored(bytes, displayDepth, memoryBudget / 2);
+  DecodedPicture decoded =
+      DecodeJpegAsStored(bytes, displayDepth, memoryBudget / 2, watch, policy.secondCore);
   decoded.picture = TurnUpright(decoded.picture, orientation);
   return decoded;
 }
@@ -51,7 +53,7 @@ DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memory
 }
 
 DecodedPicture DecodeAsStored(std::span<const std::uint8_t> bytes, int displayDepth,
-                              OrientationPolicy orientation, std::size_t memoryBudget) {
+                              LoadPolicy policy, std::size_t memoryBudget, DecodeWatch* watch) {
   switch (FormatOf(bytes)) {
     case PictureFormat::Png:
       return DecodePng(bytes, memoryBudget);
@@ -62,7 +64,7 @@ DecodedPicture DecodeAsStored(std::span<const std::uint8_t> bytes, int displayDe
     case PictureFormat::Jpeg:
       break;
   }
-  return DecodeJpegUpright(bytes, displayDepth, orientation, memoryBudget);
+  return DecodeJpegUpright(bytes, displayDepth, policy, memoryBudget, watch);
 }
 
 // The colour stage of a row stream, which keeps it a stream.
@@ -78,8 +80,12 @@ std::unique_ptr<RowSource> InColourOf(std::unique_ptr<Stream> stream, ColourPoli
 }  // namespace
 
 Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, LoadPolicy policy,
-                      std::size_t memoryBudget) {
-  DecodedPicture decoded = DecodeAsStored(bytes, displayDepth, policy.orientation, memoryBudget);
+                      std::size_t memoryBudget, DecodeWatch* watch) {
+  DecodedPicture decoded = DecodeAsStored(bytes, displayDepth, policy, memoryBudget, watch);
+  // Only the JPEG decoder hears a cancel as it goes; the others are heard here.
+  if (watch != nullptr && watch->Cancelled()) {
+    throw DecodeCancelled{};
+  }
   if (policy.colour == ColourPolicy::ConvertToSrgb) {
     ConvertToSrgb(decoded.picture, decoded.colour);
   }
@@ -89,6 +95,13 @@ Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, Loa
 Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
   const LargeBuffer bytes = ReadWholeFile(path);
   return DecodePicture(bytes, displayDepth);
+}
+
+Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth, DecodeWatch& watch) {
+  const LargeBuffer bytes = ReadWholeFile(path);
+  LoadPolicy policy;
+  policy.secondCore = SecondCore::Used;
+  return DecodePicture(bytes, displayDepth, policy, DecodeMemoryBudget(), &watch);
 }
 
 std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, int displayDepth,

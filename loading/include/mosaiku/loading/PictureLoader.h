@@ -13,6 +13,8 @@
 
 namespace mosaiku {
 
+class DecodeWatch;
+
 // Whether a JPEG's EXIF orientation is applied, so that the picture stands as
 // viewers show it, or the stored layout is kept.
 enum class OrientationPolicy { TurnUpright, KeepStored };
@@ -30,7 +32,7 @@ struct LoadPolicy {
 
   OrientationPolicy orientation = OrientationPolicy::TurnUpright;
   ColourPolicy colour = ColourPolicy::ConvertToSrgb;
-  // Row sources only: whether a JPEG may decode its lower part on a second core.
+  // Whether a JPEG may decode its lower part on a second core.
   SecondCore secondCore = SecondCore::Unused;
 };
 
@@ -46,13 +48,19 @@ struct LoadPolicy {
 // error #<code>" (also for anything that is none of the four), "PNG error:
 // <reason>", "WebP error: <reason>", "HEIF error: <reason>", and "Not enough
 // memory for a picture of <W> x <H> pixels" before a picture beyond
-// `memoryBudget` is allocated.
+// `memoryBudget` is allocated. A `watch` hears a JPEG's rows as they are
+// decoded; once cancelled, the decode stops with DecodeCancelled (a JPEG at
+// its next rows, other formats once their decoder returns).
 Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, LoadPolicy policy = {},
-                      std::size_t memoryBudget = DecodeMemoryBudget());
+                      std::size_t memoryBudget = DecodeMemoryBudget(),
+                      DecodeWatch* watch = nullptr);
 
 // Reads a file once and decodes it upright and in sRGB: a new picture, or an
 // Error. Nothing else changes.
 Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth);
+// The same picture for a load that is waited for on another thread: watched
+// by `watch`, and a tall JPEG of one scan decoded in two parts on two cores.
+Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth, DecodeWatch& watch);
 
 // The same picture as a row source for the page writer. Where the library
 // decodes row by row (a JPEG that needs no turn, a PNG that libpng reads as

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "mosaiku/core/Picture.h"
+#include "mosaiku/loading/DecodeWatch.h"
+
+class QWidget;
+
+namespace mosaiku::ui {
+
+// One load of a picture file for the window, decoded on threads of its own
+// while the window's event loop goes on: the clock ticks, the window
+// repaints, and a load that takes longer than `progressDelay` shows a
+// progress dialog (the share of rows decoded) with Cancel, that closes by
+// itself. Nothing the window shows changes until Run returns.
+class PictureLoad {
+ public:
+  struct Options {
+    std::chrono::milliseconds progressDelay{500};
+    // Called on a decoding thread after each run of rows decoded.
+    std::function<void(int rowsDecoded)> rowsDecoded;
+  };
+
+  PictureLoad(QString path, int displayDepth, Options options);
+
+  // The new picture, or nothing when the load was cancelled; throws the
+  // load's error.
+  std::optional<Picture> Run(QWidget* dialogOwner);
+  // Asks a running load to stop at its next rows; safe from any thread.
+  void Cancel() noexcept { watch_.Cancel(); }
+
+ private:
+  const QString path_;
+  const int displayDepth_;
+  const std::chrono::milliseconds progressDelay_;
+  DecodeWatch watch_;
+};
+
+}  // namespace mosaiku::ui
