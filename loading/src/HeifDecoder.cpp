@@ -134,8 +134,9 @@ Image DecodeImage(const heif_image_handle* handle, const Layout& layout) {
       Libheif().decode_image(handle, &decoded, heif_colorspace_RGB, layout.Chroma(), nullptr);
   Image image(decoded);
   // Memory the system refuses (a container's limit, ulimit -v) refuses the
-  // picture as the budget does.
-  if (error.code == heif_error_Memory_allocation_error) {
+  // picture as the budget does; libheif's own limits keep their words.
+  if (error.code == heif_error_Memory_allocation_error &&
+      error.subcode != heif_suberror_Security_limit_exceeded) {
     throw PictureTooLarge(layout.width, layout.height);
   }
   Check(error);

@@ -9,8 +9,8 @@ namespace mosaiku {
 // The soft resource limits that make an allocation fail in this process, as
 // getrlimit answers them; nothing where there is no limit.
 struct ProcessLimits {
-  std::optional<std::size_t> addressSpace;  // RLIMIT_AS, against the mapped size
-  std::optional<std::size_t> data;          // RLIMIT_DATA, against the private writable size
+  std::optional<std::size_t> addressSpace = {};  // RLIMIT_AS, against the mapped size
+  std::optional<std::size_t> data = {};          // RLIMIT_DATA, against the private writable size
 };
 
 // Bytes a new allocation of this process can still get, the least of: the
