@@ -1,6 +1,7 @@
 #include "mosaiku/cli/BatchConversion.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -77,16 +78,26 @@ class PhotoRun {
       const MemoryBudget::Grant share = budget_.TakeShare();
       LoadAndWrite(request_, job, share.Bytes(), pageStart);
     } catch (const PictureTooLarge&) {
-      // Nothing was written yet: the picture is refused before its page begins.
-      if (budget_.ShareBytes() >= budget_.TotalBytes()) {
-        throw;
-      }
-      const MemoryBudget::Grant whole = budget_.TakeWhole();
-      if (InterruptionWatch::Requested()) {
-        throw RunStopped{};
-      }
-      LoadAndWrite(request_, job, whole.Bytes(), pageStart);
+      ConvertAlone(job, pageStart);
+    } catch (const std::bad_alloc&) {
+      // Memory refused before the picture's size was known: the photos in
+      // flight may hold it.
+      ConvertAlone(job, pageStart);
     }
+  }
+
+  // Called while the photo's refusal is handled, which it throws again when
+  // the photo already had the whole budget. Nothing was written yet: the
+  // picture is refused before its page begins.
+  void ConvertAlone(const PhotoJob& job, const PageStart& pageStart) {
+    if (budget_.ShareBytes() >= budget_.TotalBytes()) {
+      throw;
+    }
+    const MemoryBudget::Grant whole = budget_.TakeWhole();
+    if (InterruptionWatch::Requested()) {
+      throw RunStopped{};
+    }
+    LoadAndWrite(request_, job, whole.Bytes(), pageStart);
   }
 
   const ConvertRequest& request_;

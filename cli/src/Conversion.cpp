@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "mosaiku/cli/BatchConversion.h"
@@ -94,9 +95,21 @@ void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_
   policy.secondCore = secondCore;
   const std::unique_ptr<RowSource> decoded =
       OpenPictureRows(job.input, kConverterDisplayDepth, policy, memoryBudget);
-  const TableSettings table = TableFor(request, decoded->Width());
-  ReadAheadRows rows(*decoded, RowsSampledBy(table));
-  WritePage(job, table, rows, pageStart(rows.Width(), rows.Height(), table));
+  // Once the picture's size is known, memory the system refuses to its rows,
+  // to the read-ahead thread's stack or to the page's buffers refuses the
+  // picture, as the budget does: a batch tries it again alone.
+  try {
+    const TableSettings table = TableFor(request, decoded->Width());
+    ReadAheadRows rows(*decoded, RowsSampledBy(table));
+    WritePage(job, table, rows, pageStart(rows.Width(), rows.Height(), table));
+  } catch (const std::bad_alloc&) {
+    throw PictureTooLarge(decoded->Width(), decoded->Height());
+  } catch (const std::system_error& error) {
+    if (error.code() == std::errc::resource_unavailable_try_again) {
+      throw PictureTooLarge(decoded->Width(), decoded->Height());
+    }
+    throw;
+  }
 }
 
 std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureWidth,

@@ -1,7 +1,9 @@
-#include <fstream>
-#include <string>
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/MemoryLimits.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -31,16 +33,12 @@ std::size_t PhysicalMemory() {
 std::size_t AvailableMemory() {
   // Linux counts reclaimable caches in MemAvailable, which is what a new
   // allocation can really get; total physical memory would promise swap storms.
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::size_t kibibytes = 0;
-  std::string unit;
-  while (meminfo >> key >> kibibytes >> unit) {
-    if (key == "MemAvailable:") {
-      return kibibytes * 1024;
-    }
-  }
-  return PhysicalMemory();
+  // A container's or a scope's memory limit, and ulimit's, end the process
+  // (the kernel's OOM killer) or fail its allocations long before the
+  // machine's memory runs out, so they bound it too.
+  const std::optional<std::size_t> free = FreeMemoryUnder("/", LimitsOfThisProcess());
+  // In parentheses: windows.h may define min and max as macros.
+  return (std::min)(free.value_or((std::numeric_limits<std::size_t>::max)()), PhysicalMemory());
 }
 
 }  // namespace mosaiku

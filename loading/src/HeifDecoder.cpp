@@ -168,9 +168,18 @@ ColourDescription ColourOf(const heif_image_handle* handle) {
 }
 
 Image DecodeImage(const heif_image_handle* handle, const Layout& layout) {
-  heif_image* image = nullptr;
-  Check(Libheif().decode_image(handle, &image, heif_colorspace_RGB, layout.Chroma(), nullptr));
-  return Image(image);
+  heif_image* decoded = nullptr;
+  const heif_error error =
+      Libheif().decode_image(handle, &decoded, heif_colorspace_RGB, layout.Chroma(), nullptr);
+  Image image(decoded);
+  // Memory the system refuses (a container's limit, ulimit -v) refuses the
+  // picture as the budget does; libheif's own limits keep their words.
+  if (error.code == heif_error_Memory_allocation_error &&
+      error.subcode != heif_suberror_Security_limit_exceeded) {
+    throw PictureTooLarge(layout.width, layout.height);
+  }
+  Check(error);
+  return image;
 }
 
 // One row of 16-bit little-endian samples of `bits` significant bits, scaled
@@ -231,7 +240,9 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memor
   ColourDescription colour = ColourOf(handle.get());
   const Image image = DecodeImage(handle.get(), layout);
   CheckDecodedSize(image.get(), layout);
-  return DecodedPicture{PictureOf(image.get(), layout), std::move(colour)};
+  return RefusedWhenMemoryRunsOut(layout.width, layout.height, [&] {
+    return DecodedPicture{PictureOf(image.get(), layout), std::move(colour)};
+  });
 }
 
 }  // namespace mosaiku

@@ -7,6 +7,7 @@
 
 #include "JpegDecompressor.h"
 #include "JpegLowerRows.h"
+#include "MemoryRule.h"
 #include "mosaiku/loading/DecodeWatch.h"
 #include "mosaiku/loading/JpegLoader.h"
 
@@ -121,33 +122,35 @@ DecodedPicture DecodeJpegAsStored(std::span<const std::uint8_t> bytes, int displ
                                   std::size_t memoryBudget, DecodeWatch* watch,
                                   SecondCore secondCore) {
   JpegDecompressor decompressor(bytes, displayDepth, memoryBudget, watch);
-  Picture picture = decompressor.NewPicture(decompressor.Height());
-  if (watch != nullptr) {
-    watch->Start(picture.Height());
-  }
-  const auto reportRows = [watch](int rows) {
+  return RefusedWhenMemoryRunsOut(decompressor.Width(), decompressor.Height(), [&]() {
+    Picture picture = decompressor.NewPicture(decompressor.Height());
     if (watch != nullptr) {
-      watch->AddRows(rows);
+      watch->Start(picture.Height());
     }
-  };
+    const auto reportRows = [watch](int rows) {
+      if (watch != nullptr) {
+        watch->AddRows(rows);
+      }
+    };
 
-  std::optional<LowerPartDecode> lowerPart;
-  int upperEnd = picture.Height();
-  if (const std::optional<int> start = LowerPartStart(decompressor, secondCore)) {
-    try {
-      lowerPart.emplace(bytes, displayDepth, memoryBudget, picture, *start, watch);
-      upperEnd = *start;
-    } catch (const std::exception&) {
-      // Only a way to be faster: without memory for it, one decoder does it all.
+    std::optional<LowerPartDecode> lowerPart;
+    int upperEnd = picture.Height();
+    if (const std::optional<int> start = LowerPartStart(decompressor, secondCore)) {
+      try {
+        lowerPart.emplace(bytes, displayDepth, memoryBudget, picture, *start, watch);
+        upperEnd = *start;
+      } catch (const std::exception&) {
+        // Only a way to be faster: without memory for it, one decoder does it all.
+      }
     }
-  }
-  DecodeRowsInto(decompressor, picture, 0, upperEnd, reportRows);
-  if (lowerPart) {
-    lowerPart->Finish();  // the lower part has read the file to its end
-  } else {
-    decompressor.Finish();
-  }
-  return {std::move(picture), decompressor.Colour()};
+    DecodeRowsInto(decompressor, picture, 0, upperEnd, reportRows);
+    if (lowerPart) {
+      lowerPart->Finish();  // the lower part has read the file to its end
+    } else {
+      decompressor.Finish();
+    }
+    return DecodedPicture{std::move(picture), decompressor.Colour()};
+  });
 }
 
 Picture DecodeJpeg(std::span<const std::uint8_t> bytes, int displayDepth,

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -144,11 +145,21 @@ struct JpegDecompressor::State {
       throw Error("The JPEG file holds more than " + std::to_string(kMaxScans) + " scans");
     }
     // With no backing store, only our memory cap makes libjpeg ask for one:
-    // the picture fits, its whole-image buffers do not.
-    if (errors.base.msg_code == JERR_NO_BACKING_STORE) {
-      throw NotEnoughMemory();
+    // the picture fits, its whole-image buffers do not. An allocation the
+    // system refuses (a container's limit, ulimit -v) is the same refusal.
+    if (errors.base.msg_code == JERR_NO_BACKING_STORE ||
+        errors.base.msg_code == JERR_OUT_OF_MEMORY) {
+      ThrowOutOfMemory();
     }
     throw Error("JPEG error #" + std::to_string(errors.base.msg_code));
+  }
+
+  // Named by the picture's size once the header has told it.
+  [[noreturn]] void ThrowOutOfMemory() const {
+    if (info.image_width == 0 || info.image_height == 0) {
+      throw std::bad_alloc();
+    }
+    throw NotEnoughMemory();
   }
 
   PictureTooLarge NotEnoughMemory() const {
@@ -291,13 +302,17 @@ JpegDecompressor::JpegDecompressor(std::span<const std::uint8_t> bytes, int disp
   if (!state_->Create() || !state_->ReadHeader(bytes, displayDepth)) {
     state_->ThrowDecodeError();
   }
-  state_->colour.iccProfile = state_->IccProfile();
-  state_->ReserveMemory(memoryBudget);
-  if (!state_->Start()) {
-    state_->ThrowDecodeError();
-  }
-  if (state_->info.out_color_space == JCS_CMYK) {
-    state_->cmykRow.resize(4 * static_cast<std::size_t>(state_->info.output_width));
+  try {
+    state_->colour.iccProfile = state_->IccProfile();
+    state_->ReserveMemory(memoryBudget);
+    if (!state_->Start()) {
+      state_->ThrowDecodeError();
+    }
+    if (state_->info.out_color_space == JCS_CMYK) {
+      state_->cmykRow.resize(4 * static_cast<std::size_t>(state_->info.output_width));
+    }
+  } catch (const std::bad_alloc&) {
+    state_->ThrowOutOfMemory();
   }
 }
 

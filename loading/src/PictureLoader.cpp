@@ -3,6 +3,7 @@
 #include "ColourProfile.h"
 #include "HeifDecoder.h"
 #include "JpegDecompressor.h"
+#include "MemoryRule.h"
 #include "PngDecompressor.h"
 #include "PngRowStream.h"
 #include "SrgbRows.h"
@@ -47,9 +48,11 @@ DecodedPicture DecodeJpegUpright(std::span<const std::uint8_t> bytes, int displa
 
 DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
   PngDecompressor png(bytes, memoryBudget);
-  Picture picture = png.ReadPicture();
-  png.Finish();
-  return {std::move(picture), png.Colour()};
+  return RefusedWhenMemoryRunsOut(png.Width(), png.Height(), [&png]() -> DecodedPicture {
+    Picture picture = png.ReadPicture();
+    png.Finish();
+    return {std::move(picture), png.Colour()};
+  });
 }
 
 DecodedPicture DecodeAsStored(std::span<const std::uint8_t> bytes, int displayDepth,
@@ -87,7 +90,8 @@ Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, Loa
     throw DecodeCancelled{};
   }
   if (policy.colour == ColourPolicy::ConvertToSrgb) {
-    ConvertToSrgb(decoded.picture, decoded.colour);
+    RefusedWhenMemoryRunsOut(decoded.picture.Width(), decoded.picture.Height(),
+                             [&decoded] { ConvertToSrgb(decoded.picture, decoded.colour); });
   }
   return std::move(decoded.picture);
 }

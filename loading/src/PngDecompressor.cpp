@@ -9,8 +9,10 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ struct MemorySource {
 
 struct ErrorReport {
   char message[256];
+  bool outOfMemory;  // an allocation failed, which libpng reports as an error or a warning
 };
 
 extern "C" void KeepMessageAndLeave(png_structp png, png_const_charp message) {
@@ -38,6 +41,19 @@ extern "C" void KeepMessageAndLeave(png_structp png, png_const_charp message) {
   std::strncpy(report->message, message ? message : "", sizeof report->message - 1);
   report->message[sizeof report->message - 1] = '\0';
   png_longjmp(png, 1);
+}
+
+// libpng's own allocations, so that a failed one is told from damage.
+extern "C" png_voidp AllocateForLibpng(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (!memory) {
+    static_cast<ErrorReport*>(png_get_mem_ptr(png))->outOfMemory = true;
+  }
+  return memory;
+}
+
+extern "C" void FreeForLibpng(png_structp, png_voidp memory) {
+  std::free(memory);
 }
 
 // Warnings (a damaged ancillary chunk, an unknown one) are not worth a word:
@@ -69,20 +85,31 @@ struct PngDecompressor::State {
   ~State() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 
   [[noreturn]] void ThrowDecodeError() const {
+    if (report.outOfMemory) {
+      ThrowOutOfMemory();
+    }
     throw Error(std::string("PNG error: ") + report.message);
+  }
+
+  // Named by the picture's size once the header has told it.
+  [[noreturn]] void ThrowOutOfMemory() const {
+    if (width == 0 || height == 0) {
+      throw std::bad_alloc();
+    }
+    throw NotEnoughMemory();
   }
 
   PictureTooLarge NotEnoughMemory() const { return PictureTooLarge(width, height); }
 
   void Create(std::span<const std::uint8_t> bytes) {
     source.bytes = bytes;
-    png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &report, KeepMessageAndLeave, IgnoreWarning);
+    png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &report, KeepMessageAndLeave,
+                                   IgnoreWarning, &report, AllocateForLibpng, FreeForLibpng);
     if (png) {
       info = png_create_info_struct(png);
     }
     if (!png || !info) {
-      throw Error("PNG error: Out of memory");
+      throw std::bad_alloc();
     }
     png_set_read_fn(png, &source, ReadFromMemory);
   }
@@ -155,7 +182,11 @@ PngDecompressor::PngDecompressor(std::span<const std::uint8_t> bytes, std::size_
   }
   state_->CheckMemory(memoryBudget);
   if (state_->channels != 3) {
-    state_->row.resize(static_cast<std::size_t>(state_->channels) * state_->width);
+    try {
+      state_->row.resize(static_cast<std::size_t>(state_->channels) * state_->width);
+    } catch (const std::bad_alloc&) {
+      state_->ThrowOutOfMemory();
+    }
   }
 }
 

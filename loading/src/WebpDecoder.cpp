@@ -72,14 +72,18 @@ class StillDecode {
   StillDecode(const StillDecode&) = delete;
   StillDecode& operator=(const StillDecode&) = delete;
 
+  // Memory libwebp cannot get refuses `picture`, which the bitstream is decoded into.
   void Into(std::span<const std::uint8_t> bytes, WEBP_CSP_MODE mode, std::uint8_t* first,
-            int stride, std::size_t size) {
+            int stride, std::size_t size, const Picture& picture) {
     config_.output.colorspace = mode;
     config_.output.is_external_memory = 1;
     config_.output.u.RGBA.rgba = first;
     config_.output.u.RGBA.stride = stride;
     config_.output.u.RGBA.size = size;
     const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config_);
+    if (status == VP8_STATUS_OUT_OF_MEMORY) {
+      throw PictureTooLarge(picture.Width(), picture.Height());
+    }
     if (status != VP8_STATUS_OK) {
       ThrowWebPError(status);
     }
@@ -97,15 +101,16 @@ void DecodeStillInto(std::span<const std::uint8_t> bytes, bool hasAlpha, int wid
   std::uint8_t* const first = picture.Row(top) + kRgbBytes * std::size_t(left);
   if (!hasAlpha) {
     StillDecode().Into(bytes, MODE_RGB, first, static_cast<int>(picture.RowBytes()),
-                       picture.RowBytes() * std::size_t(height - 1) + rowBytes);
+                       picture.RowBytes() * std::size_t(height - 1) + rowBytes, picture);
     return;
   }
   const std::size_t rgbaRowBytes = kRgbaBytes * std::size_t(width);
   LargeBuffer rgba = LargeBuffer::TryAllocate(rgbaRowBytes * std::size_t(height));
   if (!rgba.data()) {
-    throw PictureTooLarge(width, height);
+    throw PictureTooLarge(picture.Width(), picture.Height());
   }
-  StillDecode().Into(bytes, MODE_RGBA, rgba.data(), static_cast<int>(rgbaRowBytes), rgba.size());
+  StillDecode().Into(bytes, MODE_RGBA, rgba.data(), static_cast<int>(rgbaRowBytes), rgba.size(),
+                     picture);
   for (int y = 0; y < height; ++y) {
     RowOverWhite(rgba.data() + rgbaRowBytes * std::size_t(y), 4,
                  picture.Row(top + y) + kRgbBytes * std::size_t(left), width);

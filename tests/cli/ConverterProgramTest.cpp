@@ -38,6 +38,7 @@ using testing_support::RgbSpace;
 using testing_support::RunAs;
 using testing_support::RunProgram;
 using testing_support::RunProgramAndSignal;
+using testing_support::RunProgramWithin;
 using testing_support::WithBadCrc;
 using testing_support::WithChunkBeforeHeader;
 using testing_support::WithDeclaredHeifSize;
@@ -546,6 +547,46 @@ TEST_F(ConverterProgram, DeclaredPngSizeBeyondMemoryIsRefused) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "mosaiku-convert: Not enough memory for a picture of 65000 x 65000 pixels.\n");
   EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
+}
+
+// Memory limits as a container or ulimit -v sets them: the converter reads
+// them, refuses what cannot fit and is never killed or failed inside a library.
+// A photo of 2000 x 2000 pixels in progressive JPEG; the limits are measured:
+// one photo converts in 58 MiB of address space, two at once need about 80.
+class UnderAddressSpaceLimit : public ConverterProgram {
+ protected:
+  void SetUp() override {
+    ConverterProgram::SetUp();
+#ifdef MOSAIKU_SANITIZE
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a sanitizer build "
+                    "cannot run under an address-space limit";
+#endif
+    const std::vector<std::uint8_t> photo =
+        MakeJpeg({.name = "big", .width = 2000, .height = 2000, .progressive = true});
+    WriteFile(folder_ / "one.jpg", photo);
+    WriteFile(folder_ / "two.jpg", photo);
+  }
+
+  static constexpr std::size_t kMiB = std::size_t{1} << 20;
+};
+
+TEST_F(UnderAddressSpaceLimit, PhotoThatCannotFitIsRefused) {
+  const ProgramRun run = RunProgramWithin(kConverter, {"-q", "one.jpg"}, folder_, 32 * kMiB);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mosaiku-convert: Not enough memory for a picture of 2000 x 2000 pixels.\n");
+  EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
+}
+
+// Each photo fits alone, not both at once: the second waits for the first.
+TEST_F(UnderAddressSpaceLimit, BatchConvertsPhotosThatFitOneAtATime) {
+  const ProgramRun run = RunProgramWithin(
+      kConverter, {"-q", "-j", "2", "-d", "pages", "one.jpg", "two.jpg"}, folder_, 68 * kMiB);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fs::exists(folder_ / "pages" / "one.html"));
+  EXPECT_TRUE(fs::exists(folder_ / "pages" / "two.html"));
 }
 
 TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +98,8 @@ constexpr int kPrivilegesNotDropped = 126;
 // In the child: only async-signal-safe calls until exec.
 [[noreturn]] void BecomeProgram(const ProgramFile& program, char* const* argv,
                                 const fs::path& workingFolder, const fs::path& out,
-                                const fs::path& err, const Identity* dropTo) {
+                                const fs::path& err, const Identity* dropTo,
+                                std::size_t addressSpace) {
   const int in = ::open("/dev/null", O_RDONLY);
   const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -110,6 +112,10 @@ constexpr int kPrivilegesNotDropped = 126;
   if (dropTo != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(dropTo->group) != 0 ||
                             ::setuid(dropTo->user) != 0 || ::geteuid() == 0)) {
     ::_exit(kPrivilegesNotDropped);
+  }
+  const rlimit limit{addressSpace, addressSpace};
+  if (addressSpace != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) {
+    ::_exit(kChildSetupFailed);
   }
   // As from a terminal, whatever the test runner ignores: the interruption tests send these.
   ::signal(SIGINT, SIG_DFL);
@@ -141,7 +147,7 @@ int WaitFor(pid_t child, int signal, const std::function<bool(pid_t)>& ready) {
 
 ProgramRun Run(const fs::path& program, const std::vector<std::string>& arguments,
                const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs, int signal,
-               const std::function<bool(pid_t)>& ready) {
+               const std::function<bool(pid_t)>& ready, std::size_t addressSpace = 0) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
   const ProgramFile programFile(program);
@@ -161,7 +167,8 @@ ProgramRun Run(const fs::path& program, const std::vector<std::string>& argument
     throw std::runtime_error("fork failed");
   }
   if (child == 0) {
-    BecomeProgram(programFile, argv.data(), workingFolder, out, capture.err(), dropTo);
+    BecomeProgram(programFile, argv.data(), workingFolder, out, capture.err(), dropTo,
+                  addressSpace);
   }
   const int status = WaitFor(child, signal, ready);
 
@@ -187,6 +194,11 @@ ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::s
                                const fs::path& workingFolder, int signal,
                                const std::function<bool(pid_t)>& ready) {
   return Run(program, arguments, workingFolder, {}, RunAs::Me, signal, ready);
+}
+
+ProgramRun RunProgramWithin(const fs::path& program, const std::vector<std::string>& arguments,
+                            const fs::path& workingFolder, std::size_t addressSpace) {
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, 0, {}, addressSpace);
 }
 
 bool PermissionsStopNothing() {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,6 +36,12 @@ ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& workingFolder, int signal,
                                const std::function<bool(pid_t)>& ready);
+
+// Runs `program` as RunProgram does, with its address space limited to
+// `addressSpace` bytes (ulimit -v), set in the child only.
+ProgramRun RunProgramWithin(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments,
+                            const std::filesystem::path& workingFolder, std::size_t addressSpace);
 
 // True where file permissions stop nothing: the suite runs as root.
 bool PermissionsStopNothing();

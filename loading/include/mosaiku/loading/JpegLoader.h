@@ -16,8 +16,10 @@ inline constexpr int kPaletteDisplayDepth = 8;
 // Throws Error "Cannot open file "<full path>". <system message>".
 LargeBuffer ReadWholeFile(const std::filesystem::path& path);
 
-// Bytes of memory free now: what the system reports as available, or the
-// physical memory where it cannot say.
+// Bytes of memory this process can still allocate now: the least of what the
+// system reports as available, what its memory cgroups leave and what its
+// address-space and data limits leave (FreeMemoryUnder), or the physical
+// memory where none of them can say.
 std::size_t AvailableMemory();
 
 // What one decode may take: half of the free memory, leaving the rest for the

@@ -1,0 +1,148 @@
+// Memory the system refuses to a decode (a container's limit, ulimit -v)
+// whatever budget it was given: every format ends in the refusal the budget
+// gives, never in a library's own error code. Each decode runs in a child
+// process under an address-space limit, so that the tests themselves never do.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "JpegFixtures.h"
+#include "PictureFixtures.h"
+#include "mosaiku/core/Error.h"
+#include "mosaiku/loading/PictureLoader.h"
+
+namespace mosaiku {
+namespace {
+
+using testing_support::MakeJpeg;
+using testing_support::MakePng;
+using testing_support::MakeWebP;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kNoBudget = std::numeric_limits<std::size_t>::max();
+
+std::size_t MappedBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  std::size_t kibibytes = 0;
+  std::string rest;
+  while (status >> key) {
+    if (key == "VmSize:" && status >> kibibytes) {
+      return kibibytes * 1024;
+    }
+    std::getline(status, rest);
+  }
+  return 0;
+}
+
+// What `decode` throws in a child process that may map only `room` bytes
+// more than it has; "decoded" when it gives a picture.
+std::string OutcomeWithin(std::size_t room, const std::function<void()>& decode) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) {
+    return "no pipe";
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    const rlimit limit{MappedBytes() + room, MappedBytes() + room};
+    std::string outcome = "decoded";
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+      outcome = "no limit";
+    } else {
+      try {
+        decode();
+      } catch (const std::bad_alloc&) {
+        outcome = "std::bad_alloc";
+      } catch (const std::exception& error) {
+        outcome = error.what();
+      }
+    }
+    const ssize_t written = ::write(pipeEnds[1], outcome.data(), outcome.size());
+    ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string outcome;
+  char buffer[256];
+  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    outcome.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? outcome
+                           : "the child was killed by signal " + std::to_string(WTERMSIG(status));
+}
+
+LargeBuffer InBuffer(const std::vector<std::uint8_t>& bytes) {
+  LargeBuffer buffer = LargeBuffer::TryAllocate(bytes.size());
+  std::memcpy(buffer.data(), bytes.data(), bytes.size());
+  return buffer;
+}
+
+struct OutOfMemoryCase {
+  std::string name;
+  std::function<std::vector<std::uint8_t>()> make;
+  bool rows;  // opened as the converter's row source, not decoded whole
+  int width;
+  int height;
+};
+
+void PrintTo(const OutOfMemoryCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MemoryRefused : public testing::TestWithParam<OutOfMemoryCase> {};
+
+TEST_P(MemoryRefused, RefusesThePictureAsTheBudgetDoes) {
+#ifdef MOSAIKU_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a sanitizer build "
+                  "cannot run under an address-space limit";
+#endif
+  const OutOfMemoryCase& row = GetParam();
+  const std::vector<std::uint8_t> file = row.make();
+
+  const std::string outcome = OutcomeWithin(2 * kMiB, [&] {
+    if (row.rows) {
+      OpenPictureRows(InBuffer(file), 24, {}, kNoBudget);
+    } else {
+      DecodePicture(file, 24, {}, kNoBudget);
+    }
+  });
+
+  EXPECT_EQ(outcome, PictureTooLarge(row.width, row.height).what());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MemoryRefused,
+    testing::Values(
+        OutOfMemoryCase{"progressive_jpeg",
+                        [] {
+                          return MakeJpeg(
+                              {.name = "big", .width = 1201, .height = 1199, .progressive = true});
+                        },
+                        false, 1201, 1199},
+        OutOfMemoryCase{"progressive_jpeg_rows",
+                        [] {
+                          return MakeJpeg(
+                              {.name = "big", .width = 1201, .height = 1199, .progressive = true});
+                        },
+                        true, 1201, 1199},
+        OutOfMemoryCase{
+            "png", [] { return MakePng({.name = "big", .width = 1201, .height = 1199}).bytes; },
+            false, 1201, 1199},
+        OutOfMemoryCase{"webp",
+                        [] { return MakeWebP({.name = "big", .width = 1201, .height = 1199}); },
+                        false, 1201, 1199}),
+    [](const testing::TestParamInfo<OutOfMemoryCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace mosaiku
