@@ -114,14 +114,18 @@ constexpr int kPrivilegesNotDropped = 126;
   // As from a terminal, whatever the test runner ignores: the interruption tests send these.
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);
+  ::signal(SIGHUP, SIG_DFL);
   ::fexecve(program.descriptor(), argv, environ);
   ::_exit(kChildSetupFailed);
 }
 
-// Waits for the child; while it runs, sends it `signal` once `ready` says so.
-int WaitFor(pid_t child, int signal, const std::function<bool(pid_t)>& ready) {
+// Waits for the child; while it runs, sends it `signals` once `ready` says so,
+// `apart` from each other. The child is not reaped before the last is sent,
+// so its process id names no other process meanwhile.
+int WaitFor(pid_t child, const std::vector<int>& signals, std::chrono::milliseconds apart,
+            const std::function<bool(pid_t)>& ready) {
   int status = 0;
-  bool sent = !ready;
+  bool sent = !ready || signals.empty();
   for (;;) {
     const pid_t ended = ::waitpid(child, &status, sent ? 0 : WNOHANG);
     if (ended == child) {
@@ -131,7 +135,12 @@ int WaitFor(pid_t child, int signal, const std::function<bool(pid_t)>& ready) {
       throw std::runtime_error("waitpid failed");
     }
     if (!sent && ready(child)) {
-      ::kill(child, signal);
+      for (std::size_t at = 0; at < signals.size(); ++at) {
+        if (at > 0) {
+          std::this_thread::sleep_for(apart);
+        }
+        ::kill(child, signals[at]);
+      }
       sent = true;
     } else if (!sent) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -140,7 +149,8 @@ int WaitFor(pid_t child, int signal, const std::function<bool(pid_t)>& ready) {
 }
 
 ProgramRun Run(const fs::path& program, const std::vector<std::string>& arguments,
-               const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs, int signal,
+               const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs,
+               const std::vector<int>& signals, std::chrono::milliseconds apart,
                const std::function<bool(pid_t)>& ready) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
@@ -163,7 +173,7 @@ ProgramRun Run(const fs::path& program, const std::vector<std::string>& argument
   if (child == 0) {
     BecomeProgram(programFile, argv.data(), workingFolder, out, capture.err(), dropTo);
   }
-  const int status = WaitFor(child, signal, ready);
+  const int status = WaitFor(child, signals, apart, ready);
 
   ProgramRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -180,13 +190,20 @@ ProgramRun Run(const fs::path& program, const std::vector<std::string>& argument
 
 ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
                       const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs) {
-  return Run(program, arguments, workingFolder, stdoutPath, runAs, 0, {});
+  return Run(program, arguments, workingFolder, stdoutPath, runAs, {}, {}, {});
 }
 
 ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::string>& arguments,
                                const fs::path& workingFolder, int signal,
                                const std::function<bool(pid_t)>& ready) {
-  return Run(program, arguments, workingFolder, {}, RunAs::Me, signal, ready);
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, {signal}, {}, ready);
+}
+
+ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::string>& arguments,
+                               const fs::path& workingFolder, const std::vector<int>& signals,
+                               std::chrono::milliseconds apart,
+                               const std::function<bool(pid_t)>& ready) {
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, signals, apart, ready);
 }
 
 bool PermissionsStopNothing() {

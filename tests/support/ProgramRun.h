@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,6 +35,14 @@ ProgramRun RunProgram(const std::filesystem::path& program,
 ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& workingFolder, int signal,
+                               const std::function<bool(pid_t)>& ready);
+
+// As above, with several signals in turn, `apart` from each other, as an
+// impatient user presses Ctrl+C twice. The run tells the signal that ended it.
+ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workingFolder,
+                               const std::vector<int>& signals, std::chrono::milliseconds apart,
                                const std::function<bool(pid_t)>& ready);
 
 // True where file permissions stop nothing: the suite runs as root.
