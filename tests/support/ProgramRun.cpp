@@ -119,13 +119,13 @@ constexpr int kPrivilegesNotDropped = 126;
   ::_exit(kChildSetupFailed);
 }
 
-// Waits for the child; while it runs, sends it `signals` once `ready` says so,
+// Waits for the child; while it runs, sends it `signalsInTurn` once `ready` says so,
 // `apart` from each other. The child is not reaped before the last is sent,
 // so its process id names no other process meanwhile.
-int WaitFor(pid_t child, const std::vector<int>& signals, std::chrono::milliseconds apart,
+int WaitFor(pid_t child, const std::vector<int>& signalsInTurn, std::chrono::milliseconds apart,
             const std::function<bool(pid_t)>& ready) {
   int status = 0;
-  bool sent = !ready || signals.empty();
+  bool sent = !ready || signalsInTurn.empty();
   for (;;) {
     const pid_t ended = ::waitpid(child, &status, sent ? 0 : WNOHANG);
     if (ended == child) {
@@ -135,11 +135,11 @@ int WaitFor(pid_t child, const std::vector<int>& signals, std::chrono::milliseco
       throw std::runtime_error("waitpid failed");
     }
     if (!sent && ready(child)) {
-      for (std::size_t at = 0; at < signals.size(); ++at) {
+      for (std::size_t at = 0; at < signalsInTurn.size(); ++at) {
         if (at > 0) {
           std::this_thread::sleep_for(apart);
         }
-        ::kill(child, signals[at]);
+        ::kill(child, signalsInTurn[at]);
       }
       sent = true;
     } else if (!sent) {
@@ -150,7 +150,7 @@ int WaitFor(pid_t child, const std::vector<int>& signals, std::chrono::milliseco
 
 ProgramRun Run(const fs::path& program, const std::vector<std::string>& arguments,
                const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs,
-               const std::vector<int>& signals, std::chrono::milliseconds apart,
+               const std::vector<int>& signalsInTurn, std::chrono::milliseconds apart,
                const std::function<bool(pid_t)>& ready) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
@@ -173,7 +173,7 @@ ProgramRun Run(const fs::path& program, const std::vector<std::string>& argument
   if (child == 0) {
     BecomeProgram(programFile, argv.data(), workingFolder, out, capture.err(), dropTo);
   }
-  const int status = WaitFor(child, signals, apart, ready);
+  const int status = WaitFor(child, signalsInTurn, apart, ready);
 
   ProgramRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -200,10 +200,10 @@ ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::s
 }
 
 ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::string>& arguments,
-                               const fs::path& workingFolder, const std::vector<int>& signals,
+                               const fs::path& workingFolder, const std::vector<int>& signalsInTurn,
                                std::chrono::milliseconds apart,
                                const std::function<bool(pid_t)>& ready) {
-  return Run(program, arguments, workingFolder, {}, RunAs::Me, signals, apart, ready);
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, signalsInTurn, apart, ready);
 }
 
 bool PermissionsStopNothing() {

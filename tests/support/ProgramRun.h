@@ -42,7 +42,8 @@ ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
 ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& workingFolder,
-                               const std::vector<int>& signals, std::chrono::milliseconds apart,
+                               const std::vector<int>& signalsInTurn,
+                               std::chrono::milliseconds apart,
                                const std::function<bool(pid_t)>& ready);
 
 // True where file permissions stop nothing: the suite runs as root.
