@@ -22,7 +22,9 @@
 #include "PictureLoad.h"
 #include "ShellLaunch.h"
 #include "StartupPicture.h"
+#include "mosaiku/core/Error.h"
 #include "mosaiku/core/ExecutablePath.h"
+#include "mosaiku/core/FileIdentity.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/loading/PictureLoader.h"
@@ -205,6 +207,7 @@ void TMainFrm::LoadFile(const QString& path) {
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
   Image1->SetPicture(std::move(picture));
+  loadedPath_ = path;
   setWindowTitle(LiteralCaption(ShownName(path)));
   Loaded = true;
   ShowPageFacts();
@@ -221,6 +224,7 @@ void TMainFrm::btConvertToHtmlClick() {
   }
   const QString path = QDir::toNativeSeparators(
       QDir(platform_.PageFolder()).filePath(QString::fromLatin1(kPageFileName)));
+  RefusePageOverThePhoto(path);
   if (!ExportPage(settings, path)) {
     return;
   }
@@ -236,6 +240,14 @@ void TMainFrm::btConvertToHtmlClick() {
                              LargePageLine(picture.Width(), picture.Height(), settings),
                          enterAnswers)) {
     OpenInShell(platform_, path);
+  }
+}
+
+void TMainFrm::RefusePageOverThePhoto(const QString& pagePath) const {
+  const std::optional<FileIdentity> photo = IdentityOf(ToPath(loadedPath_));
+  if (photo && photo == IdentityOf(ToPath(pagePath))) {
+    throw Error("The photo \"" + loadedPath_.toStdString() +
+                "\" would be written over by its own page \"" + pagePath.toStdString() + "\"");
   }
 }
 

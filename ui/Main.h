@@ -113,6 +113,9 @@ class TMainFrm : public QWidget {
   void CentreOnPrimaryScreen();
   void CentreOnceFramed();
   void ForwardToPictureBox(QMouseEvent* event);
+  // A photo loaded from a file named Photo.html in the page's folder (or a
+  // link to it there) would be replaced by its own page: refused with Error.
+  void RefusePageOverThePhoto(const QString& pagePath) const;
   // Writes the page while the event loop goes on, the controls that act held
   // still meanwhile; false when the export was cancelled.
   bool ExportPage(const TableSettings& settings, const QString& path);
@@ -133,6 +136,8 @@ class TMainFrm : public QWidget {
   // the frame, once the frame is known.
   bool centreWhenFramed_ = false;
   QString startFile_;
+  // The file the loaded picture was read from.
+  QString loadedPath_;
   // A press on the picture box's last device pixels reached the window; its
   // drag is handed on to the box until the buttons are released.
   bool forwardingToPictureBox_ = false;

@@ -7,7 +7,6 @@
 
 #include "mosaiku/cli/BatchReport.h"
 #include "mosaiku/cli/Conversion.h"
-#include "mosaiku/cli/Interruption.h"
 #include "mosaiku/cli/JobPool.h"
 #include "mosaiku/cli/MemoryBudget.h"
 #include "mosaiku/core/Error.h"
@@ -15,10 +14,6 @@
 
 namespace mosaiku::cli {
 namespace {
-
-// Thrown from a page's row callback when the run is asked to stop; the page
-// is dropped like any page whose writing fails, and nothing is reported.
-struct RunStopped {};
 
 int JobsAtATime(const ConvertRequest& request) {
   if (request.jobs > 0) {
@@ -53,7 +48,6 @@ class PhotoRun {
     try {
       Convert(job);
       report_.Written();
-    } catch (const RunStopped&) {
     } catch (...) {
       report_.Failed(job.input, ErrorMessageOf(std::current_exception()));
     }
@@ -68,11 +62,7 @@ class PhotoRun {
           report_.Notice(job.input, WithoutProgramName(notice));
         }
       }
-      return [](int, int) {
-        if (InterruptionWatch::Requested()) {
-          throw RunStopped{};
-        }
-      };
+      return {};
     };
     try {
       const MemoryBudget::Grant share = budget_.TakeShare();
@@ -94,9 +84,6 @@ class PhotoRun {
       throw;
     }
     const MemoryBudget::Grant whole = budget_.TakeWhole();
-    if (InterruptionWatch::Requested()) {
-      throw RunStopped{};
-    }
     LoadAndWrite(request_, job, whole.Bytes(), pageStart);
   }
 
@@ -115,20 +102,12 @@ int ConvertBatch(const ConvertRequest& request, const std::vector<PhotoJob>& job
     errors << ErrorLine(error.what());
     return kExitFailed;
   }
-  InterruptionWatch interruption;
-  bool anyFailed = false;
-  {
-    const int threads = JobsAtATime(request);
-    MemoryBudget budget(memoryBudget, threads);
-    BatchReport report(errors, jobs.size(), showProgress);
-    PhotoRun run(request, budget, report);
-    RunJobs(
-        jobs.size(), threads, [&](std::size_t at) { run(jobs[at]); },
-        [] { return InterruptionWatch::Requested(); });
-    anyFailed = report.AnyFailed();
-  }
-  interruption.EndLikeTheSignal();
-  return anyFailed ? kExitFailed : kExitWritten;
+  const int threads = JobsAtATime(request);
+  MemoryBudget budget(memoryBudget, threads);
+  BatchReport report(errors, jobs.size(), showProgress);
+  PhotoRun run(request, budget, report);
+  RunJobs(jobs.size(), threads, [&](std::size_t at) { run(jobs[at]); });
+  return report.AnyFailed() ? kExitFailed : kExitWritten;
 }
 
 }  // namespace mosaiku::cli

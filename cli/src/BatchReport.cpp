@@ -1,6 +1,7 @@
 #include "mosaiku/cli/BatchReport.h"
 
 #include "mosaiku/cli/CommandLine.h"
+#include "mosaiku/core/Interruption.h"
 #include "mosaiku/core/MessageText.h"
 
 namespace mosaiku::cli {
@@ -26,12 +27,18 @@ BatchReport::~BatchReport() {
 
 void BatchReport::Written() {
   std::lock_guard lock(mutex_);
+  if (EndingBySignal()) {
+    return;
+  }
   ++written_;
   Draw();
 }
 
 void BatchReport::Failed(std::string_view input, std::string_view message) {
   std::lock_guard lock(mutex_);
+  if (EndingBySignal()) {
+    return;  // most likely its hidden page was just removed under it
+  }
   ++failed_;
   Wipe();
   errors_ << kProgramName << ": " << input << ": " << WithFullStop(message) << "\n";
@@ -40,6 +47,9 @@ void BatchReport::Failed(std::string_view input, std::string_view message) {
 
 void BatchReport::Notice(std::string_view input, std::string_view text) {
   std::lock_guard lock(mutex_);
+  if (EndingBySignal()) {
+    return;
+  }
   Wipe();
   errors_ << kProgramName << ": " << input << ": " << text << std::flush;
   Draw();

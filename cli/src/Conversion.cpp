@@ -160,6 +160,10 @@ int RunConverter(std::span<const std::string_view> arguments, std::ostream& out,
   if (const auto* request = std::get_if<ConvertRequest>(&parsed)) {
     const bool showProgress = errorsGoToTerminal && !request->quiet;
     if (request->outputDir.empty()) {
+      if (const std::optional<UsageError> error =
+              PageOverAnInput({{request->inputs.front(), request->output}})) {
+        return ReportUsageError(*error, errors);
+      }
       return Convert(*request, errors, showProgress);
     }
     const std::variant<std::vector<PhotoJob>, UsageError> jobs = MakeJobs(*request);

@@ -3,7 +3,16 @@
 #include <filesystem>
 #include <map>
 
+#include "mosaiku/core/FileIdentity.h"
+
 namespace mosaiku::cli {
+namespace {
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+}  // namespace
 
 std::string PageNameOf(const std::string& input) {
   return std::filesystem::path(input).stem().string() + ".html";
@@ -22,7 +31,35 @@ std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& r
     }
     jobs.push_back({input, page});
   }
+  if (std::optional<UsageError> error = PageOverAnInput(jobs)) {
+    return *error;
+  }
   return jobs;
+}
+
+std::optional<UsageError> PageOverAnInput(const std::vector<PhotoJob>& jobs) {
+  std::vector<std::optional<FileIdentity>> inputs;
+  std::map<FileIdentity, const std::string*> inputOfFile;
+  for (const PhotoJob& job : jobs) {
+    inputs.push_back(IdentityOf(job.input));
+    if (inputs.back()) {
+      inputOfFile.emplace(*inputs.back(), &job.input);
+    }
+  }
+  for (std::size_t at = 0; at < jobs.size(); ++at) {
+    const PhotoJob& job = jobs[at];
+    const std::optional<FileIdentity> page = job.page == "-" ? std::nullopt : IdentityOf(job.page);
+    if (!page || !inputOfFile.contains(*page)) {
+      continue;
+    }
+    if (page == inputs[at]) {
+      return UsageError{Quoted(job.input) + " would be written over by its own page " +
+                        Quoted(job.page)};
+    }
+    return UsageError{Quoted(*inputOfFile.at(*page)) + " would be written over by the page of " +
+                      Quoted(job.input) + ", " + Quoted(job.page)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace mosaiku::cli

@@ -7,14 +7,13 @@
 
 namespace mosaiku::cli {
 
-void RunJobs(std::size_t count, int threads, const std::function<void(std::size_t)>& job,
-             const std::function<bool()>& stopped) {
+void RunJobs(std::size_t count, int threads, const std::function<void(std::size_t)>& job) {
   if (count == 0) {
     return;
   }
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
-    for (std::size_t at = next++; at < count && !stopped(); at = next++) {
+    for (std::size_t at = next++; at < count; at = next++) {
       job(at);
     }
   };

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "mosaiku/core/Interruption.h"
+
 namespace mosaiku::cli {
 
 ProgressLine::ProgressLine(std::ostream& terminal, std::string label,
@@ -15,7 +17,8 @@ ProgressLine::~ProgressLine() {
 }
 
 void ProgressLine::Update(long long done, long long total) {
-  if (total <= 0) {
+  // After Ctrl+C the line stays as it was while the program ends.
+  if (total <= 0 || EndingBySignal()) {
     return;
   }
   const int percent = static_cast<int>(done * 100 / total);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "PageOpening.h"
+#include "RemovedOnSignal.h"
 #include "mosaiku/core/Error.h"
 
 namespace mosaiku {
@@ -35,6 +36,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Write(std::string_view bytes) {
+  PauseWhileEndingBySignal();
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     ThrowWriteError(errno != 0 ? errno : EIO);

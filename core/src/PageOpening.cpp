@@ -127,7 +127,12 @@ fs::path MakeBeside(const fs::path& path, RemovedOnSignal& removal, Make make) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     fs::path sibling = SiblingName(path, random);
     removal = RemovedOnSignal(sibling);
-    if (make(sibling)) {
+    bool made = false;
+    {
+      const MakingCoveredFile making;
+      made = make(sibling);
+    }
+    if (made) {
       return sibling;
     }
     if (errno != EEXIST) {

@@ -4,13 +4,17 @@
 
 namespace mosaiku {
 
+struct CoveredName;
+
 // A file name that is removed if the process is ended by SIGINT, SIGTERM or
-// SIGHUP while this object lives, so that Ctrl+C during a long export leaves
-// no hidden temporary file behind. The removal happens in the signal handler,
-// which then ends the process as the signal would have. Signals the process
-// ignores, or that it handles itself, are left as they are. Registering is
-// best effort: a name too long for the handler's table, or a full table,
-// is simply not removed. A no-op on Windows.
+// SIGHUP while this object lives, so that Ctrl+C during an export, or during
+// a batch of any number of them, leaves no hidden temporary file behind. The
+// first such signal removes every covered name in its handler and then ends
+// the process as the signal would have; a second signal, of any of the three,
+// cannot end it before the names are gone. Signals the process ignores, or
+// that it handles itself, are left as they are. A name longer than the system
+// allows for a path is not covered (no file can be made under it). A no-op on
+// Windows.
 class RemovedOnSignal {
  public:
   RemovedOnSignal() = default;
@@ -24,7 +28,29 @@ class RemovedOnSignal {
  private:
   void Release() noexcept;
 
-  int slot_ = -1;
+  CoveredName* name_ = nullptr;
+};
+
+// Where a signal is ending the process, waits for the end; otherwise returns
+// at once. A page's writes pause here, so that on a slow file system the
+// removal of the names is not queued behind the other pages' writes.
+void PauseWhileEndingBySignal();
+
+// Held while a file is made under a covered name (one call that creates or
+// links it). A signal that comes meanwhile lets the call finish before it
+// removes the names, so no file appears under a name after its removal. A
+// thread that would begin such a call while the process is already ending
+// waits here for the end instead.
+class MakingCoveredFile {
+ public:
+  MakingCoveredFile();
+  ~MakingCoveredFile();
+  MakingCoveredFile(const MakingCoveredFile&) = delete;
+  MakingCoveredFile& operator=(const MakingCoveredFile&) = delete;
+
+ private:
+  // No longer counted among the calls a handler waits for.
+  static void Leave() noexcept;
 };
 
 }  // namespace mosaiku

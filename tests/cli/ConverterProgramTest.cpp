@@ -329,6 +329,75 @@ INSTANTIATE_TEST_SUITE_P(
                     "directory.\n"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+std::vector<std::string> NamesIn(const fs::path& folder);
+
+struct PageOverInputCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string err;
+};
+
+void PrintTo(const PageOverInputCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PageOverItsInput : public ConverterProgram,
+                         public testing::WithParamInterface<PageOverInputCase> {};
+
+// A page that is one of the inputs, by any of its names, is refused before
+// anything is written: the photos stay photos and no page appears.
+TEST_P(PageOverItsInput, IsRefusedAndThePhotoStays) {
+  fs::create_directory(folder_ / "same");
+  fs::copy_file(folder_ / "photo.jpg", folder_ / "same/holiday.html");  // a JPEG named .html
+  fs::create_hard_link(folder_ / "photo.jpg", folder_ / "hard.html");
+  fs::create_symlink("photo.jpg", folder_ / "link.html");
+  fs::create_directory(folder_ / "out");
+  fs::create_hard_link(folder_ / "grey.jpg", folder_ / "out/photo.html");
+  const std::string photo = ReadAll(folder_ / "photo.jpg");
+  const std::string grey = ReadAll(folder_ / "grey.jpg");
+
+  const ProgramRun run = Run(GetParam().arguments);
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, GetParam().err + kTryHelp);
+  EXPECT_TRUE(ReadAll(folder_ / "photo.jpg") == photo) << "photo.jpg was written over";
+  EXPECT_TRUE(ReadAll(folder_ / "same/holiday.html") == photo) << "holiday.html was written over";
+  EXPECT_TRUE(ReadAll(folder_ / "grey.jpg") == grey) << "grey.jpg was written over";
+  EXPECT_EQ(NamesIn(folder_ / "same"), std::vector<std::string>{"holiday.html"});
+  EXPECT_EQ(NamesIn(folder_ / "out"), std::vector<std::string>{"photo.html"});
+  EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PageOverItsInput,
+    testing::Values(
+        PageOverInputCase{
+            "OutputIsTheInput",
+            {"-o", "photo.jpg", "photo.jpg"},
+            "mosaiku-convert: \"photo.jpg\" would be written over by its own page \"photo.jpg\"\n"},
+        PageOverInputCase{"OutputIsTheInputByAnotherPath",
+                          {"-o", "same/../photo.jpg", "./photo.jpg"},
+                          "mosaiku-convert: \"./photo.jpg\" would be written over by its own page "
+                          "\"same/../photo.jpg\"\n"},
+        PageOverInputCase{"OutputIsAHardLinkOfTheInput",
+                          {"-o", "hard.html", "photo.jpg"},
+                          "mosaiku-convert: \"photo.jpg\" would be written over by its own page "
+                          "\"hard.html\"\n"},
+        PageOverInputCase{"OutputIsALinkToTheInput",
+                          {"-o", "link.html", "photo.jpg"},
+                          "mosaiku-convert: \"photo.jpg\" would be written over by its own page "
+                          "\"link.html\"\n"},
+        PageOverInputCase{"FolderPageIsTheInput",
+                          {"-d", "same", "same/holiday.html"},
+                          "mosaiku-convert: \"same/holiday.html\" would be written over by its own "
+                          "page \"same/holiday.html\"\n"},
+        // Found whichever photo comes first: nothing of the batch is written.
+        PageOverInputCase{"FolderPageIsAnotherInput",
+                          {"-d", "out", "notes.jpg", "grey.jpg", "photo.jpg"},
+                          "mosaiku-convert: \"grey.jpg\" would be written over by the page of "
+                          "\"photo.jpg\", \"out/photo.html\"\n"}),
+    [](const testing::TestParamInfo<PageOverInputCase>& info) { return info.param.name; });
+
 TEST_F(ConverterProgram, StandardOutputThatFillsUpFails) {
   const ProgramRun run = Run({"-o", "-", "photo.jpg"}, "/dev/full");
 

@@ -6,6 +6,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "RemovedOnSignal.h"
 
@@ -57,6 +60,47 @@ TEST_F(RemovedOnSignalTest, TheNameGoesAndTheSignalStillEndsTheProcess) {
     EXPECT_EQ(WTERMSIG(status), signalNumber);
     EXPECT_FALSE(fs::exists(hidden_)) << signalNumber;
     EXPECT_TRUE(fs::exists(other_)) << signalNumber;
+  }
+}
+
+// A batch has any number of pages in flight, covered and released from
+// several threads; a released name's place is taken by the next one.
+TEST_F(RemovedOnSignalTest, EveryCoveredNameGoesHoweverMany) {
+  constexpr int kThreads = 4;
+  constexpr int kNamesEach = 40;
+  const auto nameOf = [this](int thread, int at) {
+    return folder_ / (".page" + std::to_string(thread) + "-" + std::to_string(at) + ".html.tmp");
+  };
+  for (int thread = 0; thread < kThreads; ++thread) {
+    for (int at = 0; at < kNamesEach; ++at) {
+      std::ofstream(nameOf(thread, at)) << "half a page";
+    }
+  }
+
+  const int status = RaiseInChild(SIGHUP, [&] {
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+      threads.emplace_back([&, thread] {
+        for (int at = 0; at < kNamesEach; ++at) {
+          // Every fourth name is released again and must stay.
+          auto* removal = new RemovedOnSignal(nameOf(thread, at));
+          if (at % 4 == 3) {
+            delete removal;
+          }
+        }
+      });
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
+    }
+  });
+
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+  for (int thread = 0; thread < kThreads; ++thread) {
+    for (int at = 0; at < kNamesEach; ++at) {
+      EXPECT_EQ(fs::exists(nameOf(thread, at)), at % 4 == 3) << nameOf(thread, at);
+    }
   }
 }
 

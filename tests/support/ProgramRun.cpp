@@ -120,14 +120,18 @@ constexpr int kPrivilegesNotDropped = 126;
   // As from a terminal, whatever the test runner ignores: the interruption tests send these.
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);
+  ::signal(SIGHUP, SIG_DFL);
   ::fexecve(program.descriptor(), argv, environ);
   ::_exit(kChildSetupFailed);
 }
 
-// Waits for the child; while it runs, sends it `signal` once `ready` says so.
-int WaitFor(pid_t child, int signal, const std::function<bool(pid_t)>& ready) {
+// Waits for the child; while it runs, sends it `signalsInTurn` once `ready` says so,
+// `apart` from each other. The child is not reaped before the last is sent,
+// so its process id names no other process meanwhile.
+int WaitFor(pid_t child, const std::vector<int>& signalsInTurn, std::chrono::milliseconds apart,
+            const std::function<bool(pid_t)>& ready) {
   int status = 0;
-  bool sent = !ready;
+  bool sent = !ready || signalsInTurn.empty();
   for (;;) {
     const pid_t ended = ::waitpid(child, &status, sent ? 0 : WNOHANG);
     if (ended == child) {
@@ -137,7 +141,12 @@ int WaitFor(pid_t child, int signal, const std::function<bool(pid_t)>& ready) {
       throw std::runtime_error("waitpid failed");
     }
     if (!sent && ready(child)) {
-      ::kill(child, signal);
+      for (std::size_t at = 0; at < signalsInTurn.size(); ++at) {
+        if (at > 0) {
+          std::this_thread::sleep_for(apart);
+        }
+        ::kill(child, signalsInTurn[at]);
+      }
       sent = true;
     } else if (!sent) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -146,7 +155,8 @@ int WaitFor(pid_t child, int signal, const std::function<bool(pid_t)>& ready) {
 }
 
 ProgramRun Run(const fs::path& program, const std::vector<std::string>& arguments,
-               const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs, int signal,
+               const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs,
+               const std::vector<int>& signalsInTurn, std::chrono::milliseconds apart,
                const std::function<bool(pid_t)>& ready, std::size_t addressSpace = 0) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
@@ -170,7 +180,7 @@ ProgramRun Run(const fs::path& program, const std::vector<std::string>& argument
     BecomeProgram(programFile, argv.data(), workingFolder, out, capture.err(), dropTo,
                   addressSpace);
   }
-  const int status = WaitFor(child, signal, ready);
+  const int status = WaitFor(child, signalsInTurn, apart, ready);
 
   ProgramRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -187,18 +197,25 @@ ProgramRun Run(const fs::path& program, const std::vector<std::string>& argument
 
 ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
                       const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs) {
-  return Run(program, arguments, workingFolder, stdoutPath, runAs, 0, {});
+  return Run(program, arguments, workingFolder, stdoutPath, runAs, {}, {}, {});
 }
 
 ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::string>& arguments,
                                const fs::path& workingFolder, int signal,
                                const std::function<bool(pid_t)>& ready) {
-  return Run(program, arguments, workingFolder, {}, RunAs::Me, signal, ready);
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, {signal}, {}, ready);
+}
+
+ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::string>& arguments,
+                               const fs::path& workingFolder, const std::vector<int>& signalsInTurn,
+                               std::chrono::milliseconds apart,
+                               const std::function<bool(pid_t)>& ready) {
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, signalsInTurn, apart, ready);
 }
 
 ProgramRun RunProgramWithin(const fs::path& program, const std::vector<std::string>& arguments,
                             const fs::path& workingFolder, std::size_t addressSpace) {
-  return Run(program, arguments, workingFolder, {}, RunAs::Me, 0, {}, addressSpace);
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, {}, {}, {}, addressSpace);
 }
 
 bool PermissionsStopNothing() {

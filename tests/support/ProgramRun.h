@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,15 @@ ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
 ProgramRun RunProgramWithin(const std::filesystem::path& program,
                             const std::vector<std::string>& arguments,
                             const std::filesystem::path& workingFolder, std::size_t addressSpace);
+
+// As above, with several signals in turn, `apart` from each other, as an
+// impatient user presses Ctrl+C twice. The run tells the signal that ended it.
+ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workingFolder,
+                               const std::vector<int>& signalsInTurn,
+                               std::chrono::milliseconds apart,
+                               const std::function<bool(pid_t)>& ready);
 
 // True where file permissions stop nothing: the suite runs as root.
 bool PermissionsStopNothing();

@@ -205,6 +205,60 @@ class ExportFailureTest : public QObject {
     QCOMPARE(platform.openedUrls[0].toLocalFile(), page);
     QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
+
+  // The loader goes by a file's first bytes, so a JPEG named Photo.html in
+  // the page's folder loads; its page would replace it. Refused in the error
+  // box, the photo untouched; the window goes on.
+  void pageOverTheLoadedPhoto_data() {
+    QTest::addColumn<QString>("loadedName");  // in the program folder
+    QTest::addColumn<QString>("link");        // what Photo.html is there
+    QTest::newRow("photo named Photo.html") << "Photo.html"
+                                            << "";
+    QTest::newRow("Photo.html a link to the photo") << "photo.jpg"
+                                                    << "symbolic";
+    QTest::newRow("Photo.html a hard link of the photo") << "photo.jpg"
+                                                         << "hard";
+  }
+
+  void pageOverTheLoadedPhoto() {
+    QFETCH(QString, loadedName);
+    QFETCH(QString, link);
+    QTemporaryDir root;
+    const QString programFolder = root.filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(programFolder));
+    const QString photo = programFolder + QLatin1Char('/') + loadedName;
+    WriteJpeg(photo, 40, 30, [](int x, int y) { return IndexColor(x, y, 40); });
+    const QString page = programFolder + QStringLiteral("/Photo.html");
+    if (link == "symbolic") {
+      QVERIFY(QFile::link(photo, page));
+    } else if (link == "hard") {
+      QCOMPARE(::link(photo.toLocal8Bit().constData(), page.toLocal8Bit().constData()), 0);
+    }
+    const QByteArray photoBytes = ReadAll(photo);
+
+    FakePlatform platform;
+    platform.executableFolder = programFolder;
+    platform.documentsFolder = root.filePath(QStringLiteral("Documents"));
+    platform.fileChoices = {photo};
+    platform.yesNoAnswers = {true};
+    TMainFrm window(platform);
+    window.btLoad->click();
+    QVERIFY(window.Loaded);
+    window.btConvertToHtml->click();
+
+    QCOMPARE(platform.messages.size(), 1u);
+    QCOMPARE(platform.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(platform.messages[0].text, QStringLiteral("The photo \"%1\" would be written over by "
+                                                       "its own page \"%2\"")
+                                            .arg(photo, page));
+    QVERIFY(platform.questions.empty());
+    QVERIFY(ReadAll(photo) == photoBytes);
+    QCOMPARE(QDir(programFolder)
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             link.isEmpty() ? 1 : 2);
+    QVERIFY(window.btConvertToHtml->isEnabled());
+  }
 };
 
 QTEST_MAIN(ExportFailureTest)

@@ -15,7 +15,7 @@ namespace mosaiku::cli {
 // "mosaiku-convert: FILE: message." and the others go on. The photos in
 // flight share `memoryBudget`, what one decode may take; a photo refused its share
 // waits for the whole of it and fails only if it cannot fit alone. Ctrl+C
-// stops the run, leaves no partial page and ends the program by the signal.
+// ends the run at once and leaves no partial page (RemovedOnSignal).
 // The result is kExitWritten when every page was written, kExitFailed otherwise.
 int ConvertBatch(const ConvertRequest& request, const std::vector<PhotoJob>& jobs,
                  std::ostream& errors, bool showProgress,

@@ -12,6 +12,7 @@ namespace mosaiku::cli {
 // per failed photo ("mosaiku-convert: FILE: message."), the size notices of
 // large pages, and on a terminal one self-overwriting progress line for the
 // whole run ("12/40 photos, 3 failed"), wiped before each message and at the end.
+// Once a signal is ending the program (EndingBySignal) it tells nothing more.
 class BatchReport {
  public:
   BatchReport(std::ostream& errors, std::size_t photoCount, bool showProgress);

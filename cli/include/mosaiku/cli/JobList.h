@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,7 +21,14 @@ std::string PageNameOf(const std::string& input);
 
 // The jobs of a request with an output folder: every input with its page in
 // the folder, in the order of the inputs. Two inputs that would write the same
-// page are a usage error naming both, found before anything is written.
+// page are a usage error naming both, found before anything is written, and so
+// is a page that is one of the inputs (PageOverAnInput).
 std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& request);
+
+// A usage error for the first page that is already one of the inputs, by
+// another name or its own (the same file, links included), which writing it
+// would replace: "photo.jpg" would be written over by its own page "photo.jpg".
+// A page that does not exist yet, or standard output, is no input.
+std::optional<UsageError> PageOverAnInput(const std::vector<PhotoJob>& jobs);
 
 }  // namespace mosaiku::cli
