@@ -20,7 +20,11 @@ std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& r
       return UsageError{"\"" + *seen->second + "\" and \"" + input +
                         "\" would both be written to \"" + page + "\""};
     }
-    jobs.push_back({input, page});
+    std::string preview;
+    if (request.previews) {
+      preview = std::filesystem::path(page).replace_extension(".png").string();
+    }
+    jobs.push_back({input, page, preview});
   }
   return jobs;
 }
