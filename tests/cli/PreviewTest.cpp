@@ -231,5 +231,15 @@ TEST_F(ConverterPreview, PngThatCannotBeWrittenKeepsThePreviousPage) {
   EXPECT_EQ(ReadAll(folder_ / "page.html"), "old page");
 }
 
+// A full disk fails the PNG inside libpng's writing: its message, not a crash
+// and not a success.
+TEST_F(ConverterPreview, PngOnAFullDiskFails) {
+  const ProgramRun run = Run({"-q", "--preview", "/dev/full", "photo.jpg"});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "mosaiku-convert: Cannot write file \"/dev/full\". No space left on device.\n");
+}
+
 }  // namespace
 }  // namespace mosaiku
