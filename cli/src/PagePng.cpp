@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,26 +189,23 @@ void PagePngWriter::WriteRowsAbove(std::int64_t pageY) {
   }
   const std::size_t width = static_cast<std::size_t>(view_.width);
   const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandPixels / width));
-  std::vector<std::uint32_t> drawn;
-  std::vector<std::uint8_t> rgb;
-  std::vector<png_bytep> rowPointers;
   while (nextRow_ < end) {
     PageView band = view_;
     band.top = view_.top + nextRow_;
     band.height = std::min(bandRows, end - nextRow_);
-    drawn.resize(width * static_cast<std::size_t>(band.height));
-    DrawPage(*cells_, geometry_, band, drawn);
-    rgb.resize(drawn.size() * kRgbBytes);
-    for (std::size_t at = 0; at < drawn.size(); ++at) {
-      rgb[kRgbBytes * at] = static_cast<std::uint8_t>(drawn[at] >> 16);
-      rgb[kRgbBytes * at + 1] = static_cast<std::uint8_t>(drawn[at] >> 8);
-      rgb[kRgbBytes * at + 2] = static_cast<std::uint8_t>(drawn[at]);
+    drawn_.resize(width * static_cast<std::size_t>(band.height));
+    DrawPage(*cells_, geometry_, band, drawn_);
+    rgb_.resize(drawn_.size() * kRgbBytes);
+    for (std::size_t at = 0; at < drawn_.size(); ++at) {
+      rgb_[kRgbBytes * at] = static_cast<std::uint8_t>(drawn_[at] >> 16);
+      rgb_[kRgbBytes * at + 1] = static_cast<std::uint8_t>(drawn_[at] >> 8);
+      rgb_[kRgbBytes * at + 2] = static_cast<std::uint8_t>(drawn_[at]);
     }
-    rowPointers.resize(static_cast<std::size_t>(band.height));
+    rowPointers_.resize(static_cast<std::size_t>(band.height));
     for (int row = 0; row < band.height; ++row) {
-      rowPointers[row] = rgb.data() + static_cast<std::size_t>(row) * width * kRgbBytes;
+      rowPointers_[row] = rgb_.data() + static_cast<std::size_t>(row) * width * kRgbBytes;
     }
-    if (!png_->WriteRows(rowPointers.data(), static_cast<png_uint_32>(band.height))) {
+    if (!png_->WriteRows(rowPointers_.data(), static_cast<png_uint_32>(band.height))) {
       png_->ThrowWriteError();
     }
     nextRow_ += band.height;

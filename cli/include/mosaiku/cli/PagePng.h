@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "mosaiku/core/ByteSink.h"
 #include "mosaiku/core/PageDrawing.h"
@@ -41,6 +42,11 @@ class PagePngWriter {
   std::unique_ptr<CurrentRowCells> cells_;
   int nextRow_ = 0;      // of the PNG
   int nextCellRow_ = 0;  // of the page
+  // A band as drawn, as RGB bytes, and libpng's pointers to its rows; kept
+  // from band to band.
+  std::vector<std::uint32_t> drawn_;
+  std::vector<std::uint8_t> rgb_;
+  std::vector<unsigned char*> rowPointers_;
 };
 
 }  // namespace mosaiku::cli
