@@ -12,6 +12,9 @@ namespace {
 // More photos at a time than this only queue up for the same cores and memory.
 constexpr int kMaxJobs = 256;
 
+// Wider PNGs are refused by libpng's readers unless they raise its limit.
+constexpr int kWidestPreview = 1'000'000;
+
 // The widest picture there is: libjpeg's limit, and more than any page shows.
 constexpr int kLargestColumns = 65500;
 
@@ -20,6 +23,9 @@ enum class Kind {
   Columns,
   Output,
   OutputDir,
+  Preview,
+  Previews,
+  PreviewWidth,
   Jobs,
   Quiet,
   IgnoreOrientation,
@@ -38,10 +44,12 @@ struct Option {
   int TableSettings::*field = nullptr;
 
   bool TakesNumber() const {
-    return kind == Kind::Number || kind == Kind::Columns || kind == Kind::Jobs;
+    return kind == Kind::Number || kind == Kind::Columns || kind == Kind::Jobs ||
+           kind == Kind::PreviewWidth;
   }
   bool TakesValue() const {
-    return TakesNumber() || kind == Kind::Output || kind == Kind::OutputDir;
+    return TakesNumber() || kind == Kind::Output || kind == Kind::OutputDir ||
+           kind == Kind::Preview;
   }
 };
 
@@ -53,6 +61,9 @@ constexpr std::array kOptions = {
     Option{'o', "output", Kind::Output},
     Option{'d', "output-dir", Kind::OutputDir},
     Option{'j', "jobs", Kind::Jobs, 1, kMaxJobs},
+    Option{0, "preview", Kind::Preview},
+    Option{0, "previews", Kind::Previews},
+    Option{0, "preview-width", Kind::PreviewWidth, 1, kWidestPreview},
     Option{'q', "quiet", Kind::Quiet},
     Option{0, "ignore-orientation", Kind::IgnoreOrientation},
     Option{0, "ignore-profile", Kind::IgnoreProfile},
@@ -136,6 +147,9 @@ class Parser {
     if (outputGiven_ && !request_.outputDir.empty()) {
       return UsageError{"--output and --output-dir cannot be used together"};
     }
+    if (std::optional<UsageError> error = CheckPreview()) {
+      return *error;
+    }
     if (request_.inputs.size() > 1 && request_.outputDir.empty()) {
       return UsageError{outputGiven_ ? "--output names the page of one input only; use "
                                        "--output-dir for " +
@@ -147,6 +161,34 @@ class Parser {
 
  private:
   using Answer = std::optional<ParsedCommandLine>;
+
+  // --preview names the PNG of one input, --previews asks for one beside every
+  // page of a folder; without --output, --preview writes the PNG alone.
+  std::optional<UsageError> CheckPreview() {
+    const bool previewGiven = !request_.preview.empty();
+    if (request_.previewWidth && !previewGiven && !request_.previews) {
+      return UsageError{"--preview-width needs --preview or --previews"};
+    }
+    if (previewGiven && !request_.outputDir.empty()) {
+      return UsageError{
+          "--preview names the PNG of one input only; use --previews with "
+          "--output-dir"};
+    }
+    if (request_.previews && request_.outputDir.empty()) {
+      return UsageError{"--previews needs --output-dir"};
+    }
+    if (!previewGiven) {
+      return std::nullopt;
+    }
+    if (!outputGiven_) {
+      request_.output.clear();
+    } else if (request_.output == request_.preview) {
+      return UsageError{
+          "--output and --preview cannot both be " +
+          (request_.output == "-" ? std::string("standard output") : Quoted(request_.output))};
+    }
+    return std::nullopt;
+  }
 
   Answer TakeInput(std::string_view argument) {
     request_.inputs.emplace_back(argument);
@@ -199,6 +241,9 @@ class Parser {
       case Kind::IgnoreProfile:
         request_.ignoreProfile = true;
         return std::nullopt;
+      case Kind::Previews:
+        request_.previews = true;
+        return std::nullopt;
       case Kind::Help:
         return ShowHelp{};
       case Kind::Version:
@@ -208,6 +253,8 @@ class Parser {
       case Kind::Jobs:
       case Kind::Output:
       case Kind::OutputDir:
+      case Kind::Preview:
+      case Kind::PreviewWidth:
         break;
     }
 
@@ -231,6 +278,8 @@ class Parser {
     }
     if (option.kind == Kind::OutputDir) {
       request_.outputDir = std::string(value);
+    } else if (option.kind == Kind::Preview) {
+      request_.preview = std::string(value);
     } else {
       request_.output = std::string(value);
       outputGiven_ = true;
@@ -248,6 +297,8 @@ class Parser {
       request_.columns = number;
     } else if (option.kind == Kind::Jobs) {
       request_.jobs = number;
+    } else if (option.kind == Kind::PreviewWidth) {
+      request_.previewWidth = number;
     } else {
       request_.table.*option.field = number;
       cellSizeGiven_ = cellSizeGiven_ || isCellSize;
@@ -285,6 +336,11 @@ std::string UsageText() {
          "                      DIR is made if missing\n"
          "  -j, --jobs N        photos converted at a time, 1 to 256 (default: the\n"
          "                      number of cores)\n"
+         "      --preview FILE.png  the page as a browser draws it, as a PNG (- for\n"
+         "                      standard output); only the PNG unless -o names the page\n"
+         "      --previews      with -d: DIR/<name>.png beside each page\n"
+         "      --preview-width N  the PNG scaled to N pixels wide, 1 to 1000000\n"
+         "                      (default: the page at 1:1)\n"
          "  -q, --quiet         no progress line and no size notice\n"
          "      --ignore-orientation  keep a JPEG's stored layout (its EXIF\n"
          "                      orientation is not applied)\n"

@@ -9,12 +9,15 @@
 #include <thread>
 
 #include "mosaiku/cli/BatchConversion.h"
+#include "mosaiku/cli/PagePng.h"
+#include "mosaiku/cli/PagePreview.h"
 #include "mosaiku/cli/PageSizeNotice.h"
 #include "mosaiku/cli/ProgressLine.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
 #include "mosaiku/core/OutputFile.h"
+#include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/ReadAheadRows.h"
 #include "mosaiku/loading/PictureLoader.h"
@@ -26,15 +29,60 @@ namespace {
 // progress line would only flicker.
 constexpr std::uint64_t kCellsWorthAProgressLine = 4'000'000;
 
+// Where a page or a PNG goes: standard output ("-"), or a file replaced only
+// once it is whole.
+class Destination {
+ public:
+  explicit Destination(const std::string& name) {
+    if (name != "-") {
+      file_.emplace(name);
+    }
+  }
+  ByteSink& Sink() { return file_ ? static_cast<ByteSink&>(*file_) : standardOutput_; }
+  void Commit() {
+    if (file_) {
+      file_->Commit();
+    } else {
+      standardOutput_.Flush();
+    }
+  }
+
+ private:
+  std::optional<OutputFile> file_;
+  StandardOutputSink standardOutput_;
+};
+
 void WritePage(const PhotoJob& job, const TableSettings& table, RowSource& rows,
                const RowProgress& progress) {
-  if (job.page == "-") {
-    StandardOutputSink sink;
-    WriteHtmlTable(rows, table, sink, progress);
-    sink.Flush();
-  } else {
-    SaveHtmlTable(rows, table, job.page, progress);
+  Destination page(job.page);
+  WriteHtmlTable(rows, table, page.Sink(), progress);
+  page.Commit();
+}
+
+// The PNG, with the page in the same pass when one is asked for: the page
+// writer reads the rows and every row of cells it writes is drawn. The two
+// files take their names together, once both are whole.
+void WritePreviewAndPage(const PhotoJob& job, const TableSettings& table, RowSource& rows,
+                         const PageGeometry& geometry, const PageView& view,
+                         const RowProgress& progress) {
+  Destination preview(job.preview);
+  PagePngWriter png(geometry, view, preview.Sink());
+  if (job.page.empty()) {
+    WritePreview(rows, table.CellSize, png, progress);
+    preview.Commit();
+    return;
   }
+  Destination page(job.page);
+  CellRowTee tee(rows, table.CellSize);
+  WriteHtmlTable(tee, table, page.Sink(), [&](int rowsWritten, int rowCount) {
+    png.AddCellRow(tee.CellsOfRow(rowsWritten - 1));
+    if (progress) {
+      progress(rowsWritten, rowCount);
+    }
+  });
+  png.Finish();
+  page.Commit();
+  preview.Commit();
 }
 
 // The request's settings, with the cell size --columns picks for this picture.
@@ -101,7 +149,16 @@ void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_
   try {
     const TableSettings table = TableFor(request, decoded->Width());
     ReadAheadRows rows(*decoded, RowsSampledBy(table));
-    WritePage(job, table, rows, pageStart(rows.Width(), rows.Height(), table));
+    if (job.preview.empty()) {
+      WritePage(job, table, rows, pageStart(rows.Width(), rows.Height(), table));
+    } else {
+      const PageGeometry geometry = GeometryOf(CellCount(rows.Width(), table.CellSize),
+                                               CellCount(rows.Height(), table.CellSize), table);
+      CheckPreviewFits(geometry, request.previewWidth, memoryBudget);
+      const PageView view = PreviewView(geometry, request.previewWidth);
+      WritePreviewAndPage(job, table, rows, geometry, view,
+                          pageStart(rows.Width(), rows.Height(), table));
+    }
   } catch (const std::bad_alloc&) {
     throw PictureTooLarge(decoded->Width(), decoded->Height());
   } catch (const std::system_error& error) {
@@ -144,8 +201,8 @@ int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgre
     // decode may have the rest of it.
     const SecondCore secondCore =
         std::thread::hardware_concurrency() > 1 ? SecondCore::Used : SecondCore::Unused;
-    LoadAndWrite(request, {request.inputs.front(), request.output}, DecodeMemoryBudget(), pageStart,
-                 secondCore);
+    LoadAndWrite(request, {request.inputs.front(), request.output, request.preview},
+                 DecodeMemoryBudget(), pageStart, secondCore);
     return kExitWritten;
   } catch (...) {
     line.reset();  // wiped, so that the message starts on a clean line
@@ -161,7 +218,7 @@ int RunConverter(std::span<const std::string_view> arguments, std::ostream& out,
     const bool showProgress = errorsGoToTerminal && !request->quiet;
     if (request->outputDir.empty()) {
       if (const std::optional<UsageError> error =
-              PageOverAnInput({{request->inputs.front(), request->output}})) {
+              PageOverAnInput({{request->inputs.front(), request->output, request->preview}})) {
         return ReportUsageError(*error, errors);
       }
       return Convert(*request, errors, showProgress);

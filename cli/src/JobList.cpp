@@ -29,7 +29,11 @@ std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& r
       return UsageError{"\"" + *seen->second + "\" and \"" + input +
                         "\" would both be written to \"" + page + "\""};
     }
-    jobs.push_back({input, page});
+    std::string preview;
+    if (request.previews) {
+      preview = std::filesystem::path(page).replace_extension(".png").string();
+    }
+    jobs.push_back({input, page, preview});
   }
   if (std::optional<UsageError> error = PageOverAnInput(jobs)) {
     return *error;
@@ -48,16 +52,19 @@ std::optional<UsageError> PageOverAnInput(const std::vector<PhotoJob>& jobs) {
   }
   for (std::size_t at = 0; at < jobs.size(); ++at) {
     const PhotoJob& job = jobs[at];
-    const std::optional<FileIdentity> page = job.page == "-" ? std::nullopt : IdentityOf(job.page);
-    if (!page || !inputOfFile.contains(*page)) {
-      continue;
+    for (const auto& [output, kind] : {std::pair{&job.page, "page"}, {&job.preview, "preview"}}) {
+      const std::optional<FileIdentity> written =
+          output->empty() || *output == "-" ? std::nullopt : IdentityOf(*output);
+      if (!written || !inputOfFile.contains(*written)) {
+        continue;
+      }
+      if (written == inputs[at]) {
+        return UsageError{Quoted(job.input) + " would be written over by its own " + kind + " " +
+                          Quoted(*output)};
+      }
+      return UsageError{Quoted(*inputOfFile.at(*written)) + " would be written over by the " +
+                        kind + " of " + Quoted(job.input) + ", " + Quoted(*output)};
     }
-    if (page == inputs[at]) {
-      return UsageError{Quoted(job.input) + " would be written over by its own page " +
-                        Quoted(job.page)};
-    }
-    return UsageError{Quoted(*inputOfFile.at(*page)) + " would be written over by the page of " +
-                      Quoted(job.input) + ", " + Quoted(job.page)};
   }
   return std::nullopt;
 }

@@ -6,9 +6,10 @@
 
 namespace mosaiku {
 
-PictureTooLarge::PictureTooLarge(unsigned long long width, unsigned long long height)
-    : Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
-            std::to_string(height) + " pixels") {}
+PictureTooLarge::PictureTooLarge(unsigned long long width, unsigned long long height,
+                                 std::string_view kind)
+    : Error("Not enough memory for a " + std::string(kind) + " of " + std::to_string(width) +
+            " x " + std::to_string(height) + " pixels") {}
 
 std::string SystemMessage(int errorNumber) {
   return TrimTrailingStopsAndBlanks(std::strerror(errorNumber));

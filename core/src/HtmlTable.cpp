@@ -27,14 +27,6 @@ constexpr std::array<std::array<char, 2>, 256> kHexDigits = [] {
   return table;
 }();
 
-// The table's drawn width: every cell C + 2P wide, with S between the cells and
-// at both edges. Browsers treat the cells' own width attributes as wishes and
-// squeeze the columns into a narrower window; a table width holds them.
-long long TableWidth(int columns, const TableSettings& settings) {
-  return static_cast<long long>(columns) * (settings.CellSize + 2LL * settings.Padding) +
-         (columns + 1LL) * settings.Spacing;
-}
-
 std::string TableLine(int columns, const TableSettings& settings) {
   return "<table width=" + std::to_string(TableWidth(columns, settings)) +
          " cellpadding=" + std::to_string(settings.Padding) +
@@ -125,6 +117,13 @@ class CellWriter {
 };
 
 }  // namespace
+
+// Browsers treat the cells' own width attributes as wishes and squeeze the
+// columns into a narrower window; a table width holds them.
+std::int64_t TableWidth(int columns, const TableSettings& settings) {
+  return static_cast<std::int64_t>(columns) * (settings.CellSize + 2LL * settings.Padding) +
+         (columns + 1LL) * settings.Spacing;
+}
 
 void ValidateSettings(const TableSettings& settings) {
   if (settings.CellSize < 1 || settings.Spacing < 0 || settings.Padding < 0) {

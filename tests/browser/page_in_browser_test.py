@@ -17,6 +17,10 @@ keeps every column at its drawn width there; without it both engines squeeze
 the columns into the window. The screenshot holds the window, so the left part
 of a narrow case's table is checked; the page scrolls sideways to the rest.
 
+The same run of the converter writes the page's --preview PNG at 1:1 beside
+it: the screenshot equals the PNG pixel for pixel where they overlap, and is
+white where the window reaches past the page.
+
 usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow CELL SPACING PADDING
 """
 import os
@@ -112,6 +116,24 @@ def expected_drawing(rows, cell, spacing, padding, width, height):
     return expected
 
 
+def preview_matches(label, preview_path, pixels, page_width, page_height):
+    """The --preview PNG is the screenshot wherever both exist; beyond it the window is white."""
+    preview_width, preview_height, preview = read_png(preview_path)
+    if (preview_width, preview_height) != (page_width, page_height):
+        print(f"{label}: preview {preview_width} x {preview_height}, page {page_width} x {page_height}")
+        return False
+    wrong = []
+    for y, row in enumerate(pixels):
+        for x, seen in enumerate(row):
+            wanted = preview[y][x] if x < preview_width and y < preview_height else WHITE
+            if seen != wanted:
+                wrong.append((x, y, seen, wanted))
+    print(f"{label}: preview {preview_width} x {preview_height}, {len(wrong)} pixels differ")
+    for x, y, seen, wanted in wrong[:10]:
+        print(f"  at ({x}, {y}) drawn {seen}, the preview has {wanted}")
+    return not wrong
+
+
 def photo_size(window_kind, cell, spacing, padding):
     """Odd sizes whose last column and row are only partly covered by the photo."""
     if window_kind == "fit":
@@ -129,8 +151,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="mosaiku-browser-") as folder:
         photo = make_photo(folder, *photo_size(window_kind, cell, spacing, padding))
         page_path = os.path.join(folder, "Photo.html")
+        preview_path = os.path.join(folder, "preview.png")
         subprocess.run([CONVERTER, "-q", "-c", str(cell), "-s", str(spacing), "-p", str(padding),
-                        "-o", page_path, photo], check=True)
+                        "-o", page_path, "--preview", preview_path, photo], check=True)
         with open(page_path, "rb") as file:
             table_width, rows = page_table(file.read().decode("ascii"))
 
@@ -159,7 +182,9 @@ def main():
               f"window {width} x {height}, {len(wrong)} pixels differ")
         for x, y, seen, wanted in wrong[:10]:
             print(f"  at ({x}, {y}) drawn {seen}, the page says {wanted}")
-        return 1 if wrong else 0
+        preview_ok = preview_matches(label, preview_path, pixels, table_right + BODY_MARGIN,
+                                     table_bottom + BODY_MARGIN)
+        return 1 if wrong or not preview_ok else 0
 
 
 CONVERTER, CJPEG, ENGINE, BROWSER = sys.argv[1:5]

@@ -19,8 +19,9 @@ std::string Inputs(const ConvertRequest& request) {
 // One line per outcome, so that a table row can state it whole.
 std::string Describe(const ParsedCommandLine& parsed) {
   if (const auto* request = std::get_if<ConvertRequest>(&parsed)) {
+    const std::string page = request->output.empty() ? "no page" : request->output;
     return "convert " + Inputs(*request) + " to " +
-           (request->outputDir.empty() ? request->output : request->outputDir + "/") +
+           (request->outputDir.empty() ? page : request->outputDir + "/") +
            (request->jobs > 0 ? " jobs=" + std::to_string(request->jobs) : "") +
            " cell=" + std::to_string(request->table.CellSize) +
            " spacing=" + std::to_string(request->table.Spacing) +
@@ -28,7 +29,11 @@ std::string Describe(const ParsedCommandLine& parsed) {
            (request->columns ? " columns=" + std::to_string(*request->columns) : "") +
            (request->quiet ? " quiet" : "") +
            (request->ignoreOrientation ? " ignore-orientation" : "") +
-           (request->ignoreProfile ? " ignore-profile" : "");
+           (request->ignoreProfile ? " ignore-profile" : "") +
+           (request->preview.empty() ? "" : " preview=" + request->preview) +
+           (request->previews ? " previews" : "") +
+           (request->previewWidth ? " preview-width=" + std::to_string(*request->previewWidth)
+                                  : "");
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
     return "help";
@@ -193,6 +198,39 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"JobsNotANumber",
                   {"-d", "p", "a.jpg", "--jobs", "all"},
                   "usage error: --jobs must be a number between 1 and 256, not \"all\""},
+        // The page as a PNG.
+        ParseCase{"PreviewAloneWritesNoPage",
+                  {"--preview", "a.png", "a.jpg"},
+                  "convert a.jpg to no page cell=1 spacing=0 padding=0 preview=a.png"},
+        ParseCase{"PreviewBesideThePageScaled",
+                  {"-o", "x.html", "--preview=-", "a.jpg", "--preview-width", "1000000"},
+                  "convert a.jpg to x.html cell=1 spacing=0 padding=0 preview=- "
+                  "preview-width=1000000"},
+        ParseCase{"PreviewsIntoAFolder",
+                  {"-d", "p", "--previews", "a.jpg", "b.jpg"},
+                  "convert a.jpg,b.jpg to p/ cell=1 spacing=0 padding=0 previews"},
+        ParseCase{"PreviewWithAFolder",
+                  {"-d", "p", "--preview", "a.png", "a.jpg"},
+                  "usage error: --preview names the PNG of one input only; use --previews with "
+                  "--output-dir"},
+        ParseCase{"PreviewsWithoutAFolder",
+                  {"--previews", "a.jpg"},
+                  "usage error: --previews needs --output-dir"},
+        ParseCase{"PreviewWidthWithoutAPreview",
+                  {"--preview-width", "300", "a.jpg"},
+                  "usage error: --preview-width needs --preview or --previews"},
+        ParseCase{"PreviewWidthZero",
+                  {"--preview", "a.png", "--preview-width=0", "a.jpg"},
+                  "usage error: --preview-width must be between 1 and 1000000"},
+        ParseCase{"PreviewMissingAtTheEnd",
+                  {"a.jpg", "--preview"},
+                  "usage error: --preview needs a file name"},
+        ParseCase{"PageAndPreviewBothOnStandardOutput",
+                  {"-o", "-", "--preview", "-", "a.jpg"},
+                  "usage error: --output and --preview cannot both be standard output"},
+        ParseCase{"PageAndPreviewInOneFile",
+                  {"-o", "x", "--preview", "x", "a.jpg"},
+                  "usage error: --output and --preview cannot both be \"x\""},
         ParseCase{"MistakeBeforeHelpWins",
                   {"--bogus", "--help"},
                   "usage error: unknown option \"--bogus\""}),

@@ -395,7 +395,12 @@ INSTANTIATE_TEST_SUITE_P(
         PageOverInputCase{"FolderPageIsAnotherInput",
                           {"-d", "out", "notes.jpg", "grey.jpg", "photo.jpg"},
                           "mosaiku-convert: \"grey.jpg\" would be written over by the page of "
-                          "\"photo.jpg\", \"out/photo.html\"\n"}),
+                          "\"photo.jpg\", \"out/photo.html\"\n"},
+        // Nor is the page's PNG written over a photo.
+        PageOverInputCase{"PreviewIsTheInput",
+                          {"--preview", "link.html", "photo.jpg"},
+                          "mosaiku-convert: \"photo.jpg\" would be written over by its own "
+                          "preview \"link.html\"\n"}),
     [](const testing::TestParamInfo<PageOverInputCase>& info) { return info.param.name; });
 
 TEST_F(ConverterProgram, StandardOutputThatFillsUpFails) {

@@ -24,6 +24,11 @@ struct ConvertRequest {
   // --columns: the cell size is the smallest giving at most this many columns
   // of the picture, chosen once its width is known.
   std::optional<int> columns = std::nullopt;
+  // --preview: the page as the browser draws it, as a PNG ("-" is standard
+  // output). Without --output only the PNG is written (output is then empty).
+  std::string preview;
+  bool previews = false;  // --previews, with an output folder: DIR/<name>.png beside each page
+  std::optional<int> previewWidth = std::nullopt;  // the PNG scaled to this width
   bool quiet = false;
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
   bool ignoreProfile = false;      // keep the stored colour values

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mosaiku {
 
@@ -13,12 +14,14 @@ class Error : public std::runtime_error {
 };
 
 // A picture refused before it is allocated, because it would take more memory
-// than its decode may have: "Not enough memory for a picture of <W> x <H> pixels".
+// than its decode may have: "Not enough memory for a picture of <W> x <H> pixels"
+// (or, for the converter's PNG of a page, "... for a preview of ...").
 // A converter running several photos at once tells it from other errors: the
 // photo may fit once the others are done.
 class PictureTooLarge : public Error {
  public:
-  PictureTooLarge(unsigned long long width, unsigned long long height);
+  PictureTooLarge(unsigned long long width, unsigned long long height,
+                  std::string_view kind = "picture");
 };
 
 // The system's own words for an errno value, without trailing full stops or blanks.

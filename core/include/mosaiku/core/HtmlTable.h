@@ -25,6 +25,10 @@ using RowProgress = std::function<void(int rowsWritten, int rowCount)>;
 // is negative, otherwise one more.
 int CellCount(int length, int cellSize);
 
+// The table's drawn width, the width attribute of the table line: every cell
+// C + 2P wide, with S between the cells and at both edges.
+std::int64_t TableWidth(int columns, const TableSettings& settings);
+
 // The picture rows a page samples: the centre row of every row of cells.
 RowSelection RowsSampledBy(const TableSettings& settings);
 

@@ -20,6 +20,10 @@ class PageCells {
   virtual TColor Colour(int column, int row) const = 0;
 };
 
+// The colour the page shows where no cell is, and for a cell whose centre
+// falls outside the picture (CLR_INVALID).
+inline constexpr TColor kPageWhite = MakeColor(255, 255, 255);
+
 // The cells of the page of today: the picture sampled at every cell's centre.
 class SampledCells final : public PageCells {
  public:
@@ -70,11 +74,25 @@ struct PageView {
   std::int64_t top = 0;
   int width = 0;
   int height = 0;
+
+  // The page pixel that output column `i` (row `j`) shows; the probe reads it.
+  std::int64_t PageX(std::int64_t i) const { return PageCoordinate(left + i); }
+  std::int64_t PageY(std::int64_t j) const { return PageCoordinate(top + j); }
+
+ private:
+  std::int64_t PageCoordinate(std::int64_t output) const;
 };
+
+// The whole page in a view of width x height output pixels, proportions kept:
+// one scale on both axes, the larger that keeps every page pixel in view, and
+// the page centred (the view's rest is the page's white background).
+PageView FitView(const PageGeometry& geometry, int width, int height);
 
 // Draws the view into `pixels`, view.width x view.height, row by row, each
 // pixel 0xFFRRGGBB (QImage's RGB32). Only the cells in view are asked for,
-// rows top to bottom.
+// rows top to bottom, so a view drawn in bands from the top down asks for rows
+// in an order that never goes back. Throws Error for a scale that is not a
+// positive number or a buffer smaller than the view.
 void DrawPage(const PageCells& cells, const PageGeometry& geometry, const PageView& view,
               std::span<std::uint32_t> pixels);
 
