@@ -194,7 +194,7 @@ TEST_F(Batch, PhotoBeyondItsShareWaitsAndOneBeyondTheBudgetFails) {
   std::vector<PhotoJob> jobs;
   for (const std::string name : {"beach", "wide", "hills", "huge", "grey"}) {
     jobs.push_back({(folder_ / "album" / (name + ".jpg")).string(),
-                    (folder_ / "pages" / (name + ".html")).string()});
+                    (folder_ / "pages" / (name + ".html")).string(), ""});
   }
   constexpr std::size_t kBudget = 2'000'000;  // shares of 500 kB; wide needs 720 kB, huge 3.2 MB
 
