@@ -152,6 +152,12 @@ void PageCanvas::mousePressEvent(QMouseEvent* event) {
   }
 }
 
+void PageCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double-click comes as this event alone; it probes
+  // as a press does (the scroll area would ignore it).
+  mousePressEvent(event);
+}
+
 void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons().testFlag(Qt::LeftButton)) {
     Probe(event);
