@@ -30,7 +30,7 @@ trap cleanup EXIT
 photo="$work/LadyBird.jpg"
 cp /usr/share/backgrounds/mate/nature/LadyBird.jpg "$photo"
 
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 50); do
   [ -s "$work/display" ] && break
