@@ -176,6 +176,7 @@ void TMainFrm::ConnectHandlers() {
           [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y) {
             Guarded([&] { Image1MouseMove(buttons, modifiers, x, y); });
           });
+  ConnectPagePreview();
 }
 
 void TMainFrm::btLoadClick() {
@@ -295,6 +296,9 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (preview_ != nullptr) {
+    preview_->close();
+  }
   QWidget::closeEvent(event);
 }
 
@@ -331,8 +335,9 @@ void TMainFrm::ShowPageFacts() {
   }
   const Picture& picture = Image1->CurrentPicture();
   const QString tip = PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings());
-  btConvertToHtml->setToolTip(tip);
+  btConvertToHtml->setToolTip(tip + QLatin1Char('\n') + PagePreviewHint());
   tbCellSize->setToolTip(tip);
+  ShowPageInPreview();
 }
 
 void TMainFrm::Timer1Timer() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QString>
@@ -12,6 +14,7 @@
 #include "ClockText.h"
 #include "ColorSwatch.h"
 #include "PageExport.h"
+#include "PagePreview.h"
 #include "PictureBox.h"
 #include "Platform.h"
 #include "StatusBar.h"
@@ -46,6 +49,8 @@ class TMainFrm : public QWidget {
   PictureBox* Image1;
   StatusBar* StatusBar1;
   QTimer* Timer1;
+  // The picture box's context menu: the page preview, and the load button's load.
+  QMenu* Image1Menu;
   OpenDialogSettings OpenDialog1;
 
   // How long an export runs before its progress dialog shows, and a watch on
@@ -70,6 +75,7 @@ class TMainFrm : public QWidget {
   void TrackBar2Change();
   void TrackBar3Change();
   void Timer1Timer();
+  void Image1DblClick();
   // X and Y are the pointer's position in the box, in the window's pixels; on
   // a scaled screen they may hold a fraction, naming one device pixel.
   void Image1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -85,6 +91,10 @@ class TMainFrm : public QWidget {
   void LoadChosenFile(const QString& path);
   // A file to load, as if chosen, once the start-up prompt is answered.
   void LoadAtStart(const QString& path) { startFile_ = path; }
+  // Opens the page preview, or raises the one that is open.
+  void OpenPagePreview();
+  // The open page preview, if any.
+  PagePreview* OpenedPagePreview() const { return preview_; }
   // Makes `picture` the loaded picture, read from `path`.
   void ShowLoadedPicture(Picture picture, const QString& path);
 
@@ -108,6 +118,10 @@ class TMainFrm : public QWidget {
   // The page the loaded picture and the track bars give, as the tooltip of the
   // convert button and the cell-size track bar; none before a load.
   void ShowPageFacts();
+  // The preview's menu and double-click, and the convert button's hint at them.
+  void ConnectPagePreview();
+  // The page of the loaded picture and the track bars, in the preview if one is open.
+  void ShowPageInPreview();
   // The cell size, spacing and padding the track bars stand at.
   TableSettings CurrentSettings() const;
   void CentreOnPrimaryScreen();
@@ -144,6 +158,7 @@ class TMainFrm : public QWidget {
   // Stops the export or load that runs, if any; closing the window calls it.
   std::function<void()> cancelRunningWork_;
   bool closeAfterWork_ = false;
+  QPointer<PagePreview> preview_;
 };
 
 }  // namespace mosaiku::ui

@@ -60,4 +60,8 @@ QString LargePageLine(int pictureWidth, int pictureHeight, const TableSettings& 
          BrowserLimit() + QStringLiteral(". ") + CellSizeAdvice(pictureWidth, pictureHeight);
 }
 
+QString PagePreviewHint() {
+  return QStringLiteral("Double-click the picture (or right-click it) for the page preview.");
+}
+
 }  // namespace mosaiku::ui

@@ -18,4 +18,7 @@ QString PageFactsToolTip(int pictureWidth, int pictureHeight, const TableSetting
 // 100,000. Cell size 10 gives 92,160."
 QString LargePageLine(int pictureWidth, int pictureHeight, const TableSettings& settings);
 
+// The convert button's tooltip's last line: where the page preview opens.
+QString PagePreviewHint();
+
 }  // namespace mosaiku::ui

@@ -86,6 +86,14 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
   emit MouseDown(event->button(), event->buttons(), event->modifiers(), pointer.x(), pointer.y());
 }
 
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double-click probes as every press does.
+  mousePressEvent(event);
+  if (event->isAccepted() && event->button() == Qt::LeftButton) {
+    emit DoubleClicked();
+  }
+}
+
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
   const QPointF pointer = PointerInBox(event);
   emit MouseMove(event->buttons(), event->modifiers(), pointer.x(), pointer.y());

@@ -37,11 +37,15 @@ class PictureBox : public QWidget {
   void MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                  qreal x, qreal y);
   void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y);
+  // A double-click with the left button on the picture, after the MouseDown
+  // of its second press.
+  void DoubleClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 

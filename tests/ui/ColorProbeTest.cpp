@@ -45,6 +45,11 @@ class ProbeWindow {
   }
   void Release(Qt::MouseButton button, QPoint box) {
     QTest::mouseRelease(Native(), button, {}, At(box));
+    // A right press on the picture also opens its menu; dismissed, as with
+    // Escape, so the next press reaches the picture and not the menu.
+    if (button == Qt::RightButton) {
+      window.Image1Menu->close();
+    }
   }
   void Move(QPoint box) { QTest::mouseMove(Native(), At(box)); }
 

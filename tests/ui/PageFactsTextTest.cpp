@@ -10,6 +10,7 @@ using mosaiku::TableSettings;
 using mosaiku::ui::DefaultAnswer;
 using mosaiku::ui::LargePageLine;
 using mosaiku::ui::PageFactsToolTip;
+using mosaiku::ui::PagePreviewHint;
 using mosaiku::ui::TMainFrm;
 using namespace mosaiku::ui::testing_support;
 
@@ -72,17 +73,19 @@ class PageFactsTextTest : public QObject {
     FakePlatform platform;
     platform.fileChoices = {photo};
     TMainFrm window(platform);
-    QCOMPARE(window.btConvertToHtml->toolTip(), QString());
+    // The convert button names the preview from the start; the facts come with a picture.
+    QCOMPARE(window.btConvertToHtml->toolTip(), PagePreviewHint());
     QCOMPARE(window.tbCellSize->toolTip(), QString());
 
     window.btLoad->click();
-    QCOMPARE(window.btConvertToHtml->toolTip(), PageFactsToolTip(401, 250, {}));
+    QCOMPARE(window.btConvertToHtml->toolTip(),
+             PageFactsToolTip(401, 250, {}) + QLatin1Char('\n') + PagePreviewHint());
     QVERIFY(window.btConvertToHtml->toolTip().startsWith(
         QStringLiteral("401 x 250 photo -> 401 x 250 = 100,250 cells, 3.7 MB\n")));
 
     window.tbCellSize->setValue(4);
     const QString atFour = QStringLiteral("401 x 250 photo -> 101 x 63 = 6,363 cells, 237 kB");
-    QCOMPARE(window.btConvertToHtml->toolTip(), atFour);
+    QCOMPARE(window.btConvertToHtml->toolTip(), atFour + QLatin1Char('\n') + PagePreviewHint());
     QCOMPARE(window.tbCellSize->toolTip(), atFour);
     // Spacing and padding count in the page's bytes, if only by a few digits.
     window.TrackBar2->setValue(3);

@@ -6,7 +6,10 @@
 
 #include "FakePlatform.h"
 #include "Main.h"
+#include "PagePreview.h"
+#include "StretchMapping.h"
 #include "TestImages.h"
+#include "mosaiku/core/PageDrawing.h"
 
 using mosaiku::TColor;
 using mosaiku::ui::TMainFrm;
@@ -170,6 +173,58 @@ class ScaledScreenTest : public QObject {
                where(device).constData());
     }
     DeviceMouse(handle, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::LeftButton);
+  }
+
+  // The preview at 1:1 puts one page pixel on `factor` device pixels, each
+  // showing the page pixel DrawPage maps it to, and a press on a device
+  // pixel probes the colour shown there.
+  void previewAtOneToOneDrawsDevicePixels() {
+    FakePlatform platform;
+    TMainFrm window(platform);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const mosaiku::Picture picture = DistinctPicture(97, 61);
+    window.ShowLoadedPicture(DistinctPicture(97, 61), QStringLiteral("/p/distinct.jpg"));
+    window.tbCellSize->setValue(3);
+    window.TrackBar2->setValue(1);
+    window.OpenPagePreview();
+    mosaiku::ui::PagePreview* preview = window.OpenedPagePreview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    preview->ActualSize->setChecked(true);
+    QCOMPARE(preview->Canvas->Placement().view.scale, g_scaleFactor);
+
+    const QImage screen = preview->grab().toImage();
+    const QWidget* viewport = preview->Canvas->viewport();
+    const QPoint at = viewport->mapTo(preview, QPoint(0, 0));
+    const int left = mosaiku::ui::DeviceSpanOf(at.x(), viewport->width(), g_scaleFactor).First;
+    const int top = mosaiku::ui::DeviceSpanOf(at.y(), viewport->height(), g_scaleFactor).First;
+    const mosaiku::SampledCells cells(picture, 3);
+    const mosaiku::PageGeometry page =
+        mosaiku::GeometryOf(cells.Columns(), cells.Rows(), {.CellSize = 3, .Spacing = 1});
+    const mosaiku::ui::PreviewPlacement placement = preview->Canvas->Placement();
+    QVERIFY(placement.view.width >= 100);
+    for (int j = 0; j < placement.view.height; j += 3) {
+      for (int i = 0; i < placement.view.width; ++i) {
+        const auto point = mosaiku::ui::PagePointAt(placement, {i, j});
+        const QRgb expected = Shown(mosaiku::PagePixel(cells, page, point->x, point->y));
+        if (screen.pixel(left + i, top + j) != expected) {
+          QFAIL(qPrintable(QStringLiteral("differs at output pixel %1, %2").arg(i).arg(j)));
+        }
+      }
+    }
+    for (const QPoint output : {QPoint(20, 20), QPoint(21, 22), QPoint(27, 31), QPoint(40, 13)}) {
+      const QPoint device(left + output.x(), top + output.y());
+      DeviceMouse(preview->windowHandle(), QEvent::MouseButtonPress, device, Qt::LeftButton,
+                  Qt::LeftButton);
+      DeviceMouse(preview->windowHandle(), QEvent::MouseButtonRelease, device, Qt::NoButton,
+                  Qt::LeftButton);
+      QVERIFY2(Probed(window) == std::optional(screen.pixel(device)),
+               qPrintable(QStringLiteral("output pixel %1, %2: %3 shown, %4 probed")
+                              .arg(output.x())
+                              .arg(output.y())
+                              .arg(screen.pixel(device), 0, 16)
+                              .arg(Probed(window).value_or(0), 0, 16)));
+    }
   }
 };
 

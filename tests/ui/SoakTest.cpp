@@ -296,6 +296,8 @@ class Soak {
       }
     }
     QTest::mouseRelease(native, button, {}, window_->Image1->mapTo(&*window_, point));
+    // The right press opened the picture's menu: dismissed, as with Escape.
+    window_->Image1Menu->close();
     return QStringLiteral("button %1 pressed and moved %2 times").arg(int(button)).arg(moves);
   }
 

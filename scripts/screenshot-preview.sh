@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Starts the real window under a virtual X display with a photo, opens the page
+# preview by a double-click on the picture, moves the cell-size bar and probes
+# a page pixel of the preview, taking a screenshot of the screen at each step:
+#   OUT_DIR/preview-open.png      the preview just opened (fitted)
+#   OUT_DIR/preview-cellsize.png  after the cell-size bar moved to 12
+#   OUT_DIR/preview-probe.png     after a press on the preview at 1:1
+#   scripts/screenshot-preview.sh [BUILD_DIR] [OUT_DIR]   (default: build docs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${1:-build}"
+out_dir="${2:-docs}"
+scripts/install-deps.sh build run docs
+cmake -S . -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --target mosaiku --parallel "$(nproc)" >/dev/null
+mkdir -p "$out_dir"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A real photo from Debian's mate-backgrounds.
+photo="$work/LadyBird.jpg"
+cp /usr/share/backgrounds/mate/nature/LadyBird.jpg "$photo"
+
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+export LANG=C.UTF-8
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+wait_for_window() {
+  local id
+  for _ in $(seq 100); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "screenshot-preview.sh: no window named '$1' appeared; the screen is in /tmp/screenshot-failed.png" >&2
+  import -window root /tmp/screenshot-failed.png || true
+  return 1
+}
+
+"$build_dir/bin/mosaiku" "$photo" >"$work/mosaiku.log" 2>&1 &
+pids+=($!)
+
+prompt="$(wait_for_window 'Tavrel')"
+xdotool windowactivate --sync "$prompt" 2>/dev/null || true
+sleep 0.5
+xdotool key Escape
+
+window="$(wait_for_window 'LadyBird')"
+# The main window at the screen's left, so the preview can stand beside it.
+xdotool windowmove --sync "$window" 10 40 || true
+sleep 0.5
+
+# A double-click on the picture box (175, 0, 394 x 279) opens the preview.
+xdotool mousemove --window "$window" 370 140 click --repeat 2 --delay 80 1
+preview="$(wait_for_window '页面预览')"
+xdotool windowmove --sync "$preview" 600 40 || true
+sleep 1
+echo "preview opened: $(xdotool getwindowname "$preview")"
+xdotool mousemove 0 899
+import -window root "$out_dir/preview-open.png"
+
+# The cell-size bar from the keyboard after a click on its thumb: 1 -> 12.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool mousemove --window "$window" 8 131 click 1
+xdotool key --repeat 11 --delay 30 Right
+xdotool mousemove 0 899
+sleep 0.5
+import -window root "$out_dir/preview-cellsize.png"
+
+# At 1:1 (Ctrl+1), a press on the preview's page shows its colour in the
+# main window's swatch and labels.
+xdotool windowactivate --sync "$preview" 2>/dev/null || true
+xdotool key ctrl+1
+sleep 0.5
+xdotool mousemove --window "$preview" 200 200 click 1
+sleep 0.5
+import -window root "$out_dir/preview-probe.png"
+echo "wrote $out_dir/preview-open.png, preview-cellsize.png and preview-probe.png"

@@ -1,0 +1,47 @@
+// The main window's side of the page preview: how it opens and what it is fed.
+#include "ErrorBox.h"
+#include "Main.h"
+#include "PageFactsText.h"
+
+namespace mosaiku::ui {
+
+void TMainFrm::ConnectPagePreview() {
+  Image1Menu = new QMenu(this);
+  Image1Menu->addAction(QStringLiteral("页面预览"), this,
+                        [this] { RunGuarded(platform_, this, [this] { OpenPagePreview(); }); });
+  // The load button's own click, so the menu loads only when the button could.
+  Image1Menu->addAction(btLoad->text(), btLoad, &QPushButton::click);
+  Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Shown without waiting, so the press under it has probed as every press does.
+  connect(Image1, &QWidget::customContextMenuRequested, this,
+          [this](QPoint at) { Image1Menu->popup(Image1->mapToGlobal(at)); });
+  connect(Image1, &PictureBox::DoubleClicked, this,
+          [this] { RunGuarded(platform_, this, [this] { Image1DblClick(); }); });
+  btConvertToHtml->setToolTip(PagePreviewHint());
+}
+
+void TMainFrm::Image1DblClick() {
+  OpenPagePreview();
+}
+
+void TMainFrm::OpenPagePreview() {
+  if (preview_ == nullptr) {
+    preview_ = new PagePreview(this);
+    preview_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview_, &PagePreview::ColorProbed, this,
+            [this](TColor color) { RunGuarded(platform_, this, [&] { ShowProbedColor(color); }); });
+    ShowPageInPreview();
+  }
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
+}
+
+void TMainFrm::ShowPageInPreview() {
+  if (preview_ == nullptr) {
+    return;
+  }
+  preview_->ShowPage(Loaded ? &Image1->CurrentPicture() : nullptr, CurrentSettings());
+}
+
+}  // namespace mosaiku::ui
