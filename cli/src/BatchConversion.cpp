@@ -73,9 +73,26 @@ class PhotoRun {
         }
       };
     };
+    int width = 0;
+    int height = 0;
+    const PageStart remembered = [&](int pictureWidth, int pictureHeight,
+                                     const TableSettings& table) {
+      width = pictureWidth;
+      height = pictureHeight;
+      return pageStart(pictureWidth, pictureHeight, table);
+    };
+    const PageFacts page = LoadWithinBudget(job, remembered);
+    if (!request_.quiet) {
+      for (const std::string& notice : WrittenPageNotices(request_, width, height, page)) {
+        report_.Notice(job.input, WithoutProgramName(notice));
+      }
+    }
+  }
+
+  PageFacts LoadWithinBudget(const PhotoJob& job, const PageStart& pageStart) {
     try {
       const MemoryBudget::Grant share = budget_.TakeShare();
-      LoadAndWrite(request_, job, share.Bytes(), pageStart);
+      return LoadAndWrite(request_, job, share.Bytes(), pageStart);
     } catch (const PictureTooLarge&) {
       // Nothing was written yet: the picture is refused before its page begins.
       if (budget_.ShareBytes() >= budget_.TotalBytes()) {
@@ -85,7 +102,7 @@ class PhotoRun {
       if (InterruptionWatch::Requested()) {
         throw RunStopped{};
       }
-      LoadAndWrite(request_, job, whole.Bytes(), pageStart);
+      return LoadAndWrite(request_, job, whole.Bytes(), pageStart);
     }
   }
 

@@ -1,6 +1,7 @@
 #include "mosaiku/cli/Conversion.h"
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -12,7 +13,9 @@
 #include "mosaiku/cli/ProgressLine.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/MessageText.h"
+#include "mosaiku/core/NumberText.h"
 #include "mosaiku/core/OutputFile.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/ReadAheadRows.h"
@@ -25,15 +28,82 @@ namespace {
 // progress line would only flicker.
 constexpr std::uint64_t kCellsWorthAProgressLine = 4'000'000;
 
-void WritePage(const PhotoJob& job, const TableSettings& table, RowSource& rows,
-               const RowProgress& progress) {
+// Writes the form of the page the request asks for; the facts of the page written.
+PageFacts WritePage(const ConvertRequest& request, const PhotoJob& job, const TableSettings& table,
+                    RowSource& rows, const RowProgress& progress) {
+  const LightSettings light{.table = table, .Tolerance = request.tolerance};
+  std::optional<LightPageCount> count;
   if (job.page == "-") {
     StandardOutputSink sink;
-    WriteHtmlTable(rows, table, sink, progress);
+    if (request.light) {
+      count = WriteLightPage(rows, light, sink, progress);
+    } else {
+      WriteHtmlTable(rows, table, sink, progress);
+    }
     sink.Flush();
+  } else if (request.light) {
+    count = SaveLightPage(rows, light, job.page, progress);
   } else {
     SaveHtmlTable(rows, table, job.page, progress);
   }
+  PageFacts facts = FactsOfPage(rows.Width(), rows.Height(), table);
+  if (count) {
+    facts.cells = count->cells;
+    facts.bytes = count->bytes;
+  }
+  return facts;
+}
+
+// A picture held whole, read from a row source once.
+Picture WholePicture(RowSource& rows) {
+  Picture picture;
+  for (int y = 0; y < rows.Height(); ++y) {
+    const PictureRow row = rows.Row(y);
+    if (y == 0) {
+      picture = Picture::CreateLike(*row.picture, rows.Width(), rows.Height());
+    }
+    std::memcpy(picture.Row(y), row.picture->Row(row.y), picture.RowBytes());
+  }
+  rows.Finish();
+  return picture;
+}
+
+bool Fits(const PageFacts& page, const ConvertRequest& request) {
+  return page.bytes <= request.maxBytes.value_or(page.bytes) &&
+         page.cells <= request.maxCells.value_or(page.cells);
+}
+
+std::string BudgetText(const ConvertRequest& request) {
+  std::string text;
+  if (request.maxBytes) {
+    text = "--max-bytes " + GroupedDigits(*request.maxBytes);
+  }
+  if (request.maxCells) {
+    text += (text.empty() ? "" : " and ") + std::string("--max-cells ") +
+            GroupedDigits(*request.maxCells);
+  }
+  return text;
+}
+
+// The smallest cell size whose page fits the budget. The page of today is
+// known from the picture's size; the light page's depends on its colours, so
+// it is made (and thrown away) at each cell size until one fits: each costs
+// about a quarter of the one before, so the search costs little more than the first.
+int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table, int width,
+                      int height, const Picture* picture) {
+  PageFacts page;
+  for (int cellSize = 1; cellSize <= kLargestCellSize; ++cellSize) {
+    TableSettings tried = table;
+    tried.CellSize = cellSize;
+    page = picture ? FactsOfLightPage(*picture, {.table = tried, .Tolerance = request.tolerance})
+                   : FactsOfPage(width, height, tried);
+    if (Fits(page, request)) {
+      return cellSize;
+    }
+  }
+  throw Error("even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
+              GroupedDigits(page.bytes) + " bytes and " + GroupedDigits(page.cells) +
+              " cells, more than " + BudgetText(request) + " allows");
 }
 
 // The request's settings, with the cell size --columns picks for this picture.
@@ -86,17 +156,30 @@ std::string ErrorMessageOf(std::exception_ptr error) {
 // Where the format allows, the page is written while the photo decodes, so
 // memory holds the decoder's buffers and the file, never the whole picture.
 // The decode runs on a thread of its own, a few rows ahead of the writing.
-void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
-                  const PageStart& pageStart, SecondCore secondCore) {
+PageFacts LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
+                       const PageStart& pageStart, SecondCore secondCore) {
   LoadPolicy policy(
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb);
   policy.secondCore = secondCore;
   const std::unique_ptr<RowSource> decoded =
       OpenPictureRows(job.input, kConverterDisplayDepth, policy, memoryBudget);
-  const TableSettings table = TableFor(request, decoded->Width());
-  ReadAheadRows rows(*decoded, RowsSampledBy(table));
-  WritePage(job, table, rows, pageStart(rows.Width(), rows.Height(), table));
+  TableSettings table = TableFor(request, decoded->Width());
+  const int width = decoded->Width();
+  const int height = decoded->Height();
+  if (!request.HasBudget()) {
+    ReadAheadRows rows(*decoded, RowsSampledBy(table));
+    return WritePage(request, job, table, rows, pageStart(width, height, table));
+  }
+  if (!request.light) {
+    table.CellSize = CellSizeForBudget(request, table, width, height, nullptr);
+    ReadAheadRows rows(*decoded, RowsSampledBy(table));
+    return WritePage(request, job, table, rows, pageStart(width, height, table));
+  }
+  const Picture picture = WholePicture(*decoded);
+  table.CellSize = CellSizeForBudget(request, table, width, height, &picture);
+  WholePictureRows rows(picture);
+  return WritePage(request, job, table, rows, pageStart(width, height, table));
 }
 
 std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureWidth,
@@ -105,9 +188,25 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
   if (request.columns) {
     notices.push_back(ColumnsNotice(pictureWidth, *request.columns));
   }
-  notices.push_back(LargePageNotice(pictureWidth, pictureHeight, table));
+  if (request.HasBudget()) {
+    notices.push_back(std::string(kProgramName) + ": cell size " + std::to_string(table.CellSize) +
+                      " is the smallest whose page fits " + BudgetText(request) + ".\n");
+  }
+  // The light page's cells are known once it is written (WrittenPageNotices).
+  if (!request.light) {
+    notices.push_back(LargePageNotice(pictureWidth, pictureHeight, table));
+  }
   std::erase_if(notices, [](const std::string& notice) { return notice.empty(); });
   return notices;
+}
+
+std::vector<std::string> WrittenPageNotices(const ConvertRequest& request, int pictureWidth,
+                                            int pictureHeight, const PageFacts& page) {
+  if (!request.light) {
+    return {};
+  }
+  std::string notice = LargePageNotice(pictureWidth, pictureHeight, page);
+  return notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{notice};
 }
 
 int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
@@ -131,8 +230,22 @@ int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgre
     // decode may have the rest of it.
     const SecondCore secondCore =
         std::thread::hardware_concurrency() > 1 ? SecondCore::Used : SecondCore::Unused;
-    LoadAndWrite(request, {request.inputs.front(), request.output}, DecodeMemoryBudget(), pageStart,
-                 secondCore);
+    int width = 0;
+    int height = 0;
+    const PageStart remembered = [&](int pictureWidth, int pictureHeight,
+                                     const TableSettings& table) {
+      width = pictureWidth;
+      height = pictureHeight;
+      return pageStart(pictureWidth, pictureHeight, table);
+    };
+    const PageFacts page = LoadAndWrite(request, {request.inputs.front(), request.output},
+                                        DecodeMemoryBudget(), remembered, secondCore);
+    line.reset();
+    if (!request.quiet) {
+      for (const std::string& notice : WrittenPageNotices(request, width, height, page)) {
+        errors << notice;
+      }
+    }
     return kExitWritten;
   } catch (...) {
     line.reset();  // wiped, so that the message starts on a clean line
