@@ -101,7 +101,7 @@ int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table,
       return cellSize;
     }
   }
-  throw Error("even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
+  throw Error("Even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
               GroupedDigits(page.bytes) + " bytes and " + GroupedDigits(page.cells) +
               " cells, more than " + BudgetText(request) + " allows");
 }

@@ -24,7 +24,7 @@ struct MergedCell {
 struct MergeRules {
   double tolerance = 0;       // CIEDE2000; 0: equal colours only
   bool acrossColumns = true;  // false with cellspacing: a gap lies between any two cells
-  bool acrossRows = true;     // false where a row's height would then depend on its neighbours
+  bool acrossRows = true;
 };
 
 // Covers a band of cells with rectangles, left to right, top to bottom: each

@@ -67,15 +67,15 @@ std::string TableLine(int columns, const LightSettings& settings, bool cellsMerg
   return line;
 }
 
-// Merging across a cellspacing gap would paint the gap. A row spanned by
-// merged cells only has its own height attribute, which does not count the
-// padding, so rows merge only where the padding fits in the cell size.
+// Merging across a cellspacing gap would paint the gap. Where the padding is
+// wider than half the cell size, a row's or a column's size comes from its
+// own cells' padding, which a merged cell spreads differently over the rows
+// and columns it spans (Chromium and Firefox then draw the page otherwise):
+// such pages keep every cell.
 MergeRules RulesFor(const LightSettings& settings) {
   const TableSettings& table = settings.table;
-  const bool merge = table.Spacing == 0;
-  return {.tolerance = settings.Tolerance,
-          .acrossColumns = merge,
-          .acrossRows = merge && 2 * table.Padding <= table.CellSize};
+  const bool merge = table.Spacing == 0 && 2 * table.Padding <= table.CellSize;
+  return {.tolerance = settings.Tolerance, .acrossColumns = merge, .acrossRows = merge};
 }
 
 // Samples the picture's rows of cells a band at a time, as the page of today samples them.

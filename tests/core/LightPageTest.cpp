@@ -53,7 +53,6 @@ struct ReadBack {
   std::vector<std::vector<TColor>> colours;  // by row, then column
   std::uint64_t cells = 0;
   int spannedCells = 0;  // <td>s with a colspan or a rowspan
-  bool rowspans = false;
 };
 
 ReadBack ReadLightPage(const std::string& page, int columns) {
@@ -93,7 +92,6 @@ ReadBack ReadLightPage(const std::string& page, int columns) {
       column += spanColumns;
       ++back.cells;
       back.spannedCells += spanColumns > 1 || spanRows > 1;
-      back.rowspans = back.rowspans || spanRows > 1;
     }
     ++row;
   }
@@ -155,21 +153,21 @@ TEST_P(LightPageTest, EveryCellLiesWithinTheToleranceOfTheColourDrawnOverIt) {
     }
   }
   EXPECT_LE(largest, c.tolerance);
-  if (c.table.Spacing > 0) {
-    EXPECT_EQ(back.spannedCells, 0) << "a merged cell would paint the spacing";
+  if (c.table.Spacing > 0 || 2 * c.table.Padding > c.table.CellSize) {
+    EXPECT_EQ(back.spannedCells, 0) << "browsers would draw a merged cell otherwise";
     EXPECT_EQ(count.cells, static_cast<std::uint64_t>(columns) * rows);
   } else {
     EXPECT_GT(back.spannedCells, 0) << "nothing merged: the test shows nothing";
   }
-  EXPECT_FALSE(back.rowspans && 2 * c.table.Padding > c.table.CellSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LightPageTest,
                          testing::Values(LightCase{"cell1_lossless", {1, 0, 0}, 0},
                                          LightCase{"cell3_padding3_lossless", {3, 0, 3}, 0},
                                          LightCase{"cell1_tolerance1", {1, 0, 0}, 1},
-                                         LightCase{"cell2_tolerance2_3", {2, 0, 1}, 2.3},
-                                         LightCase{"cell7_tolerance2_3", {7, 0, 3}, 2.3},
+                                         LightCase{"cell2_padding1_tolerance2_3", {2, 0, 1}, 2.3},
+                                         LightCase{"cell2_padding2_tolerance2_3", {2, 0, 2}, 2.3},
+                                         LightCase{"cell7_padding3_tolerance2_3", {7, 0, 3}, 2.3},
                                          LightCase{"cell1_tolerance5", {1, 0, 0}, 5},
                                          LightCase{"cell4_tolerance10", {4, 0, 0}, 10},
                                          LightCase{"cell3_spacing2_tolerance5", {3, 2, 1}, 5}),
