@@ -5,6 +5,8 @@
 # converted at cell size 1, and each browser opens the page and takes a
 # screenshot of it: the whole run, browser start-up included, is timed, and
 # the peak memory of the browser's processes is sampled (bench/peak_memory.py).
+# Each photo is also written as the light page (--light) at tolerance 0 and
+# at 2.3 (about one just-noticeable difference), timed the same way.
 # Writes docs/browser-times.dat and draws docs/browser-times.png with gnuplot.
 #
 #   bench/browser-times.sh [BUILD_DIR] [CELLS...]   (default: build, 10,000 to 1,000,000)
@@ -37,7 +39,11 @@ set label "100,000 cells" at $large_page_cells/1000.0, graph 0.6 offset 0.5,0 tc
 set ylabel "seconds to a screenshot"
 set title "Time (runs stopped after $timeout_seconds s left out)"
 plot "$data" using (\$1/1000):2 with linespoints pt 7 title "Chromium", \
-     "$data" using (\$1/1000):4 with linespoints pt 5 title "Firefox"
+     "$data" using (\$1/1000):4 with linespoints pt 5 title "Firefox", \
+     "$data" using (\$1/1000):6 with linespoints pt 6 dt 2 title "Chromium, light", \
+     "$data" using (\$1/1000):8 with linespoints pt 4 dt 2 title "Firefox, light", \
+     "$data" using (\$1/1000):10 with linespoints pt 6 dt 3 title "Chromium, light 2.3", \
+     "$data" using (\$1/1000):12 with linespoints pt 4 dt 3 title "Firefox, light 2.3"
 set ylabel "peak memory (GB)"
 set title "Peak memory of the browser's processes (PSS)"
 plot "$data" using (\$1/1000):(\$3/1000) with linespoints pt 7 title "Chromium", \
@@ -64,16 +70,28 @@ converter="$build_dir/bin/mosaiku-convert"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A picture with detail in every pixel, width x height, as a JPEG.
+# A photo-like picture, width x height, as a JPEG: smooth shapes of colour
+# (a sky, hills) with a little sensor noise, as cameras give.
 make_photo() {
   python3 - "$1" "$2" "$work/photo.ppm" <<'PYTHON'
-import sys
+import math, random, sys
 width, height, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+random.seed(7)
 with open(path, "wb") as file:
     file.write(b"P6\n%d %d\n255\n" % (width, height))
     for y in range(height):
-        file.write(bytes(v for x in range(width)
-                         for v in ((x * 3 + y) % 256, (y * 2) % 256, (x * y // 7 + 40) % 256)))
+        v = y / height
+        row = bytearray()
+        for x in range(width):
+            u = x / width
+            hill = 0.6 + 0.1 * math.sin(7 * u) + 0.05 * math.sin(23 * u + 1)
+            if v < hill:  # sky
+                base = (90 + 60 * v, 140 + 50 * v, 230 - 30 * v)
+            else:  # grass, with texture
+                t = math.sin(40 * u) * math.sin(31 * v)
+                base = (60 + 30 * t, 120 + 40 * t, 40 + 10 * t)
+            row += bytes(max(0, min(255, int(c + random.gauss(0, 1.5)))) for c in base)
+        file.write(row)
 PYTHON
   cjpeg -quality 90 -outfile "$work/photo.jpg" "$work/photo.ppm"
 }
@@ -103,7 +121,8 @@ result_line() {
 }
 
 {
-  echo "# cells chromium_seconds chromium_peak_MB firefox_seconds firefox_peak_MB"
+  echo "# cells, then seconds and peak MB in Chromium and Firefox for today's page, the light page"
+  echo "# (tolerance 0) and the light page at tolerance 2.3; then the three pages' bytes and <td>s"
   echo "# $(date -u +%Y-%m-%d), $(nproc) cores, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "# $(chromium --version 2>/dev/null | head -n 1); $(firefox --version 2>/dev/null | head -n 1)"
 } >"$work/results.dat"
@@ -113,9 +132,16 @@ for cells in "${cell_counts[@]}"; do
   height=$(( (cells + width / 2) / width ))
   make_photo "$width" "$height"
   "$converter" -q -c 1 -o "$work/page.html" "$work/photo.jpg"
-  chromium=$(chromium_run "$work/page.html")
-  firefox=$(firefox_run "$work/page.html")
-  line=$(result_line $((width * height)) "$chromium" "$firefox")
+  "$converter" -q -c 1 --light -o "$work/light.html" "$work/photo.jpg"
+  "$converter" -q -c 1 --light --tolerance 2.3 -o "$work/light23.html" "$work/photo.jpg"
+  line=$(result_line $((width * height)) "$(chromium_run "$work/page.html")" \
+    "$(firefox_run "$work/page.html")")
+  line="$line $(result_line "" "$(chromium_run "$work/light.html")" "$(firefox_run "$work/light.html")")"
+  line="$line $(result_line "" "$(chromium_run "$work/light23.html")" \
+    "$(firefox_run "$work/light23.html")")"
+  for page in page light light23; do
+    line="$line $(stat -c %s "$work/$page.html") $(grep -o '<td' "$work/$page.html" | wc -l)"
+  done
   echo "$line   ($width x $height, load average $(cut -d' ' -f1 /proc/loadavg))"
   echo "$line" >>"$work/results.dat"
 done

@@ -64,27 +64,44 @@ class PhotoRun {
       }
       return {};
     };
+    int width = 0;
+    int height = 0;
+    const PageStart remembered = [&](int pictureWidth, int pictureHeight,
+                                     const TableSettings& table) {
+      width = pictureWidth;
+      height = pictureHeight;
+      return pageStart(pictureWidth, pictureHeight, table);
+    };
+    const PageFacts page = LoadWithinBudget(job, remembered);
+    if (!request_.quiet) {
+      for (const std::string& notice : WrittenPageNotices(request_, width, height, page)) {
+        report_.Notice(job.input, WithoutProgramName(notice));
+      }
+    }
+  }
+
+  PageFacts LoadWithinBudget(const PhotoJob& job, const PageStart& pageStart) {
     try {
       const MemoryBudget::Grant share = budget_.TakeShare();
-      LoadAndWrite(request_, job, share.Bytes(), pageStart);
+      return LoadAndWrite(request_, job, share.Bytes(), pageStart);
     } catch (const PictureTooLarge&) {
-      ConvertAlone(job, pageStart);
+      return ConvertAlone(job, pageStart);
     } catch (const std::bad_alloc&) {
       // Memory refused before the picture's size was known: the photos in
       // flight may hold it.
-      ConvertAlone(job, pageStart);
+      return ConvertAlone(job, pageStart);
     }
   }
 
   // Called while the photo's refusal is handled, which it throws again when
   // the photo already had the whole budget. Nothing was written yet: the
   // picture is refused before its page begins.
-  void ConvertAlone(const PhotoJob& job, const PageStart& pageStart) {
+  PageFacts ConvertAlone(const PhotoJob& job, const PageStart& pageStart) {
     if (budget_.ShareBytes() >= budget_.TotalBytes()) {
       throw;
     }
     const MemoryBudget::Grant whole = budget_.TakeWhole();
-    LoadAndWrite(request_, job, whole.Bytes(), pageStart);
+    return LoadAndWrite(request_, job, whole.Bytes(), pageStart);
   }
 
   const ConvertRequest& request_;

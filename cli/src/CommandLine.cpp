@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageFacts.h"
 
 namespace mosaiku::cli {
@@ -30,6 +31,10 @@ enum class Kind {
   Quiet,
   IgnoreOrientation,
   IgnoreProfile,
+  Light,
+  Tolerance,
+  MaxBytes,
+  MaxCells,
   Help,
   Version
 };
@@ -49,7 +54,8 @@ struct Option {
   }
   bool TakesValue() const {
     return TakesNumber() || kind == Kind::Output || kind == Kind::OutputDir ||
-           kind == Kind::Preview;
+           kind == Kind::Preview || kind == Kind::Tolerance || kind == Kind::MaxBytes ||
+           kind == Kind::MaxCells;
   }
 };
 
@@ -67,6 +73,10 @@ constexpr std::array kOptions = {
     Option{'q', "quiet", Kind::Quiet},
     Option{0, "ignore-orientation", Kind::IgnoreOrientation},
     Option{0, "ignore-profile", Kind::IgnoreProfile},
+    Option{0, "light", Kind::Light},
+    Option{0, "tolerance", Kind::Tolerance, 0, static_cast<int>(kLargestTolerance)},
+    Option{0, "max-bytes", Kind::MaxBytes},
+    Option{0, "max-cells", Kind::MaxCells},
     Option{'h', "help", Kind::Help},
     Option{0, "version", Kind::Version},
 };
@@ -117,6 +127,42 @@ std::variant<int, UsageError> ReadNumber(const Option& option, std::string_view 
   return static_cast<int>(value);
 }
 
+// A decimal number such as 2.3 in the tolerance's range.
+std::variant<double, UsageError> ReadTolerance(const Option& option, std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (text.empty() || stop != end || error != std::errc() || !(value >= 0) ||
+      value > kLargestTolerance) {
+    return UsageError{NameOf(option) + " must be a number " + RangeOf(option) + ", not " +
+                      Quoted(text)};
+  }
+  return value;
+}
+
+// A whole number of at least 1, with k (thousand) or M (million) after it where allowed.
+std::variant<std::uint64_t, UsageError> ReadCount(const Option& option, std::string_view text,
+                                                  bool withUnit) {
+  std::uint64_t unit = 1;
+  std::string_view digits = text;
+  if (withUnit && !digits.empty() && (digits.back() == 'k' || digits.back() == 'M')) {
+    unit = digits.back() == 'k' ? 1'000 : 1'000'000;
+    digits.remove_suffix(1);
+  }
+  std::uint64_t value = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  constexpr std::uint64_t kLargest = std::uint64_t{1} << 50;
+  if (digits.empty() || stop != end || error != std::errc() || value == 0 ||
+      value > kLargest / unit) {
+    return UsageError{NameOf(option) + " must be a whole number of at least 1" +
+                      (withUnit ? std::string(", with k or M after it for thousands or millions")
+                                : std::string()) +
+                      ", not " + Quoted(text)};
+  }
+  return value * unit;
+}
+
 // Walks the arguments once. Every step returns an answer that ends the walk
 // (an error, help, version) or nothing to go on.
 class Parser {
@@ -143,6 +189,13 @@ class Parser {
     }
     if (request_.inputs.empty()) {
       return UsageError{"no input file given"};
+    }
+    if (toleranceGiven_ && !request_.light) {
+      return UsageError{"--tolerance applies to the light page only: add --light"};
+    }
+    if (request_.HasBudget() && (cellSizeGiven_ || request_.columns)) {
+      return UsageError{std::string(request_.maxBytes ? "--max-bytes" : "--max-cells") +
+                        " chooses the cell size: not with --cell-size or --columns"};
     }
     if (outputGiven_ && !request_.outputDir.empty()) {
       return UsageError{"--output and --output-dir cannot be used together"};
@@ -244,6 +297,9 @@ class Parser {
       case Kind::Previews:
         request_.previews = true;
         return std::nullopt;
+      case Kind::Light:
+        request_.light = true;
+        return std::nullopt;
       case Kind::Help:
         return ShowHelp{};
       case Kind::Version:
@@ -255,17 +311,41 @@ class Parser {
       case Kind::OutputDir:
       case Kind::Preview:
       case Kind::PreviewWidth:
+      case Kind::Tolerance:
+      case Kind::MaxBytes:
+      case Kind::MaxCells:
         break;
     }
 
-    const bool isNumber = option.TakesNumber();
+    const bool isNumber = option.TakesNumber() || option.kind == Kind::Tolerance;
+    const bool isCount = option.kind == Kind::MaxBytes || option.kind == Kind::MaxCells;
     const std::string wanted = isNumber                         ? "a number " + RangeOf(option)
+                               : isCount                        ? "a whole number"
                                : option.kind == Kind::OutputDir ? "a folder name"
                                                                 : "a file name";
     if (!attached && next_ == arguments_.size()) {
       return UsageError{NameOf(option) + " needs " + wanted};
     }
     const std::string_view value = attached ? *attached : arguments_[next_++];
+    if (option.kind == Kind::Tolerance) {
+      const std::variant<double, UsageError> tolerance = ReadTolerance(option, value);
+      if (const auto* error = std::get_if<UsageError>(&tolerance)) {
+        return *error;
+      }
+      request_.tolerance = std::get<double>(tolerance);
+      toleranceGiven_ = true;
+      return std::nullopt;
+    }
+    if (isCount) {
+      const std::variant<std::uint64_t, UsageError> count =
+          ReadCount(option, value, option.kind == Kind::MaxBytes);
+      if (const auto* error = std::get_if<UsageError>(&count)) {
+        return *error;
+      }
+      (option.kind == Kind::MaxBytes ? request_.maxBytes : request_.maxCells) =
+          std::get<std::uint64_t>(count);
+      return std::nullopt;
+    }
     if (isNumber) {
       const std::variant<int, UsageError> number = ReadNumber(option, value);
       if (const auto* error = std::get_if<UsageError>(&number)) {
@@ -309,6 +389,7 @@ class Parser {
   std::span<const std::string_view> arguments_;
   std::size_t next_ = 0;
   bool cellSizeGiven_ = false;
+  bool toleranceGiven_ = false;
   ConvertRequest request_;
   bool outputGiven_ = false;
 };
@@ -346,6 +427,15 @@ std::string UsageText() {
          "                      orientation is not applied)\n"
          "      --ignore-profile  keep the stored colour values (an embedded colour\n"
          "                      profile is not applied)\n"
+         "      --light         the light page: the same picture in far less markup,\n"
+         "                      which browsers draw several times faster\n"
+         "      --tolerance D   with --light, neighbouring cells within CIEDE2000 D of\n"
+         "                      their mean colour merge into one, 0 to 10 (default 0:\n"
+         "                      equal colours only; every pixel as the usual page)\n"
+         "      --max-bytes N[k|M]  the smallest cell size whose page has at most N\n"
+         "                      bytes (k: thousands, M: millions; not with -c or -w)\n"
+         "      --max-cells N   the smallest cell size whose page has at most N cells\n"
+         "                      (<td> elements; not with -c or -w)\n"
          "  -h, --help          this text\n"
          "      --version       the version\n"
          "\n"

@@ -1,12 +1,15 @@
 #include "mosaiku/cli/Conversion.h"
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "mosaiku/cli/BatchConversion.h"
 #include "mosaiku/cli/PagePng.h"
@@ -15,7 +18,9 @@
 #include "mosaiku/cli/ProgressLine.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/MessageText.h"
+#include "mosaiku/core/NumberText.h"
 #include "mosaiku/core/OutputFile.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/PageFacts.h"
@@ -52,25 +57,55 @@ class Destination {
   StandardOutputSink standardOutput_;
 };
 
-void WritePage(const PhotoJob& job, const TableSettings& table, RowSource& rows,
-               const RowProgress& progress) {
-  Destination page(job.page);
-  WriteHtmlTable(rows, table, page.Sink(), progress);
-  page.Commit();
+// Writes the form of the page the request asks for; the facts of the page written.
+PageFacts WritePageForm(const ConvertRequest& request, const TableSettings& table, RowSource& rows,
+                        ByteSink& sink, const RowProgress& progress) {
+  PageFacts facts = FactsOfPage(rows.Width(), rows.Height(), table);
+  if (request.light) {
+    const LightPageCount count =
+        WriteLightPage(rows, {.table = table, .Tolerance = request.tolerance}, sink, progress);
+    facts.cells = count.cells;
+    facts.bytes = count.bytes;
+  } else {
+    WriteHtmlTable(rows, table, sink, progress);
+  }
+  return facts;
 }
 
-// The PNG, with the page in the same pass when one is asked for: the page
-// writer reads the rows and every row of cells it writes is drawn. The two
-// files take their names together, once both are whole.
-void WritePreviewAndPage(const PhotoJob& job, const TableSettings& table, RowSource& rows,
-                         const PageGeometry& geometry, const PageView& view,
-                         const RowProgress& progress) {
+PageFacts WritePage(const ConvertRequest& request, const PhotoJob& job, const TableSettings& table,
+                    RowSource& rows, const RowProgress& progress) {
+  Destination page(job.page);
+  const PageFacts facts = WritePageForm(request, table, rows, page.Sink(), progress);
+  page.Commit();
+  return facts;
+}
+
+// The geometry and view of a request's PNG, refused before anything is
+// written when it cannot be held.
+std::pair<PageGeometry, PageView> PreviewOf(const ConvertRequest& request,
+                                            const TableSettings& table, int width, int height,
+                                            std::size_t memoryBudget) {
+  const PageGeometry geometry =
+      GeometryOf(CellCount(width, table.CellSize), CellCount(height, table.CellSize), table);
+  CheckPreviewFits(geometry, request.previewWidth, memoryBudget);
+  return {geometry, PreviewView(geometry, request.previewWidth)};
+}
+
+// The PNG of the page of today, with the page in the same pass when one is
+// asked for: the page writer reads the rows and every row of cells it writes
+// is drawn. The two files take their names together, once both are whole.
+PageFacts WritePreviewAndPage(const ConvertRequest& request, const PhotoJob& job,
+                              const TableSettings& table, RowSource& rows, std::size_t memoryBudget,
+                              const RowProgress& progress) {
+  const auto [geometry, view] =
+      PreviewOf(request, table, rows.Width(), rows.Height(), memoryBudget);
   Destination preview(job.preview);
   PagePngWriter png(geometry, view, preview.Sink());
+  const PageFacts facts = FactsOfPage(rows.Width(), rows.Height(), table);
   if (job.page.empty()) {
     WritePreview(rows, table.CellSize, png, progress);
     preview.Commit();
-    return;
+    return facts;
   }
   Destination page(job.page);
   CellRowTee tee(rows, table.CellSize);
@@ -83,6 +118,89 @@ void WritePreviewAndPage(const PhotoJob& job, const TableSettings& table, RowSou
   png.Finish();
   page.Commit();
   preview.Commit();
+  return facts;
+}
+
+// The PNG of the light page, whose merged cells are known only from the
+// picture held whole, and the light page beside it when one is asked for.
+PageFacts WriteLightPreviewAndPage(const ConvertRequest& request, const PhotoJob& job,
+                                   const TableSettings& table, const Picture& picture,
+                                   std::size_t memoryBudget, const RowProgress& progress) {
+  const auto [geometry, view] =
+      PreviewOf(request, table, picture.Width(), picture.Height(), memoryBudget);
+  const LightPageCells cells(picture, {.table = table, .Tolerance = request.tolerance});
+  Destination preview(job.preview);
+  PagePngWriter png(geometry, view, preview.Sink());
+  std::vector<TColor> cellRow(static_cast<std::size_t>(cells.Columns()));
+  for (int row = 0; row < cells.Rows(); ++row) {
+    for (int column = 0; column < cells.Columns(); ++column) {
+      cellRow[static_cast<std::size_t>(column)] = cells.Colour(column, row);
+    }
+    png.AddCellRow(cellRow);
+  }
+  png.Finish();
+  PageFacts facts = FactsOfPage(picture.Width(), picture.Height(), table);
+  std::optional<Destination> page;
+  if (!job.page.empty()) {
+    page.emplace(job.page);
+    WholePictureRows rows(picture);
+    facts = WritePageForm(request, table, rows, page->Sink(), progress);
+    page->Commit();
+  }
+  preview.Commit();
+  return facts;
+}
+
+// A picture held whole, read from a row source once.
+Picture WholePicture(RowSource& rows) {
+  Picture picture;
+  for (int y = 0; y < rows.Height(); ++y) {
+    const PictureRow row = rows.Row(y);
+    if (y == 0) {
+      picture = Picture::CreateLike(*row.picture, rows.Width(), rows.Height());
+    }
+    std::memcpy(picture.Row(y), row.picture->Row(row.y), picture.RowBytes());
+  }
+  rows.Finish();
+  return picture;
+}
+
+bool Fits(const PageFacts& page, const ConvertRequest& request) {
+  return page.bytes <= request.maxBytes.value_or(page.bytes) &&
+         page.cells <= request.maxCells.value_or(page.cells);
+}
+
+std::string BudgetText(const ConvertRequest& request) {
+  std::string text;
+  if (request.maxBytes) {
+    text = "--max-bytes " + GroupedDigits(*request.maxBytes);
+  }
+  if (request.maxCells) {
+    text += (text.empty() ? "" : " and ") + std::string("--max-cells ") +
+            GroupedDigits(*request.maxCells);
+  }
+  return text;
+}
+
+// The smallest cell size whose page fits the budget. The page of today is
+// known from the picture's size; the light page's depends on its colours, so
+// it is made (and thrown away) at each cell size until one fits: each costs
+// about a quarter of the one before, so the search costs little more than the first.
+int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table, int width,
+                      int height, const Picture* picture) {
+  PageFacts page;
+  for (int cellSize = 1; cellSize <= kLargestCellSize; ++cellSize) {
+    TableSettings tried = table;
+    tried.CellSize = cellSize;
+    page = picture ? FactsOfLightPage(*picture, {.table = tried, .Tolerance = request.tolerance})
+                   : FactsOfPage(width, height, tried);
+    if (Fits(page, request)) {
+      return cellSize;
+    }
+  }
+  throw Error("Even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
+              GroupedDigits(page.bytes) + " bytes and " + GroupedDigits(page.cells) +
+              " cells, more than " + BudgetText(request) + " allows");
 }
 
 // The request's settings, with the cell size --columns picks for this picture.
@@ -113,6 +231,36 @@ int WriteText(const std::string& text, std::ostream& out, std::ostream& errors) 
   return kExitFailed;
 }
 
+// The page (and its PNG) from a picture's rows. The light page's size and
+// cells depend on its colours: where either is needed before writing (a
+// budget, a PNG), the picture is held whole and its light page made from it.
+PageFacts WriteFromRows(const ConvertRequest& request, const PhotoJob& job, RowSource& decoded,
+                        std::size_t memoryBudget, const PageStart& pageStart) {
+  TableSettings table = TableFor(request, decoded.Width());
+  const int width = decoded.Width();
+  const int height = decoded.Height();
+  std::optional<Picture> whole;
+  if (request.light && (request.HasBudget() || !job.preview.empty())) {
+    whole = WholePicture(decoded);
+  }
+  if (request.HasBudget()) {
+    table.CellSize = CellSizeForBudget(request, table, width, height, whole ? &*whole : nullptr);
+  }
+  const RowProgress progress = pageStart(width, height, table);
+  if (whole) {
+    if (!job.preview.empty()) {
+      return WriteLightPreviewAndPage(request, job, table, *whole, memoryBudget, progress);
+    }
+    WholePictureRows rows(*whole);
+    return WritePage(request, job, table, rows, progress);
+  }
+  ReadAheadRows rows(decoded, RowsSampledBy(table));
+  if (!job.preview.empty()) {
+    return WritePreviewAndPage(request, job, table, rows, memoryBudget, progress);
+  }
+  return WritePage(request, job, table, rows, progress);
+}
+
 }  // namespace
 
 std::string ErrorLine(std::string_view message) {
@@ -135,8 +283,8 @@ std::string ErrorMessageOf(std::exception_ptr error) {
 // Where the format allows, the page is written while the photo decodes, so
 // memory holds the decoder's buffers and the file, never the whole picture.
 // The decode runs on a thread of its own, a few rows ahead of the writing.
-void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
-                  const PageStart& pageStart, SecondCore secondCore) {
+PageFacts LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
+                       const PageStart& pageStart, SecondCore secondCore) {
   LoadPolicy policy(
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb);
@@ -147,18 +295,7 @@ void LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_
   // to the read-ahead thread's stack or to the page's buffers refuses the
   // picture, as the budget does: a batch tries it again alone.
   try {
-    const TableSettings table = TableFor(request, decoded->Width());
-    ReadAheadRows rows(*decoded, RowsSampledBy(table));
-    if (job.preview.empty()) {
-      WritePage(job, table, rows, pageStart(rows.Width(), rows.Height(), table));
-    } else {
-      const PageGeometry geometry = GeometryOf(CellCount(rows.Width(), table.CellSize),
-                                               CellCount(rows.Height(), table.CellSize), table);
-      CheckPreviewFits(geometry, request.previewWidth, memoryBudget);
-      const PageView view = PreviewView(geometry, request.previewWidth);
-      WritePreviewAndPage(job, table, rows, geometry, view,
-                          pageStart(rows.Width(), rows.Height(), table));
-    }
+    return WriteFromRows(request, job, *decoded, memoryBudget, pageStart);
   } catch (const std::bad_alloc&) {
     throw PictureTooLarge(decoded->Width(), decoded->Height());
   } catch (const std::system_error& error) {
@@ -175,9 +312,25 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
   if (request.columns) {
     notices.push_back(ColumnsNotice(pictureWidth, *request.columns));
   }
-  notices.push_back(LargePageNotice(pictureWidth, pictureHeight, table));
+  if (request.HasBudget()) {
+    notices.push_back(std::string(kProgramName) + ": cell size " + std::to_string(table.CellSize) +
+                      " is the smallest whose page fits " + BudgetText(request) + ".\n");
+  }
+  // The light page's cells are known once it is written (WrittenPageNotices).
+  if (!request.light) {
+    notices.push_back(LargePageNotice(pictureWidth, pictureHeight, table));
+  }
   std::erase_if(notices, [](const std::string& notice) { return notice.empty(); });
   return notices;
+}
+
+std::vector<std::string> WrittenPageNotices(const ConvertRequest& request, int pictureWidth,
+                                            int pictureHeight, const PageFacts& page) {
+  if (!request.light) {
+    return {};
+  }
+  std::string notice = LargePageNotice(pictureWidth, pictureHeight, page);
+  return notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{notice};
 }
 
 int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress) {
@@ -201,8 +354,23 @@ int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgre
     // decode may have the rest of it.
     const SecondCore secondCore =
         std::thread::hardware_concurrency() > 1 ? SecondCore::Used : SecondCore::Unused;
-    LoadAndWrite(request, {request.inputs.front(), request.output, request.preview},
-                 DecodeMemoryBudget(), pageStart, secondCore);
+    int width = 0;
+    int height = 0;
+    const PageStart remembered = [&](int pictureWidth, int pictureHeight,
+                                     const TableSettings& table) {
+      width = pictureWidth;
+      height = pictureHeight;
+      return pageStart(pictureWidth, pictureHeight, table);
+    };
+    const PageFacts page =
+        LoadAndWrite(request, {request.inputs.front(), request.output, request.preview},
+                     DecodeMemoryBudget(), remembered, secondCore);
+    line.reset();
+    if (!request.quiet) {
+      for (const std::string& notice : WrittenPageNotices(request, width, height, page)) {
+        errors << notice;
+      }
+    }
     return kExitWritten;
   } catch (...) {
     line.reset();  // wiped, so that the message starts on a clean line

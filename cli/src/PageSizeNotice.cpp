@@ -27,7 +27,12 @@ std::string Suggestion(int pictureWidth, int pictureHeight, int cellSize) {
 }  // namespace
 
 std::string LargePageNotice(int pictureWidth, int pictureHeight, const TableSettings& settings) {
-  const PageFacts page = FactsOfPage(pictureWidth, pictureHeight, settings);
+  return LargePageNotice(pictureWidth, pictureHeight,
+                         FactsOfPage(pictureWidth, pictureHeight, settings));
+}
+
+// The suggested cell size is the page of today's: a light page has no more cells than it.
+std::string LargePageNotice(int pictureWidth, int pictureHeight, const PageFacts& page) {
   if (!page.IsLarge()) {
     return {};
   }

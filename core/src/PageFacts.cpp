@@ -25,6 +25,20 @@ PageFacts FactsOfPage(int pictureWidth, int pictureHeight, const TableSettings& 
   return facts;
 }
 
+PageFacts FactsOfLightPage(const Picture& picture, const LightSettings& settings) {
+  class DiscardingSink final : public ByteSink {
+   public:
+    void Write(std::string_view) override {}
+  } sink;
+  const LightPageCount count = WriteLightPage(picture, settings, sink);
+  PageFacts facts;
+  facts.columns = CellCount(picture.Width(), settings.table.CellSize);
+  facts.rows = CellCount(picture.Height(), settings.table.CellSize);
+  facts.cells = count.cells;
+  facts.bytes = count.bytes;
+  return facts;
+}
+
 std::optional<int> CellSizeForBrowsers(int pictureWidth, int pictureHeight) {
   return SmallestCellSizeThat([&](int cellSize) {
     return !FactsOfPage(pictureWidth, pictureHeight, {.CellSize = cellSize}).IsLarge();

@@ -21,9 +21,16 @@ The same run of the converter writes the page's --preview PNG at 1:1 beside
 it: the screenshot equals the PNG pixel for pixel where they overlap, and is
 white where the window reaches past the page.
 
-usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow CELL SPACING PADDING
+A "light" case writes the same photo (patches of flat colour with noise
+between them, so that cells merge) as the page of today and as the light page
+(--light, tolerance 0) and checks that the browser draws both alike, pixel for
+pixel.
+
+usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow|light CELL SPACING PADDING
 """
 import os
+import struct
+import zlib
 import re
 import subprocess
 import sys
@@ -52,6 +59,67 @@ def make_photo(folder, width, height):
     jpeg = os.path.join(folder, "photo.jpg")
     subprocess.run([CJPEG, "-quality", "90", "-outfile", jpeg, ppm], check=True)
     return jpeg
+
+
+def make_patchy_photo(folder, width, height):
+    """A PNG (exact colours, unlike a JPEG) of flat patches with lone noisy pixels among them."""
+    rows = []
+    for y in range(height):
+        row = bytearray([0])  # filter: none
+        for x in range(width):
+            if (x * 7 + y * 3) % 11 == 0:
+                row += bytes(((x * 37) % 256, (y * 53) % 256, (x * y) % 256))
+            else:
+                row += bytes(((x // 5) * 40 % 256, (y // 4) * 60 % 256, 128))
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    png = os.path.join(folder, "photo.png")
+    with open(png, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n"
+                   + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                   + chunk(b"IDAT", zlib.compress(b"".join(rows)))
+                   + chunk(b"IEND", b""))
+    return png
+
+
+def light_case(folder, label, cell, spacing, padding):
+    """The light page at tolerance 0 and the page of today, drawn alike; the light page's
+    --preview PNG, at tolerance 0 and where cells merge at tolerance 5, drawn as the browser
+    draws the page."""
+    photo = make_patchy_photo(folder, 61, 37)
+    merges = spacing == 0 and 2 * padding <= cell
+    shots = {}
+    for name, form in (("today", []), ("light", ["--light"]),
+                       ("tolerant", ["--light", "--tolerance", "5"])):
+        if name == "tolerant" and not merges:
+            continue
+        page_path = os.path.join(folder, name + ".html")
+        preview_path = os.path.join(folder, name + ".png")
+        subprocess.run([CONVERTER, "-q", "-c", str(cell), "-s", str(spacing), "-p", str(padding),
+                        *form, "-o", page_path, "--preview", preview_path, photo], check=True)
+        with open(page_path, "rb") as file:
+            page = file.read().decode("ascii")
+        if form and merges and "span=" not in page.replace("colgroup span=", ""):
+            print(f"{label}: no cell of the {name} page merged; the case shows nothing")
+            return 1
+        shot_folder = os.path.join(folder, name)
+        os.makedirs(shot_folder)
+        shots[name] = screenshot(shot_folder, page_path, 500, 400)
+        preview_width, preview_height, _ = read_png(preview_path)
+        if not preview_matches(f"{label}, {name}", preview_path, shots[name][2], preview_width,
+                               preview_height):
+            return 1
+    (width, height, today), (_, _, light) = shots["today"], shots["light"]
+    wrong = [(x, y, light[y][x], today[y][x])
+             for y in range(height) for x in range(width) if light[y][x] != today[y][x]]
+    print(f"{label}: {len(wrong)} pixels differ from the page of today")
+    for x, y, seen, wanted in wrong[:10]:
+        print(f"  at ({x}, {y}) the light page drew {seen}, the page of today {wanted}")
+    return 1 if wrong else 0
 
 
 def page_table(page):
@@ -149,6 +217,8 @@ def main():
     cell_height = max(cell, 2 * padding)
     label = f"{ENGINE}, {window_kind}, cell {cell}, spacing {spacing}, padding {padding}"
     with tempfile.TemporaryDirectory(prefix="mosaiku-browser-") as folder:
+        if window_kind == "light":
+            return light_case(folder, label, cell, spacing, padding)
         photo = make_photo(folder, *photo_size(window_kind, cell, spacing, padding))
         page_path = os.path.join(folder, "Photo.html")
         preview_path = os.path.join(folder, "preview.png")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ std::string Inputs(const ConvertRequest& request) {
     inputs += (inputs.empty() ? "" : ",") + input;
   }
   return inputs;
+}
+
+std::string Decimal(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
 }
 
 // One line per outcome, so that a table row can state it whole.
@@ -33,7 +40,11 @@ std::string Describe(const ParsedCommandLine& parsed) {
            (request->preview.empty() ? "" : " preview=" + request->preview) +
            (request->previews ? " previews" : "") +
            (request->previewWidth ? " preview-width=" + std::to_string(*request->previewWidth)
-                                  : "");
+                                  : "") +
+           (request->light ? " light" : "") +
+           (request->tolerance > 0 ? " tolerance=" + Decimal(request->tolerance) : "") +
+           (request->maxBytes ? " max-bytes=" + std::to_string(*request->maxBytes) : "") +
+           (request->maxCells ? " max-cells=" + std::to_string(*request->maxCells) : "");
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
     return "help";
@@ -118,6 +129,52 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"HelpShort", {"-h"}, "help"},
         ParseCase{"HelpAfterAnInput", {"a.jpg", "--help"}, "help"},
         ParseCase{"HelpInAGroup", {"-qh"}, "help"}, ParseCase{"Version", {"--version"}, "version"},
+        ParseCase{"Light", {"--light", "a.jpg"}, kDefaults + " light"},
+        ParseCase{"LightWithATolerance",
+                  {"--light", "--tolerance", "2.3", "a.jpg"},
+                  kDefaults + " light tolerance=2.3"},
+        ParseCase{"ToleranceAtTheUpperEnd",
+                  {"--tolerance=10", "a.jpg", "--light"},
+                  kDefaults + " light tolerance=10"},
+        ParseCase{"ToleranceNeedsTheLightPage",
+                  {"--tolerance", "1", "a.jpg"},
+                  "usage error: --tolerance applies to the light page only: add --light"},
+        ParseCase{"ToleranceAboveTen",
+                  {"--light", "--tolerance", "10.5", "a.jpg"},
+                  "usage error: --tolerance must be a number between 0 and 10, not \"10.5\""},
+        ParseCase{"ToleranceNegative",
+                  {"--light", "--tolerance=-1", "a.jpg"},
+                  "usage error: --tolerance must be a number between 0 and 10, not \"-1\""},
+        ParseCase{"ToleranceNotANumber",
+                  {"--light", "--tolerance", "2,3", "a.jpg"},
+                  "usage error: --tolerance must be a number between 0 and 10, not \"2,3\""},
+        ParseCase{"BudgetsWithAndWithoutUnits",
+                  {"--max-bytes", "100k", "--max-cells=5000", "a.jpg"},
+                  kDefaults + " max-bytes=100000 max-cells=5000"},
+        ParseCase{"MaxBytesInMillions",
+                  {"--light", "--max-bytes=2M", "a.jpg"},
+                  kDefaults + " light max-bytes=2000000"},
+        ParseCase{"MaxBytesWithAnUnknownUnit",
+                  {"--max-bytes", "1G", "a.jpg"},
+                  "usage error: --max-bytes must be a whole number of at least 1, with k or M "
+                  "after it for thousands or millions, not \"1G\""},
+        ParseCase{"MaxCellsZero",
+                  {"--max-cells", "0", "a.jpg"},
+                  "usage error: --max-cells must be a whole number of at least 1, not \"0\""},
+        ParseCase{"MaxCellsTakeNoUnit",
+                  {"--max-cells", "5k", "a.jpg"},
+                  "usage error: --max-cells must be a whole number of at least 1, not \"5k\""},
+        ParseCase{"MaxBytesMissing",
+                  {"a.jpg", "--max-bytes"},
+                  "usage error: --max-bytes needs a whole number"},
+        ParseCase{"BudgetNotWithCellSize",
+                  {"-c", "3", "--max-bytes", "1k", "a.jpg"},
+                  "usage error: --max-bytes chooses the cell size: not with --cell-size or "
+                  "--columns"},
+        ParseCase{"BudgetNotWithColumns",
+                  {"--max-cells", "100", "-w", "10", "a.jpg"},
+                  "usage error: --max-cells chooses the cell size: not with --cell-size or "
+                  "--columns"},
         // Ranges: every option names itself and its range.
         ParseCase{"CellSizeZero",
                   {"-c", "0", "a.jpg"},

@@ -8,6 +8,8 @@
 
 #include "JpegFixtures.h"
 #include "mosaiku/cli/Conversion.h"
+#include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/NumberText.h"
 
 namespace mosaiku::cli {
 namespace {
@@ -92,6 +94,43 @@ TEST_F(ConversionProgress, ALargePageIsAnnouncedOnceUnlessQuiet) {
   errors.str("");
   EXPECT_EQ(Convert(request, errors, false), kExitWritten);
   EXPECT_EQ(errors.str(), "");
+}
+
+// The budget picks the smallest cell size whose page fits, and says so; a
+// budget even cell size 50 cannot meet fails the photo.
+TEST_F(ConversionProgress, ABudgetPicksTheSmallestCellSizeThatFits) {
+  const fs::path photo = Jpeg(390, 41);
+  const fs::path page = folder_ / "page.html";
+  // One byte less than the page at cell size 3.
+  const std::uint64_t belowCellSize3 = PageSize(390, 41, {.CellSize = 3}) - 1;
+  for (const bool light : {false, true}) {
+    ConvertRequest request;
+    request.inputs = {photo.string()};
+    request.output = page.string();
+    request.light = light;
+    request.maxBytes = belowCellSize3;
+    std::ostringstream errors;
+    ASSERT_EQ(Convert(request, errors, false), kExitWritten) << errors.str();
+    const std::string written = ReadAll(page);
+    // A flat grey photo's light page is a few merged cells: cell size 1 fits.
+    const int cellSize = light ? 1 : 4;
+    EXPECT_EQ(errors.str(), "mosaiku-convert: cell size " + std::to_string(cellSize) +
+                                " is the smallest whose page fits --max-bytes " +
+                                GroupedDigits(belowCellSize3) + ".\n");
+    EXPECT_LE(written.size(), *request.maxBytes);
+    EXPECT_NE(written.find(light ? "td{width:1px}" : "<tr height=4>"), std::string::npos);
+  }
+
+  ConvertRequest tooSmall;
+  tooSmall.inputs = {photo.string()};
+  tooSmall.output = page.string();
+  tooSmall.maxCells = 7;
+  tooSmall.quiet = true;
+  std::ostringstream errors;
+  EXPECT_EQ(Convert(tooSmall, errors, false), kExitFailed);
+  EXPECT_EQ(errors.str(),
+            "mosaiku-convert: Even cell size 50 gives a page of 454 bytes and 8 cells, more "
+            "than --max-cells 7 allows.\n");
 }
 
 // --columns picks the cell size from the photo's width; when even the largest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,13 @@ struct ConvertRequest {
   bool previews = false;  // --previews, with an output folder: DIR/<name>.png beside each page
   std::optional<int> previewWidth = std::nullopt;  // the PNG scaled to this width
   bool quiet = false;
+  bool light = false;    // --light: the light page
+  double tolerance = 0;  // --tolerance, CIEDE2000, light page only
+  // --max-bytes, --max-cells: the cell size is the smallest whose page fits
+  // both, chosen once the picture is known.
+  std::optional<std::uint64_t> maxBytes = std::nullopt;
+  std::optional<std::uint64_t> maxCells = std::nullopt;
+  bool HasBudget() const { return maxBytes || maxCells; }
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
   bool ignoreProfile = false;      // keep the stored colour values
 };

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
+#include "mosaiku/core/Picture.h"
 
 namespace mosaiku {
 
@@ -18,7 +20,7 @@ inline constexpr std::uint64_t kLargePageCells = 100'000;
 struct PageFacts {
   int columns = 0;
   int rows = 0;
-  std::uint64_t cells = 0;
+  std::uint64_t cells = 0;  // the page's <td> elements
   std::uint64_t bytes = 0;  // exactly what the writer writes
 
   bool IsLarge() const { return cells > kLargePageCells; }
@@ -26,6 +28,10 @@ struct PageFacts {
 
 // The page of a picture of this size at these settings.
 PageFacts FactsOfPage(int pictureWidth, int pictureHeight, const TableSettings& settings);
+
+// The light page of this picture at these settings. Its cells depend on the
+// colours, so the page is made (and thrown away) to count them.
+PageFacts FactsOfLightPage(const Picture& picture, const LightSettings& settings);
 
 // The smallest cell size whose page is not large, or nothing when even the
 // largest cell size gives more than kLargePageCells cells.

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "mosaiku/core/ByteSink.h"
+#include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/PageDrawing.h"
+#include "mosaiku/core/Picture.h"
+#include "mosaiku/core/RowSource.h"
+
+namespace mosaiku {
+
+// The largest tolerance offered: CIEDE2000 10 is a plainly visible difference.
+inline constexpr double kLargestTolerance = 10.0;
+
+// The light page: the same cells as the page of today in far less markup.
+// Rows of cells go out in bands, each band a table of its own stacked without
+// a seam on the one before; the cell size is given once in a style sheet;
+// the end tags the HTML parser adds by itself are left out. Without
+// cellspacing, neighbouring cells whose colours lie within `Tolerance`
+// (CIEDE2000) of their mean merge into one cell (colspan, rowspan) drawn in
+// that mean; at tolerance 0 only equal colours merge, and Chromium and Firefox
+// draw every pixel as they draw the page of today.
+struct LightSettings {
+  TableSettings table;
+  double Tolerance = 0;  // 0 to kLargestTolerance
+};
+
+// What was written: the <td> elements of the page.
+struct LightPageCount {
+  std::uint64_t cells = 0;
+  std::uint64_t bytes = 0;
+};
+
+// Writes the light page a band of rows at a time: memory holds one band of
+// cells, and only the sampled rows are asked for.
+LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
+                              const RowProgress& progress = {});
+LightPageCount WriteLightPage(const Picture& picture, const LightSettings& settings, ByteSink& sink,
+                              const RowProgress& progress = {});
+// The page to a file, replaced as SaveHtmlTable replaces it.
+LightPageCount SaveLightPage(RowSource& rows, const LightSettings& settings,
+                             const std::filesystem::path& path, const RowProgress& progress = {});
+
+// Throws Error unless the table settings are valid and the tolerance is in range.
+void ValidateSettings(const LightSettings& settings);
+
+// The colour drawn over every cell of the light page (each cell's merged cell's colour).
+class LightPageCells final : public PageCells {
+ public:
+  LightPageCells(const Picture& picture, const LightSettings& settings);
+  int Columns() const override { return columns_; }
+  int Rows() const override { return rows_; }
+  TColor Colour(int column, int row) const override;
+
+ private:
+  int columns_ = 0;
+  int rows_ = 0;
+  std::vector<TColor> colours_;
+};
+
+}  // namespace mosaiku

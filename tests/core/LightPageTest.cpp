@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ColourDifference.h"
+#include "mosaiku/core/Error.h"
+#include "mosaiku/core/LightPage.h"
+#include "mosaiku/core/PageFacts.h"
+
+namespace mosaiku {
+namespace {
+
+// A photo-like picture at an odd size: a flat sky, a slow gradient with a
+// little noise, and noisy grass, so that runs, rectangles and lone cells all occur.
+Picture SkyAndGrass(int width, int height) {
+  Picture picture = Picture::CreateRgb(width, height);
+  unsigned noise = 12345;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = picture.Row(y);
+    for (int x = 0; x < width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const int jitter = static_cast<int>((noise >> 16) % 5) - 2;
+      int red = 90, green = 150, blue = 230;  // sky
+      if (y >= height / 3 && y < 2 * height / 3) {
+        red = 60 + x + jitter;
+        green = 120 + y / 2 + jitter;
+        blue = 200 - x / 2;
+      } else if (y >= 2 * height / 3) {
+        red = 40 + 3 * jitter;
+        green = 110 + 5 * jitter;
+        blue = 30 + jitter;
+      }
+      row[3 * x] = static_cast<std::uint8_t>(red);
+      row[3 * x + 1] = static_cast<std::uint8_t>(green);
+      row[3 * x + 2] = static_cast<std::uint8_t>(blue);
+    }
+  }
+  return picture;
+}
+
+struct ParsedCell {
+  int columns = 1;
+  int rows = 1;
+};
+
+// The light page read back as a browser places its cells: each band's table
+// fills its rows left to right, skipping places taken by rowspans from above.
+struct ReadBack {
+  std::vector<std::vector<TColor>> colours;  // by row, then column
+  std::uint64_t cells = 0;
+  int spannedCells = 0;  // <td>s with a colspan or a rowspan
+};
+
+ReadBack ReadLightPage(const std::string& page, int columns) {
+  ReadBack back;
+  const std::regex cell(R"(<td( colspan=(\d+))?( rowspan=(\d+))? bgcolor=([0-9A-F]{6})>)");
+  const auto makeRows = [&](std::size_t count) {
+    if (back.colours.size() < count) {
+      back.colours.resize(count, std::vector<TColor>(columns, CLR_INVALID));
+    }
+  };
+  std::istringstream lines(page);
+  std::string line;
+  std::size_t row = 0;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("<tr>")) {
+      continue;
+    }
+    makeRows(row + 1);
+    int column = 0;
+    for (std::sregex_iterator at(line.begin(), line.end(), cell), end; at != end; ++at) {
+      const std::smatch& match = *at;
+      const int spanColumns = match[2].matched ? std::stoi(match[2]) : 1;
+      const int spanRows = match[4].matched ? std::stoi(match[4]) : 1;
+      const unsigned long value = std::stoul(match[5], nullptr, 16);
+      const TColor colour =
+          MakeColor(static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                    static_cast<std::uint8_t>(value));
+      while (column < columns && back.colours[row][column] != CLR_INVALID) {
+        ++column;
+      }
+      makeRows(row + spanRows);
+      for (int r = 0; r < spanRows; ++r) {
+        for (int c = column; c < column + spanColumns && c < columns; ++c) {
+          back.colours[row + r][c] = colour;
+        }
+      }
+      column += spanColumns;
+      ++back.cells;
+      back.spannedCells += spanColumns > 1 || spanRows > 1;
+    }
+    ++row;
+  }
+  return back;
+}
+
+std::string LightPageOf(const Picture& picture, const LightSettings& settings,
+                        LightPageCount* count = nullptr) {
+  std::ostringstream page;
+  OstreamSink sink(page);
+  const LightPageCount written = WriteLightPage(picture, settings, sink);
+  if (count) {
+    *count = written;
+  }
+  return page.str();
+}
+
+// Today's page's colour of every cell: the picture at the cell's centre, white outside.
+TColor TodaysCell(const Picture& picture, int column, int row, int cellSize) {
+  const TColor colour =
+      picture.Pixel(column * cellSize + cellSize / 2, row * cellSize + cellSize / 2);
+  return colour & 0x00FFFFFF;
+}
+
+struct LightCase {
+  const char* name;
+  TableSettings table;
+  double tolerance;
+};
+
+class LightPageTest : public testing::TestWithParam<LightCase> {};
+
+TEST_P(LightPageTest, EveryCellLiesWithinTheToleranceOfTheColourDrawnOverIt) {
+  const LightCase& c = GetParam();
+  const Picture picture = SkyAndGrass(83, 61);
+  const LightSettings settings{.table = c.table, .Tolerance = c.tolerance};
+  LightPageCount count;
+  const std::string page = LightPageOf(picture, settings, &count);
+  const int columns = CellCount(picture.Width(), c.table.CellSize);
+  const int rows = CellCount(picture.Height(), c.table.CellSize);
+  const ReadBack back = ReadLightPage(page, columns);
+
+  ASSERT_EQ(back.colours.size(), static_cast<std::size_t>(rows));
+  EXPECT_EQ(back.cells, count.cells);
+  EXPECT_EQ(page.size(), count.bytes);
+  const LightPageCells view(picture, settings);
+  const SrgbToLab toLab;
+  double largest = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const TColor drawn = back.colours[row][column];
+      ASSERT_NE(drawn, CLR_INVALID) << "no cell covers " << column << ", " << row;
+      EXPECT_EQ(view.Colour(column, row), drawn) << column << ", " << row;
+      const TColor today = TodaysCell(picture, column, row, c.table.CellSize);
+      if (c.tolerance == 0) {
+        ASSERT_EQ(drawn, today) << column << ", " << row;
+      }
+      largest = std::max(largest, Ciede2000(toLab.Convert(today), toLab.Convert(drawn)));
+    }
+  }
+  EXPECT_LE(largest, c.tolerance);
+  if (c.table.Spacing > 0 || 2 * c.table.Padding > c.table.CellSize) {
+    EXPECT_EQ(back.spannedCells, 0) << "browsers would draw a merged cell otherwise";
+    EXPECT_EQ(count.cells, static_cast<std::uint64_t>(columns) * rows);
+  } else {
+    EXPECT_GT(back.spannedCells, 0) << "nothing merged: the test shows nothing";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LightPageTest,
+                         testing::Values(LightCase{"cell1_lossless", {1, 0, 0}, 0},
+                                         LightCase{"cell3_padding3_lossless", {3, 0, 3}, 0},
+                                         LightCase{"cell1_tolerance1", {1, 0, 0}, 1},
+                                         LightCase{"cell2_padding1_tolerance2_3", {2, 0, 1}, 2.3},
+                                         LightCase{"cell2_padding2_tolerance2_3", {2, 0, 2}, 2.3},
+                                         LightCase{"cell7_padding3_tolerance2_3", {7, 0, 3}, 2.3},
+                                         LightCase{"cell1_tolerance5", {1, 0, 0}, 5},
+                                         LightCase{"cell4_tolerance10", {4, 0, 0}, 10},
+                                         LightCase{"cell3_spacing2_tolerance5", {3, 2, 1}, 5}),
+                         [](const testing::TestParamInfo<LightCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(LightPageFactsTest, CountTheTdsAndBytesOfThePageWritten) {
+  const Picture picture = SkyAndGrass(83, 61);
+  for (const double tolerance : {0.0, 2.3}) {
+    const LightSettings settings{.table = {2, 0, 0}, .Tolerance = tolerance};
+    LightPageCount count;
+    const std::string page = LightPageOf(picture, settings, &count);
+    const PageFacts facts = FactsOfLightPage(picture, settings);
+    EXPECT_EQ(facts.cells, count.cells);
+    EXPECT_EQ(facts.bytes, page.size());
+    EXPECT_EQ(facts.columns, 42);
+    EXPECT_EQ(facts.rows, 31);
+    EXPECT_LT(facts.cells, 42u * 31u);
+  }
+}
+
+// A page of rows that the page never samples must not ask for them, and the
+// bands must reach a source that streams in order.
+TEST(LightPageTest, AsksOnlyForTheSampledRowsInOrder) {
+  class SampledRowsOnly final : public RowSource {
+   public:
+    explicit SampledRowsOnly(const Picture& picture) : picture_(picture) {}
+    int Width() const override { return picture_.Width(); }
+    int Height() const override { return picture_.Height(); }
+    PictureRow Row(int y) override {
+      EXPECT_EQ(y % 5, 2) << "row " << y << " is never sampled at cell size 5";
+      EXPECT_GT(y, last_);
+      last_ = y;
+      return {&picture_, y};
+    }
+
+   private:
+    const Picture& picture_;
+    int last_ = -1;
+  };
+  const Picture picture = SkyAndGrass(83, 401);
+  SampledRowsOnly rows(picture);
+  std::ostringstream page;
+  OstreamSink sink(page);
+  WriteLightPage(rows, {.table = {5, 0, 0}, .Tolerance = 2.3}, sink);
+  EXPECT_TRUE(page.str().ends_with("</body></html>\r\n"));
+}
+
+TEST(LightPageTest, RefusesAToleranceOutOfRange) {
+  const Picture picture = SkyAndGrass(5, 5);
+  for (const double tolerance : {-0.1, 10.01, std::nan("")}) {
+    std::ostringstream page;
+    OstreamSink sink(page);
+    EXPECT_THROW(WriteLightPage(picture, {.table = {1, 0, 0}, .Tolerance = tolerance}, sink),
+                 Error);
+  }
+}
+
+}  // namespace
+}  // namespace mosaiku
