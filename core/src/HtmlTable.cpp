@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "HexDigits.h"
 #include "PageBuffer.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/OutputFile.h"
@@ -16,16 +17,6 @@ constexpr std::string_view kPageHead = "<html><header><title>Quenby</title></hea
 constexpr std::string_view kRowEnd = "</tr>";
 constexpr std::string_view kPageEnd = "</body></html>";
 constexpr std::string_view kCellEnd = ">  </td>\r\n";
-
-// Two upper-case hex digits for every byte value.
-constexpr std::array<std::array<char, 2>, 256> kHexDigits = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 2>, 256> table{};
-  for (int value = 0; value < 256; ++value) {
-    table[value] = {digits[value >> 4], digits[value & 0xF]};
-  }
-  return table;
-}();
 
 std::string TableLine(int columns, const TableSettings& settings) {
   return "<table width=" + std::to_string(TableWidth(columns, settings)) +

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CellMerging.h"
+#include "HexDigits.h"
 #include "PageBuffer.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/OutputFile.h"
@@ -24,20 +25,6 @@ constexpr int kWidestColumnGroup = 1000;
 constexpr std::string_view kPageStart = "<html><header><title>Quenby</title><style>";
 constexpr std::string_view kPageEnd = "</body></html>";
 constexpr std::string_view kTableEnd = "</table>";
-
-constexpr std::array<std::array<char, 2>, 256> kHexDigits = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 2>, 256> table{};
-  for (int value = 0; value < 256; ++value) {
-    table[value] = {digits[value >> 4], digits[value & 0xF]};
-  }
-  return table;
-}();
-
-long long TableWidth(int columns, const TableSettings& settings) {
-  return static_cast<long long>(columns) * (settings.CellSize + 2LL * settings.Padding) +
-         (columns + 1LL) * settings.Spacing;
-}
 
 // Each table's cellspacing puts the spacing above its first row and below its
 // last; a band pulled up by the spacing leaves exactly one spacing between
