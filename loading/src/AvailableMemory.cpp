@@ -30,15 +30,15 @@ std::size_t PhysicalMemory() {
 
 }  // namespace
 
-std::size_t AvailableMemory() {
-  // Linux counts reclaimable caches in MemAvailable, which is what a new
-  // allocation can really get; total physical memory would promise swap storms.
-  // A container's or a scope's memory limit, and ulimit's, end the process
-  // (the kernel's OOM killer) or fail its allocations long before the
-  // machine's memory runs out, so they bound it too.
-  const std::optional<std::size_t> free = FreeMemoryUnder("/", LimitsOfThisProcess());
-  // In parentheses: windows.h may define min and max as macros.
-  return (std::min)(free.value_or((std::numeric_limits<std::size_t>::max)()), PhysicalMemory());
+// Linux counts reclaimable caches in MemAvailable, which is what a new
+// allocation can really get; total physical memory would promise swap storms.
+std::size_t DecodeMemoryBudget() {
+  const std::size_t system =
+      (std::min)(SystemMemoryUnder("/").value_or((std::numeric_limits<std::size_t>::max)()),
+                 PhysicalMemory()) /
+      2;
+  const std::optional<std::size_t> own = RoomUnderLimits("/", LimitsOfThisProcess());
+  return own ? (std::min)(system, *own - *own / 8) : system;
 }
 
 }  // namespace mosaiku

@@ -245,13 +245,20 @@ std::optional<std::size_t> LimitRoom(std::optional<std::size_t> limit,
 
 }  // namespace
 
-std::optional<std::size_t> FreeMemoryUnder(const fs::path& root, const ProcessLimits& limits) {
+std::optional<std::size_t> SystemMemoryUnder(const fs::path& root) {
+  return KeyedValue(root / "proc/meminfo", "MemAvailable");
+}
+
+std::optional<std::size_t> RoomUnderLimits(const fs::path& root, const ProcessLimits& limits) {
   const fs::path status = root / "proc/self/status";
-  std::optional<std::size_t> room = KeyedValue(root / "proc/meminfo", "MemAvailable");
-  room = Least(room, CgroupsRoom(root));
+  std::optional<std::size_t> room = CgroupsRoom(root);
   room = Least(room, LimitRoom(limits.addressSpace, KeyedValue(status, "VmSize")));
   room = Least(room, LimitRoom(limits.data, KeyedValue(status, "VmData")));
   return room;
+}
+
+std::optional<std::size_t> FreeMemoryUnder(const fs::path& root, const ProcessLimits& limits) {
+  return Least(SystemMemoryUnder(root), RoomUnderLimits(root, limits));
 }
 
 ProcessLimits LimitsOfThisProcess() {

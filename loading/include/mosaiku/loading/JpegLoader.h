@@ -16,17 +16,14 @@ inline constexpr int kPaletteDisplayDepth = 8;
 // Throws Error "Cannot open file "<full path>". <system message>".
 LargeBuffer ReadWholeFile(const std::filesystem::path& path);
 
-// Bytes of memory this process can still allocate now: the least of what the
-// system reports as available, what its memory cgroups leave and what its
-// address-space and data limits leave (FreeMemoryUnder), or the physical
-// memory where none of them can say.
-std::size_t AvailableMemory();
-
-// What one decode may take: half of the free memory, leaving the rest for the
-// system, the window and the page cache that the export writes through.
-inline std::size_t DecodeMemoryBudget() {
-  return AvailableMemory() / 2;
-}
+// What one decode may take: half of the memory the system has free, leaving
+// the rest for the system, the window and the page cache that the export
+// writes through; and at most seven eighths of what this process's own
+// limits leave (a container's memory cgroup, ulimit), the eighth for what a
+// decoder's estimate leaves out. Past those limits the kernel ends the process
+// or refuses its allocations whatever the machine has free, and no other
+// program's memory counts against them, so they are not halved.
+std::size_t DecodeMemoryBudget();
 
 // Decodes a JPEG held in memory at full size with libjpeg's floating-point
 // IDCT. Greyscale always, and colour on displays of `displayDepth` 8 or less,

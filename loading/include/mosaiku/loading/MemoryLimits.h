@@ -23,6 +23,12 @@ struct ProcessLimits {
 std::optional<std::size_t> FreeMemoryUnder(const std::filesystem::path& root,
                                            const ProcessLimits& limits);
 
+// The two parts of it: what the system reports as available (MemAvailable),
+// and what the process's own limits (its memory cgroups, `limits`) leave.
+std::optional<std::size_t> SystemMemoryUnder(const std::filesystem::path& root);
+std::optional<std::size_t> RoomUnderLimits(const std::filesystem::path& root,
+                                           const ProcessLimits& limits);
+
 // This process's limits, as they stand now.
 ProcessLimits LimitsOfThisProcess();
 
