@@ -139,10 +139,11 @@ class InterruptedWithoutTmpfile : public testing::TestWithParam<Interruption> {
     fs::remove_all(folder_);
     fs::create_directories(store_ = folder_ / "store");
     fs::create_directories(mount_ = folder_ / "mount");
-    // Small photos, but pages of some megabytes each at cell size 1: the
-    // batch is still writing all of them when the signal comes.
+    // Small photos, but pages of 9 MB each at cell size 1: the batch is still
+    // writing all of them when the signal comes, even on a loaded machine or
+    // in the sanitizer build (pages of 2 MB could be done before 17 were open).
     photo_ = folder_ / "photo.jpg";
-    const std::vector<std::uint8_t> jpeg = MakeJpeg({.name = "small", .width = 300, .height = 200});
+    const std::vector<std::uint8_t> jpeg = MakeJpeg({.name = "small", .width = 600, .height = 400});
     std::ofstream(photo_, std::ios::binary)
         .write(reinterpret_cast<const char*>(jpeg.data()),
                static_cast<std::streamsize>(jpeg.size()));
