@@ -17,45 +17,13 @@ cmake --build "$build_dir" --target mosaiku --parallel "$(nproc)" >/dev/null
 mkdir -p "$out_dir"
 
 work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/virtual-desktop.sh
 
 # A real photo from Debian's mate-backgrounds.
 photo="$work/LadyBird.jpg"
 cp /usr/share/backgrounds/mate/nature/LadyBird.jpg "$photo"
 
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
-export LANG=C.UTF-8
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-
-wait_for_window() {
-  local id
-  for _ in $(seq 100); do
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.2
-  done
-  echo "screenshot-preview.sh: no window named '$1' appeared; the screen is in /tmp/screenshot-failed.png" >&2
-  import -window root /tmp/screenshot-failed.png || true
-  return 1
-}
+start_virtual_desktop 1440x900
 
 "$build_dir/bin/mosaiku" "$photo" >"$work/mosaiku.log" 2>&1 &
 pids+=($!)
