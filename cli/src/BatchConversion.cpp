@@ -64,23 +64,15 @@ class PhotoRun {
       }
       return {};
     };
-    int width = 0;
-    int height = 0;
-    const PageStart remembered = [&](int pictureWidth, int pictureHeight,
-                                     const TableSettings& table) {
-      width = pictureWidth;
-      height = pictureHeight;
-      return pageStart(pictureWidth, pictureHeight, table);
-    };
-    const PageFacts page = LoadWithinBudget(job, remembered);
+    const WrittenPage written = LoadWithinBudget(job, pageStart);
     if (!request_.quiet) {
-      for (const std::string& notice : WrittenPageNotices(request_, width, height, page)) {
+      for (const std::string& notice : WrittenPageNotices(request_, written)) {
         report_.Notice(job.input, WithoutProgramName(notice));
       }
     }
   }
 
-  PageFacts LoadWithinBudget(const PhotoJob& job, const PageStart& pageStart) {
+  WrittenPage LoadWithinBudget(const PhotoJob& job, const PageStart& pageStart) {
     try {
       const MemoryBudget::Grant share = budget_.TakeShare();
       return LoadAndWrite(request_, job, share.Bytes(), pageStart);
@@ -96,7 +88,7 @@ class PhotoRun {
   // Called while the photo's refusal is handled, which it throws again when
   // the photo already had the whole budget. Nothing was written yet: the
   // picture is refused before its page begins.
-  PageFacts ConvertAlone(const PhotoJob& job, const PageStart& pageStart) {
+  WrittenPage ConvertAlone(const PhotoJob& job, const PageStart& pageStart) {
     if (budget_.ShareBytes() >= budget_.TotalBytes()) {
       throw;
     }

@@ -283,8 +283,9 @@ std::string ErrorMessageOf(std::exception_ptr error) {
 // Where the format allows, the page is written while the photo decodes, so
 // memory holds the decoder's buffers and the file, never the whole picture.
 // The decode runs on a thread of its own, a few rows ahead of the writing.
-PageFacts LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
-                       const PageStart& pageStart, SecondCore secondCore) {
+WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
+                         std::size_t memoryBudget, const PageStart& pageStart,
+                         SecondCore secondCore) {
   LoadPolicy policy(
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb);
@@ -295,7 +296,8 @@ PageFacts LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::
   // to the read-ahead thread's stack or to the page's buffers refuses the
   // picture, as the budget does: a batch tries it again alone.
   try {
-    return WriteFromRows(request, job, *decoded, memoryBudget, pageStart);
+    return {decoded->Width(), decoded->Height(),
+            WriteFromRows(request, job, *decoded, memoryBudget, pageStart)};
   } catch (const std::bad_alloc&) {
     throw PictureTooLarge(decoded->Width(), decoded->Height());
   } catch (const std::system_error& error) {
@@ -324,12 +326,12 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
   return notices;
 }
 
-std::vector<std::string> WrittenPageNotices(const ConvertRequest& request, int pictureWidth,
-                                            int pictureHeight, const PageFacts& page) {
+std::vector<std::string> WrittenPageNotices(const ConvertRequest& request,
+                                            const WrittenPage& written) {
   if (!request.light) {
     return {};
   }
-  std::string notice = LargePageNotice(pictureWidth, pictureHeight, page);
+  std::string notice = LargePageNotice(written.pictureWidth, written.pictureHeight, written.page);
   return notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{notice};
 }
 
@@ -354,20 +356,12 @@ int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgre
     // decode may have the rest of it.
     const SecondCore secondCore =
         std::thread::hardware_concurrency() > 1 ? SecondCore::Used : SecondCore::Unused;
-    int width = 0;
-    int height = 0;
-    const PageStart remembered = [&](int pictureWidth, int pictureHeight,
-                                     const TableSettings& table) {
-      width = pictureWidth;
-      height = pictureHeight;
-      return pageStart(pictureWidth, pictureHeight, table);
-    };
-    const PageFacts page =
+    const WrittenPage written =
         LoadAndWrite(request, {request.inputs.front(), request.output, request.preview},
-                     DecodeMemoryBudget(), remembered, secondCore);
+                     DecodeMemoryBudget(), pageStart, secondCore);
     line.reset();
     if (!request.quiet) {
-      for (const std::string& notice : WrittenPageNotices(request, width, height, page)) {
+      for (const std::string& notice : WrittenPageNotices(request, written)) {
         errors << notice;
       }
     }

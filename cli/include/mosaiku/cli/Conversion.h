@@ -40,11 +40,19 @@ std::string ErrorMessageOf(std::exception_ptr error);
 using PageStart =
     std::function<RowProgress(int pictureWidth, int pictureHeight, const TableSettings& table)>;
 
+// A page written: the size of its photo and the facts of the page itself.
+struct WrittenPage {
+  int pictureWidth = 0;
+  int pictureHeight = 0;
+  PageFacts page;
+};
+
 // One photo from its file to its page, the same for a single run and for each
 // photo of many. Its decode may take `memoryBudget` bytes, and a second core
-// where `secondCore` allows. Errors are thrown. The facts of the page written.
-PageFacts LoadAndWrite(const ConvertRequest& request, const PhotoJob& job, std::size_t memoryBudget,
-                       const PageStart& pageStart, SecondCore secondCore = SecondCore::Unused);
+// where `secondCore` allows. Errors are thrown.
+WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
+                         std::size_t memoryBudget, const PageStart& pageStart,
+                         SecondCore secondCore = SecondCore::Unused);
 
 // The notices to show before a page is written (each a whole line, with the
 // program's name): --columns could not be met, the page is large.
@@ -52,8 +60,8 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
                                      int pictureHeight, const TableSettings& table);
 
 // The notices to show once the page is written: a light page that came out large.
-std::vector<std::string> WrittenPageNotices(const ConvertRequest& request, int pictureWidth,
-                                            int pictureHeight, const PageFacts& page);
+std::vector<std::string> WrittenPageNotices(const ConvertRequest& request,
+                                            const WrittenPage& written);
 
 // Loads the request's one input and writes its page where --output says. A
 // failure is reported on `errors`; the result is kExitWritten or kExitFailed. A progress
