@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ColourDifference.h"
+#include "ColourCloseness.h"
 
 namespace mosaiku {
 namespace {
@@ -125,7 +125,7 @@ class CellMerging::Rectangle {
   bool Close(int column, int row, int width, int height, TColor colour) {
     for (int y = row; y < row + height; ++y) {
       for (int x = column; x < column + width; ++x) {
-        if (merging_.Difference(At(x, y), colour) > merging_.rules_.tolerance) {
+        if (!merging_.closeness_->Within(At(x, y), colour)) {
           return false;
         }
       }
@@ -140,26 +140,9 @@ class CellMerging::Rectangle {
   Sums sums_;
 };
 
-// Smooth areas ask for the same pairs of colours over and over: a small
-// cache of differences saves most of the CIEDE2000 work.
-double CellMerging::Difference(TColor cell, TColor colour) {
-  if (cell == colour) {
-    return 0;
-  }
-  const std::uint64_t key = (std::uint64_t{cell} << 24) | colour;
-  const std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 48);
-  CachedDifference& cached = cache_[slot];
-  if (cached.key != key) {
-    cached.key = key;
-    cached.difference = Ciede2000(toLab_->Convert(cell), toLab_->Convert(colour));
-  }
-  return cached.difference;
-}
-
 CellMerging::CellMerging(const MergeRules& rules) : rules_(rules) {
   if (rules_.tolerance > 0) {
-    toLab_ = std::make_unique<SrgbToLab>();
-    cache_.assign(kCacheSlots, {~std::uint64_t{0}, 0});
+    closeness_ = std::make_unique<ColourCloseness>(rules_.tolerance);
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace mosaiku {
 
-class SrgbToLab;
+class ColourCloseness;
 
 // A rectangle of cells drawn as one, in the colour it is drawn in.
 struct MergedCell {
@@ -49,17 +49,9 @@ class CellMerging {
 
  private:
   class Rectangle;
-  struct CachedDifference {
-    std::uint64_t key;
-    double difference;
-  };
-  static constexpr std::size_t kCacheSlots = std::size_t{1} << 16;
-
-  double Difference(TColor cell, TColor colour);
 
   MergeRules rules_;
-  std::unique_ptr<SrgbToLab> toLab_;  // only with a tolerance
-  std::vector<CachedDifference> cache_;
+  std::unique_ptr<ColourCloseness> closeness_;  // only with a tolerance
   std::vector<std::uint8_t> covered_;
 };
 
