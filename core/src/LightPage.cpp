@@ -222,17 +222,10 @@ class CountingSink final : public ByteSink {
   std::uint64_t count_ = 0;
 };
 
-}  // namespace
-
-void ValidateSettings(const LightSettings& settings) {
-  ValidateSettings(settings.table);
-  if (!(settings.Tolerance >= 0 && settings.Tolerance <= kLargestTolerance)) {
-    throw Error("Invalid tolerance: " + std::to_string(settings.Tolerance));
-  }
-}
-
-LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                              const RowProgress& progress) {
+// Writes the page and shows each band's merged cells to `seeBand` on the way.
+template <typename BandSeer>
+LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSink& sink,
+                          const RowProgress& progress, BandSeer seeBand) {
   ValidateSettings(settings);
   CountingSink counted(sink);
   LightPageCount count;
@@ -245,6 +238,7 @@ LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, By
     BandWriter band(buffer, TableLine(columns, settings, RulesFor(settings).acrossColumns));
     ForEachBand(rows, settings, [&](int first, int bandRows, const std::vector<MergedCell>& cells) {
       count.cells += band.Write(bandRows, cells);
+      seeBand(first, cells);
       if (progress) {
         progress(first + bandRows, rowCount);
       }
@@ -255,6 +249,20 @@ LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, By
   }
   count.bytes = counted.Count();
   return count;
+}
+
+}  // namespace
+
+void ValidateSettings(const LightSettings& settings) {
+  ValidateSettings(settings.table);
+  if (!(settings.Tolerance >= 0 && settings.Tolerance <= kLargestTolerance)) {
+    throw Error("Invalid tolerance: " + std::to_string(settings.Tolerance));
+  }
+}
+
+LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
+                              const RowProgress& progress) {
+  return WriteBands(rows, settings, sink, progress, [](int, const std::vector<MergedCell>&) {});
 }
 
 LightPageCount WriteLightPage(const Picture& picture, const LightSettings& settings, ByteSink& sink,
@@ -272,20 +280,23 @@ LightPageCount SaveLightPage(RowSource& rows, const LightSettings& settings,
   return count;
 }
 
-LightPageCells::LightPageCells(const Picture& picture, const LightSettings& settings) {
+LightPageCells::LightPageCells(const Picture& picture, const LightSettings& settings,
+                               const RowProgress& progress) {
   ValidateSettings(settings);
   columns_ = CellCount(picture.Width(), settings.table.CellSize);
   rows_ = CellCount(picture.Height(), settings.table.CellSize);
   colours_.resize(static_cast<std::size_t>(columns_) * rows_);
   WholePictureRows rows(picture);
-  ForEachBand(rows, settings, [&](int first, int, const std::vector<MergedCell>& cells) {
-    for (const MergedCell& cell : cells) {
-      for (int row = first + cell.row; row < first + cell.row + cell.rows; ++row) {
-        std::fill_n(&colours_[static_cast<std::size_t>(row) * columns_ + cell.column], cell.columns,
-                    cell.colour);
-      }
-    }
-  });
+  DiscardingSink sink;
+  count_ = WriteBands(
+      rows, settings, sink, progress, [&](int first, const std::vector<MergedCell>& cells) {
+        for (const MergedCell& cell : cells) {
+          for (int row = first + cell.row; row < first + cell.row + cell.rows; ++row) {
+            std::fill_n(&colours_[static_cast<std::size_t>(row) * columns_ + cell.column],
+                        cell.columns, cell.colour);
+          }
+        }
+      });
 }
 
 TColor LightPageCells::Colour(int column, int row) const {

@@ -26,10 +26,7 @@ PageFacts FactsOfPage(int pictureWidth, int pictureHeight, const TableSettings& 
 }
 
 PageFacts FactsOfLightPage(const Picture& picture, const LightSettings& settings) {
-  class DiscardingSink final : public ByteSink {
-   public:
-    void Write(std::string_view) override {}
-  } sink;
+  DiscardingSink sink;
   const LightPageCount count = WriteLightPage(picture, settings, sink);
   PageFacts facts;
   facts.columns = CellCount(picture.Width(), settings.table.CellSize);

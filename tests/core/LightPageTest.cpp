@@ -138,6 +138,8 @@ TEST_P(LightPageTest, EveryCellLiesWithinTheToleranceOfTheColourDrawnOverIt) {
   EXPECT_EQ(back.cells, count.cells);
   EXPECT_EQ(page.size(), count.bytes);
   const LightPageCells view(picture, settings);
+  EXPECT_EQ(view.Count().cells, count.cells);
+  EXPECT_EQ(view.Count().bytes, count.bytes);
   const SrgbToLab toLab;
   double largest = 0;
   for (int row = 0; row < rows; ++row) {

@@ -23,4 +23,10 @@ class OstreamSink final : public ByteSink {
   std::ostream& stream_;
 };
 
+// Takes the bytes and keeps nothing: for a page made only to be counted.
+class DiscardingSink final : public ByteSink {
+ public:
+  void Write(std::string_view) override {}
+};
+
 }  // namespace mosaiku

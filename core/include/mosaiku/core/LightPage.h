@@ -47,15 +47,19 @@ LightPageCount SaveLightPage(RowSource& rows, const LightSettings& settings,
 // Throws Error unless the table settings are valid and the tolerance is in range.
 void ValidateSettings(const LightSettings& settings);
 
-// The colour drawn over every cell of the light page (each cell's merged cell's colour).
+// The light page of a whole picture, made once: the colour drawn over every
+// cell (its merged cell's colour), and what the page holds.
 class LightPageCells final : public PageCells {
  public:
-  LightPageCells(const Picture& picture, const LightSettings& settings);
+  LightPageCells(const Picture& picture, const LightSettings& settings,
+                 const RowProgress& progress = {});
   int Columns() const override { return columns_; }
   int Rows() const override { return rows_; }
   TColor Colour(int column, int row) const override;
+  const LightPageCount& Count() const { return count_; }
 
  private:
+  LightPageCount count_;
   int columns_ = 0;
   int rows_ = 0;
   std::vector<TColor> colours_;
