@@ -177,6 +177,7 @@ void TMainFrm::ConnectHandlers() {
             Guarded([&] { Image1MouseMove(buttons, modifiers, x, y); });
           });
   ConnectPagePreview();
+  ConnectLightPage();
 }
 
 void TMainFrm::btLoadClick() {
@@ -207,6 +208,8 @@ void TMainFrm::LoadFile(const QString& path) {
 }
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
+  // The light page being made reads the picture that goes now.
+  ForgetLightPage();
   Image1->SetPicture(std::move(picture));
   loadedPath_ = path;
   setWindowTitle(LiteralCaption(ShownName(path)));
@@ -217,6 +220,7 @@ void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
 void TMainFrm::btConvertToHtmlClick() {
   // The positions in effect are those at the press.
   const TableSettings settings = CurrentSettings();
+  const std::optional<double> lightTolerance = ChosenLightPage();
   if (!Loaded) {
     return;
   }
@@ -226,20 +230,22 @@ void TMainFrm::btConvertToHtmlClick() {
   const QString path = QDir::toNativeSeparators(
       QDir(platform_.PageFolder()).filePath(QString::fromLatin1(kPageFileName)));
   RefusePageOverThePhoto(path);
-  if (!ExportPage(settings, path)) {
+  const std::optional<PageFacts> written = ExportPage(settings, lightTolerance, path);
+  if (!written) {
     return;
   }
   // The page may have gone to the documents folder: the question says where.
   // A reflexive Enter must not send a browser into minutes of drawing: after a
   // large page Enter answers No.
   const Picture& picture = Image1->CurrentPicture();
-  const DefaultAnswer enterAnswers =
-      FactsOfPage(picture.Width(), picture.Height(), settings).IsLarge() ? DefaultAnswer::No
-                                                                         : DefaultAnswer::Yes;
-  if (platform_.AskYesNo(this, QStringLiteral("Brownser?"),
-                         QStringLiteral("Are you want to Browser Photo.htm?\n") + path +
-                             LargePageLine(picture.Width(), picture.Height(), settings),
-                         enterAnswers)) {
+  const DefaultAnswer enterAnswers = written->IsLarge() ? DefaultAnswer::No : DefaultAnswer::Yes;
+  const QString largePageLine = lightTolerance
+                                    ? LightLargePageLine(*written)
+                                    : LargePageLine(picture.Width(), picture.Height(), settings);
+  if (platform_.AskYesNo(
+          this, QStringLiteral("Brownser?"),
+          QStringLiteral("Are you want to Browser Photo.htm?\n") + path + largePageLine,
+          enterAnswers)) {
     OpenInShell(platform_, path);
   }
 }
@@ -252,14 +258,19 @@ void TMainFrm::RefusePageOverThePhoto(const QString& pagePath) const {
   }
 }
 
-bool TMainFrm::ExportPage(const TableSettings& settings, const QString& path) {
-  PageExport pageExport(Image1->CurrentPicture(), settings, path,
+std::optional<PageFacts> TMainFrm::ExportPage(const TableSettings& settings,
+                                              std::optional<double> lightTolerance,
+                                              const QString& path) {
+  PageExport pageExport(Image1->CurrentPicture(), settings, lightTolerance, path,
                         {ExportProgressDelay, ExportRowWritten});
   PageExport::Outcome outcome = PageExport::Outcome::Cancelled;
   const bool closing =
       RunHoldingControls([&] { pageExport.Cancel(); }, [&] { outcome = pageExport.Run(this); });
   // A window closed meanwhile asks nothing more.
-  return outcome == PageExport::Outcome::Written && !closing;
+  if (outcome != PageExport::Outcome::Written || closing) {
+    return std::nullopt;
+  }
+  return pageExport.Written();
 }
 
 bool TMainFrm::RunHoldingControls(const std::function<void()>& cancel,
@@ -334,10 +345,12 @@ void TMainFrm::ShowPageFacts() {
     return;
   }
   const Picture& picture = Image1->CurrentPicture();
-  const QString tip = PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings());
+  const QString tip = lightPageChosen_
+                          ? LightPageFacts()
+                          : PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings());
   btConvertToHtml->setToolTip(tip + QLatin1Char('\n') + PagePreviewHint());
   tbCellSize->setToolTip(tip);
-  ShowPageInPreview();
+  ShowPageInPreview(tip);
 }
 
 void TMainFrm::Timer1Timer() {

@@ -10,15 +10,20 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "ClockText.h"
 #include "ColorSwatch.h"
+#include "LightPageMaking.h"
 #include "PageExport.h"
 #include "PagePreview.h"
 #include "PictureBox.h"
 #include "Platform.h"
 #include "StatusBar.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
+#include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
 
 namespace mosaiku::ui {
@@ -97,6 +102,12 @@ class TMainFrm : public QWidget {
   PagePreview* OpenedPagePreview() const { return preview_; }
   // Makes `picture` the loaded picture, read from `path`.
   void ShowLoadedPicture(Picture picture, const QString& path);
+  // The light page chosen in the page preview: written by the convert button
+  // and counted in the page's facts while chosen.
+  void ChooseLightPage(bool chosen, double tolerance);
+  // The tolerance of the light page the convert button writes, or nothing for
+  // the page of today.
+  std::optional<double> ChosenLightPage() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -120,8 +131,20 @@ class TMainFrm : public QWidget {
   void ShowPageFacts();
   // The preview's menu and double-click, and the convert button's hint at them.
   void ConnectPagePreview();
-  // The page of the loaded picture and the track bars, in the preview if one is open.
-  void ShowPageInPreview();
+  // The facts of the light page of the loaded picture and the track bars, or
+  // the words that it is being made (and its making started) until it is.
+  QString LightPageFacts();
+  // The light page made for the loaded picture and the track bars, if it is.
+  std::shared_ptr<const LightPageCells> CurrentLightPage() const;
+  // The light page as chosen with the track bars' settings.
+  LightSettings WantedLightPage() const;
+  // The making of the light page announces its page or its failure.
+  void ConnectLightPage();
+  // Stops the light page being made and drops the one made, as the picture changes.
+  void ForgetLightPage();
+  // The page of the loaded picture and the track bars, in the preview if one
+  // is open, with its facts.
+  void ShowPageInPreview(const QString& facts);
   // The cell size, spacing and padding the track bars stand at.
   TableSettings CurrentSettings() const;
   void CentreOnPrimaryScreen();
@@ -131,8 +154,9 @@ class TMainFrm : public QWidget {
   // link to it there) would be replaced by its own page: refused with Error.
   void RefusePageOverThePhoto(const QString& pagePath) const;
   // Writes the page while the event loop goes on, the controls that act held
-  // still meanwhile; false when the export was cancelled.
-  bool ExportPage(const TableSettings& settings, const QString& path);
+  // still meanwhile; what it holds, or nothing when the export was cancelled.
+  std::optional<PageFacts> ExportPage(const TableSettings& settings,
+                                      std::optional<double> lightTolerance, const QString& path);
   // Runs `work`, which turns the event loop, with the controls that act held
   // still; closing the window meanwhile calls `cancel` and closes the window
   // once the work has ended. True when the window is closing.
@@ -159,6 +183,20 @@ class TMainFrm : public QWidget {
   std::function<void()> cancelRunningWork_;
   bool closeAfterWork_ = false;
   QPointer<PagePreview> preview_;
+  // The light page: whether it is chosen and at which tolerance; the last one
+  // made, with its settings; the settings of the one being made. The making
+  // is a member so that its thread has stopped before the picture box goes.
+  bool lightPageChosen_ = false;
+  double lightTolerance_ = 0;
+  std::shared_ptr<const LightPageCells> lightPage_;
+  LightSettings lightPageSettings_;
+  std::optional<LightSettings> lightPageInMaking_;
+  struct LightPageFailure {
+    LightSettings settings;
+    QString message;
+  };
+  std::optional<LightPageFailure> lightPageFailure_;
+  std::unique_ptr<LightPageMaking> lightPageMaking_ = std::make_unique<LightPageMaking>();
 };
 
 }  // namespace mosaiku::ui

@@ -30,18 +30,29 @@ void TMainFrm::OpenPagePreview() {
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     connect(preview_, &PagePreview::ColorProbed, this,
             [this](TColor color) { RunGuarded(platform_, this, [&] { ShowProbedColor(color); }); });
-    ShowPageInPreview();
+    preview_->ShowLightPageChoice(lightPageChosen_, lightTolerance_);
+    connect(preview_, &PagePreview::LightPageChosen, this, [this](bool chosen, double tolerance) {
+      RunGuarded(platform_, this, [&] { ChooseLightPage(chosen, tolerance); });
+    });
+    ShowPageFacts();
   }
   preview_->show();
   preview_->raise();
   preview_->activateWindow();
 }
 
-void TMainFrm::ShowPageInPreview() {
+void TMainFrm::ShowPageInPreview(const QString& facts) {
   if (preview_ == nullptr) {
     return;
   }
-  preview_->ShowPage(Loaded ? &Image1->CurrentPicture() : nullptr, CurrentSettings());
+  const TableSettings settings = CurrentSettings();
+  std::shared_ptr<const PageCells> cells = CurrentLightPage();
+  // Until the light page is made, the page of today stands in for it: at
+  // tolerance 0 the two are drawn alike.
+  if (cells == nullptr) {
+    cells = std::make_shared<SampledCells>(Image1->CurrentPicture(), settings.CellSize);
+  }
+  preview_->ShowPage(std::move(cells), settings, facts);
 }
 
 }  // namespace mosaiku::ui

@@ -29,14 +29,9 @@ PageCanvas::PageCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
 
 PageCanvas::~PageCanvas() = default;
 
-void PageCanvas::ShowPage(const Picture* picture, const TableSettings& settings) {
-  if (picture == nullptr) {
-    cells_.reset();
-    geometry_ = {};
-  } else {
-    cells_ = std::make_unique<SampledCells>(*picture, settings.CellSize);
-    geometry_ = GeometryOf(cells_->Columns(), cells_->Rows(), settings);
-  }
+void PageCanvas::ShowPage(std::shared_ptr<const PageCells> cells, const TableSettings& settings) {
+  cells_ = std::move(cells);
+  geometry_ = cells_ ? GeometryOf(cells_->Columns(), cells_->Rows(), settings) : PageGeometry{};
   drawnPlacement_.reset();
   UpdateScrollBars();
   viewport()->update();

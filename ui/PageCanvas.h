@@ -28,9 +28,9 @@ class PageCanvas : public QAbstractScrollArea {
   explicit PageCanvas(QWidget* parent = nullptr);
   ~PageCanvas() override;
 
-  // The page of `picture` at `settings`, or none for no picture. The picture
-  // is read at every draw: it must stay until the next call.
-  void ShowPage(const Picture* picture, const TableSettings& settings);
+  // The page of these cells at `settings`, or none for no cells. The cells
+  // are read at every draw (a page of today's reads its picture then).
+  void ShowPage(std::shared_ptr<const PageCells> cells, const TableSettings& settings);
   bool ShowsPage() const noexcept { return cells_ != nullptr; }
   const PageGeometry& Geometry() const noexcept { return geometry_; }
 
@@ -69,7 +69,7 @@ class PageCanvas : public QAbstractScrollArea {
   // The page drawn for `placement`, redrawn only when it differs.
   const QImage& Drawn(const PreviewPlacement& placement);
 
-  std::unique_ptr<SampledCells> cells_;
+  std::shared_ptr<const PageCells> cells_;
   PageGeometry geometry_;
   Zoom zoom_ = Zoom::Fit;
   QImage drawn_;

@@ -2,6 +2,7 @@
 
 #include "PathText.h"
 #include "WorkWithProgress.h"
+#include "mosaiku/core/LightPage.h"
 
 namespace mosaiku::ui {
 namespace {
@@ -12,10 +13,11 @@ struct ExportCancelled {};
 
 }  // namespace
 
-PageExport::PageExport(const Picture& picture, TableSettings settings, QString path,
-                       Options options)
+PageExport::PageExport(const Picture& picture, TableSettings settings,
+                       std::optional<double> lightTolerance, QString path, Options options)
     : picture_(picture),
       settings_(settings),
+      lightTolerance_(lightTolerance),
       path_(std::move(path)),
       options_(std::move(options)) {}
 
@@ -28,17 +30,25 @@ PageExport::Outcome PageExport::Run(QWidget* dialogOwner) {
                               },
                               [this] { Cancel(); }};
   RunWithProgress(dialogOwner, progress, [&] {
+    const RowProgress rowWritten = [this](int rowsWritten, int rowCount) {
+      rowsWritten_ = rowsWritten;
+      rowCount_ = rowCount;
+      if (options_.rowWritten) {
+        options_.rowWritten(rowsWritten);
+      }
+      if (cancelled_) {
+        throw ExportCancelled{};
+      }
+    };
     try {
-      SaveHtmlTable(picture_, settings_, ToPath(path_), [this](int rowsWritten, int rowCount) {
-        rowsWritten_ = rowsWritten;
-        rowCount_ = rowCount;
-        if (options_.rowWritten) {
-          options_.rowWritten(rowsWritten);
-        }
-        if (cancelled_) {
-          throw ExportCancelled{};
-        }
-      });
+      if (lightTolerance_) {
+        const LightPageCount count =
+            SaveLightPage(picture_, {settings_, *lightTolerance_}, ToPath(path_), rowWritten);
+        written_ = FactsOfLightPage(picture_.Width(), picture_.Height(), settings_, count);
+      } else {
+        SaveHtmlTable(picture_, settings_, ToPath(path_), rowWritten);
+        written_ = FactsOfPage(picture_.Width(), picture_.Height(), settings_);
+      }
     } catch (const ExportCancelled&) {
       stopped = true;
     }

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
 
 class QWidget;
@@ -27,22 +29,28 @@ class PageExport {
 
   enum class Outcome { Written, Cancelled };
 
-  PageExport(const Picture& picture, TableSettings settings, QString path, Options options);
+  // The light page at `lightTolerance`, or without one the page of today.
+  PageExport(const Picture& picture, TableSettings settings, std::optional<double> lightTolerance,
+             QString path, Options options);
 
   // Writes the page; returns once the thread is done. Throws the export's
   // error. A cancelled export leaves the previous page as it was.
   Outcome Run(QWidget* dialogOwner);
+  // What the page written holds (a light page's cells are known once written).
+  const PageFacts& Written() const { return written_; }
   // Asks a running export to stop after its current row; safe from any thread.
   void Cancel() noexcept { cancelled_ = true; }
 
  private:
   const Picture& picture_;
   const TableSettings settings_;
+  const std::optional<double> lightTolerance_;
   const QString path_;
   const Options options_;
   std::atomic<bool> cancelled_{false};
   std::atomic<int> rowsWritten_{0};
   std::atomic<int> rowCount_{0};
+  PageFacts written_;
 };
 
 }  // namespace mosaiku::ui

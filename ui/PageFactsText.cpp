@@ -31,18 +31,31 @@ QString BrowserLimit() {
       .arg(Number(kLargePageCells));
 }
 
+// "3840 x 2400 photo -> 384 x 240 = 92,160 cells"
+QString PhotoAndCells(int pictureWidth, int pictureHeight, const TableSettings& settings) {
+  const PageFacts page = FactsOfPage(pictureWidth, pictureHeight, settings);
+  return QStringLiteral("%1 x %2 photo -> %3 x %4 = %5 %6")
+      .arg(pictureWidth)
+      .arg(pictureHeight)
+      .arg(page.columns)
+      .arg(page.rows)
+      .arg(Number(page.cells), page.cells == 1 ? QStringLiteral("cell") : QStringLiteral("cells"));
+}
+
+QString Size(const PageFacts& page) {
+  return QString::fromStdString(ReadableSize(page.bytes));
+}
+
+QString LightPageAdvice() {
+  return QStringLiteral("A larger tolerance or cell size gives fewer.");
+}
+
 }  // namespace
 
 QString PageFactsToolTip(int pictureWidth, int pictureHeight, const TableSettings& settings) {
   const PageFacts page = FactsOfPage(pictureWidth, pictureHeight, settings);
-  QString tip = QStringLiteral("%1 x %2 photo -> %3 x %4 = %5 %6, %7")
-                    .arg(pictureWidth)
-                    .arg(pictureHeight)
-                    .arg(page.columns)
-                    .arg(page.rows)
-                    .arg(Number(page.cells),
-                         page.cells == 1 ? QStringLiteral("cell") : QStringLiteral("cells"),
-                         QString::fromStdString(ReadableSize(page.bytes)));
+  QString tip =
+      PhotoAndCells(pictureWidth, pictureHeight, settings) + QStringLiteral(", ") + Size(page);
   if (page.IsLarge()) {
     tip += QStringLiteral("\nA large page: ") + BrowserLimit() + QStringLiteral(" cells. ") +
            CellSizeAdvice(pictureWidth, pictureHeight);
@@ -55,9 +68,40 @@ QString LargePageLine(int pictureWidth, int pictureHeight, const TableSettings& 
   if (!page.IsLarge()) {
     return {};
   }
-  return QStringLiteral("\nThe page has %1 cells (%2): ")
-             .arg(Number(page.cells), QString::fromStdString(ReadableSize(page.bytes))) +
+  return QStringLiteral("\nThe page has %1 cells (%2): ").arg(Number(page.cells), Size(page)) +
          BrowserLimit() + QStringLiteral(". ") + CellSizeAdvice(pictureWidth, pictureHeight);
+}
+
+QString LightPageFactsToolTip(int pictureWidth, int pictureHeight, const TableSettings& settings,
+                              const PageFacts& lightPage) {
+  QString tip = PhotoAndCells(pictureWidth, pictureHeight, settings) +
+                QStringLiteral(", merged into %1 for the light page, %2")
+                    .arg(Number(lightPage.cells), Size(lightPage));
+  if (lightPage.IsLarge()) {
+    tip += QStringLiteral("\nA large page: ") + BrowserLimit() + QStringLiteral(" cells. ") +
+           LightPageAdvice();
+  }
+  return tip;
+}
+
+QString LightPageMergingText(int pictureWidth, int pictureHeight, const TableSettings& settings) {
+  return PhotoAndCells(pictureWidth, pictureHeight, settings) +
+         QStringLiteral(", light page: merging cells...");
+}
+
+QString LightPageFailedText(int pictureWidth, int pictureHeight, const TableSettings& settings,
+                            const QString& message) {
+  return PhotoAndCells(pictureWidth, pictureHeight, settings) + QStringLiteral(", light page: ") +
+         message;
+}
+
+QString LightLargePageLine(const PageFacts& lightPage) {
+  if (!lightPage.IsLarge()) {
+    return {};
+  }
+  return QStringLiteral("\nThe light page has %1 cells (%2): ")
+             .arg(Number(lightPage.cells), Size(lightPage)) +
+         BrowserLimit() + QStringLiteral(". ") + LightPageAdvice();
 }
 
 QString PagePreviewHint() {

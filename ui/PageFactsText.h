@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/PageFacts.h"
 
 namespace mosaiku::ui {
 
@@ -17,6 +18,20 @@ QString PageFactsToolTip(int pictureWidth, int pictureHeight, const TableSetting
 // has 9,216,000 cells (341 MB): browsers take minutes to draw more than about
 // 100,000. Cell size 10 gives 92,160."
 QString LargePageLine(int pictureWidth, int pictureHeight, const TableSettings& settings);
+
+// The same for the light page, once it is made: its cells merged into fewer,
+// "3840 x 2400 photo -> 384 x 240 = 92,160 cells, merged into 31,022 for the
+// light page, 1.1 MB". A large light page adds a line on what makes it smaller.
+QString LightPageFactsToolTip(int pictureWidth, int pictureHeight, const TableSettings& settings,
+                              const PageFacts& lightPage);
+// While the light page is being made: "... = 92,160 cells, light page: merging ...".
+QString LightPageMergingText(int pictureWidth, int pictureHeight, const TableSettings& settings);
+// When the light page cannot be made: "... = 92,160 cells, light page: <why>".
+QString LightPageFailedText(int pictureWidth, int pictureHeight, const TableSettings& settings,
+                            const QString& message);
+// What the question after the export of a light page adds: as LargePageLine,
+// for the light page that was written.
+QString LightLargePageLine(const PageFacts& lightPage);
 
 // The convert button's tooltip's last line: where the page preview opens.
 QString PagePreviewHint();

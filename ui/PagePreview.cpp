@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "PageFactsText.h"
+#include "mosaiku/core/LightPage.h"
 
 namespace mosaiku::ui {
 
@@ -17,8 +17,25 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
       QStringLiteral("Ctrl+1: one page pixel on every screen pixel, scrolled with the scroll "
                      "bars, the wheel and the arrow keys\nCtrl+0: the whole page fitted to the "
                      "window"));
+  LightPage = new QCheckBox(QStringLiteral("轻量页面"), this);
+  LightPage->setToolTip(
+      QStringLiteral("The light page: the same picture in far less markup, so browsers draw it "
+                     "sooner.\nWhile checked, the convert button writes it and the facts below "
+                     "count its <td> elements."));
+  Tolerance = new QDoubleSpinBox(this);
+  Tolerance->setRange(0, kLargestTolerance);
+  Tolerance->setDecimals(1);
+  Tolerance->setSingleStep(0.1);
+  Tolerance->setKeyboardTracking(false);  // "2.3" is one change, not "2" then "2.3"
+  Tolerance->setToolTip(
+      QStringLiteral("Colour tolerance (CIEDE2000): neighbouring cells within it of their mean "
+                     "merge into one cell.\n0 keeps every colour; 2.3 is about the smallest "
+                     "difference the eye notices."));
   Options = new QHBoxLayout;
   Options->addWidget(ActualSize);
+  Options->addSpacing(16);
+  Options->addWidget(LightPage);
+  Options->addWidget(Tolerance);
   Options->addStretch();
 
   Canvas = new PageCanvas(this);
@@ -40,19 +57,33 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
     Canvas->SetZoom(actualSize ? PageCanvas::Zoom::ActualSize : PageCanvas::Zoom::Fit);
     ShowZoom();
   });
+  connect(LightPage, &QCheckBox::toggled, this, &PagePreview::AnnounceLightPageChoice);
+  connect(Tolerance, &QDoubleSpinBox::valueChanged, this, &PagePreview::AnnounceLightPageChoice);
   connect(Canvas, &PageCanvas::ColorProbed, this, &PagePreview::ColorProbed);
   connect(Canvas, &PageCanvas::Resized, this, &PagePreview::ShowZoom);
   setFocusProxy(Canvas);
-  ShowPage(nullptr, {});
+  ShowLightPageChoice(false, 0);
+  ShowPage(nullptr, {}, {});
 }
 
-void PagePreview::ShowPage(const Picture* picture, const TableSettings& settings) {
-  Canvas->ShowPage(picture, settings);
-  // The words of the convert button's tooltip, so both tell the same page.
-  Status->setText(picture != nullptr
-                      ? PageFactsToolTip(picture->Width(), picture->Height(), settings)
-                      : QStringLiteral("No photo loaded."));
+void PagePreview::ShowPage(std::shared_ptr<const PageCells> cells, const TableSettings& settings,
+                           const QString& facts) {
+  Status->setText(cells ? facts : QStringLiteral("No photo loaded."));
+  Canvas->ShowPage(std::move(cells), settings);
   ShowZoom();
+}
+
+void PagePreview::ShowLightPageChoice(bool chosen, double tolerance) {
+  const QSignalBlocker checkBoxQuiet(LightPage);
+  const QSignalBlocker spinBoxQuiet(Tolerance);
+  LightPage->setChecked(chosen);
+  Tolerance->setValue(tolerance);
+  Tolerance->setEnabled(chosen);
+}
+
+void PagePreview::AnnounceLightPageChoice() {
+  Tolerance->setEnabled(LightPage->isChecked());
+  emit LightPageChosen(LightPage->isChecked(), Tolerance->value());
 }
 
 void PagePreview::ShowZoom() {

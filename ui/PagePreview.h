@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QWidget>
 
 #include "PageCanvas.h"
 #include "mosaiku/core/HtmlTable.h"
-#include "mosaiku/core/Picture.h"
+#include "mosaiku/core/PageDrawing.h"
 
 namespace mosaiku::ui {
 
@@ -20,27 +21,35 @@ class PagePreview : public QWidget {
  public:
   explicit PagePreview(QWidget* parent = nullptr);
 
-  // The row above the page: the view's switch, and room for the page's own
-  // options beside it.
+  // The row above the page: the view's switch, and the page's own options
+  // beside it.
   QHBoxLayout* Options;
-  QCheckBox* ActualSize;  // "1:1": checked, page pixels are screen pixels
+  QCheckBox* ActualSize;      // "1:1": checked, page pixels are screen pixels
+  QCheckBox* LightPage;       // the convert button writes the light page while checked
+  QDoubleSpinBox* Tolerance;  // the light page's colour tolerance, CIEDE2000
   PageCanvas* Canvas;
   QLabel* Status;  // the page's columns, rows, cells and bytes
   QLabel* ZoomText;
 
-  // The page of `picture` at `settings`; none for no picture. The picture
-  // must stay until the next call.
-  void ShowPage(const Picture* picture, const TableSettings& settings);
+  // The page of these cells at `settings`, with its facts below it; none for
+  // no cells.
+  void ShowPage(std::shared_ptr<const PageCells> cells, const TableSettings& settings,
+                const QString& facts);
+  // Sets the light page's check box and tolerance without announcing it.
+  void ShowLightPageChoice(bool chosen, double tolerance);
 
  signals:
   // The colour of the page pixel pressed or dragged over with the left button.
   void ColorProbed(TColor color);
+  // The user checked or cleared the light page, or changed its tolerance.
+  void LightPageChosen(bool chosen, double tolerance);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowZoom();
+  void AnnounceLightPageChoice();
 };
 
 }  // namespace mosaiku::ui

@@ -280,6 +280,12 @@ LightPageCount SaveLightPage(RowSource& rows, const LightSettings& settings,
   return count;
 }
 
+LightPageCount SaveLightPage(const Picture& picture, const LightSettings& settings,
+                             const std::filesystem::path& path, const RowProgress& progress) {
+  WholePictureRows rows(picture);
+  return SaveLightPage(rows, settings, path, progress);
+}
+
 LightPageCells::LightPageCells(const Picture& picture, const LightSettings& settings,
                                const RowProgress& progress) {
   ValidateSettings(settings);

@@ -27,13 +27,16 @@ PageFacts FactsOfPage(int pictureWidth, int pictureHeight, const TableSettings& 
 
 PageFacts FactsOfLightPage(const Picture& picture, const LightSettings& settings) {
   DiscardingSink sink;
-  const LightPageCount count = WriteLightPage(picture, settings, sink);
-  PageFacts facts;
-  facts.columns = CellCount(picture.Width(), settings.table.CellSize);
-  facts.rows = CellCount(picture.Height(), settings.table.CellSize);
-  facts.cells = count.cells;
-  facts.bytes = count.bytes;
-  return facts;
+  return FactsOfLightPage(picture.Width(), picture.Height(), settings.table,
+                          WriteLightPage(picture, settings, sink));
+}
+
+PageFacts FactsOfLightPage(int pictureWidth, int pictureHeight, const TableSettings& settings,
+                           const LightPageCount& written) {
+  return {.columns = CellCount(pictureWidth, settings.CellSize),
+          .rows = CellCount(pictureHeight, settings.CellSize),
+          .cells = written.cells,
+          .bytes = written.bytes};
 }
 
 std::optional<int> CellSizeForBrowsers(int pictureWidth, int pictureHeight) {

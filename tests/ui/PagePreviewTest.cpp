@@ -4,14 +4,19 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <sstream>
 
 #include "FakePlatform.h"
 #include "Main.h"
 #include "PageFactsText.h"
 #include "PagePreview.h"
 #include "TestImages.h"
+#include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageDrawing.h"
+#include "mosaiku/core/PageFacts.h"
 
+using mosaiku::LightPageCells;
+using mosaiku::LightSettings;
 using mosaiku::PageGeometry;
 using mosaiku::SampledCells;
 using mosaiku::TableSettings;
@@ -44,11 +49,14 @@ QString ProbeText(TColor color) {
 class PreviewFixture {
  public:
   explicit PreviewFixture(QSize pictureSize = {61, 43})
-      : picture(DistinctPicture(pictureSize.width(), pictureSize.height())), window(platform) {
+      : PreviewFixture(
+            [pictureSize] { return DistinctPicture(pictureSize.width(), pictureSize.height()); }) {}
+
+  explicit PreviewFixture(const std::function<mosaiku::Picture()>& makePicture)
+      : picture(makePicture()), window(platform) {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.ShowLoadedPicture(DistinctPicture(pictureSize.width(), pictureSize.height()),
-                             QStringLiteral("/p/distinct.jpg"));
+    window.ShowLoadedPicture(makePicture(), QStringLiteral("/p/distinct.jpg"));
   }
 
   void DoubleClickPicture(QPoint box = {100, 100}) {
@@ -73,9 +81,12 @@ class PreviewFixture {
   // Every viewport pixel of a grid that shows the page has the colour the
   // core gives its page pixel; the pixels checked are counted.
   int CheckPainted(const PagePreview& preview) const {
-    const TableSettings settings = {window.tbCellSize->value(), window.TrackBar2->value(),
-                                    window.TrackBar3->value()};
-    const SampledCells cells(picture, settings.CellSize);
+    return CheckPainted(preview, SampledCells(picture, Settings().CellSize));
+  }
+
+  // The same for the page of these cells.
+  int CheckPainted(const PagePreview& preview, const mosaiku::PageCells& cells) const {
+    const TableSettings settings = Settings();
     const PageGeometry page = mosaiku::GeometryOf(cells.Columns(), cells.Rows(), settings);
     const QImage painted = Painted(preview);
     const mosaiku::ui::PreviewPlacement placement = preview.Canvas->Placement();
@@ -98,10 +109,30 @@ class PreviewFixture {
     return checked;
   }
 
+  TableSettings Settings() const {
+    return {window.tbCellSize->value(), window.TrackBar2->value(), window.TrackBar3->value()};
+  }
+
   const mosaiku::Picture picture;
   FakePlatform platform;
   TMainFrm window;
 };
+
+// A slow gradient: runs of eight equal cells across and down at cell size 1,
+// and near colours everywhere, so the light page merges at every tolerance.
+mosaiku::Picture SmoothPicture(int width, int height) {
+  return PaintedPicture(width, height, [](int x, int y) {
+    return mosaiku::MakeColor(60 + x / 8 % 150, 150, 200 - y / 8 % 150);
+  });
+}
+
+// What the light page written by the writer itself holds.
+QByteArray LightPageBytes(const mosaiku::Picture& picture, const LightSettings& settings) {
+  std::ostringstream page;
+  mosaiku::OstreamSink sink(page);
+  mosaiku::WriteLightPage(picture, settings, sink);
+  return QByteArray::fromStdString(page.str());
+}
 
 void FlushDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -324,6 +355,104 @@ class PagePreviewTest : public QObject {
     QTest::mousePress(native, Qt::LeftButton, {}, at({22, belowPage}));
     QCOMPARE(Probed(fixture.window), QStringLiteral("Red=255 Green=255 Blue=255"));
     QTest::mouseRelease(native, Qt::LeftButton, {}, at({22, belowPage}));
+  }
+
+  // The light page chosen in the preview: the facts count its merged cells
+  // once it is made, the preview draws its colours, and clearing the box
+  // brings back the page of today.
+  void lightPageInThePreview() {
+    PreviewFixture fixture([] { return SmoothPicture(401, 250); });
+    PagePreview* preview = fixture.OpenPreview();
+    QVERIFY(preview != nullptr);
+    QVERIFY(!preview->LightPage->isChecked());
+    QVERIFY(!preview->Tolerance->isEnabled());
+    const TableSettings table = fixture.Settings();
+    const QString today = mosaiku::ui::PageFactsToolTip(401, 250, table);
+    QVERIFY(today.contains(QStringLiteral("A large page")));
+
+    preview->LightPage->setChecked(true);
+    QVERIFY(preview->Tolerance->isEnabled());
+    QCOMPARE(preview->Status->text(), mosaiku::ui::LightPageMergingText(401, 250, table));
+    for (const double tolerance : {0.0, 5.0}) {
+      preview->Tolerance->setValue(tolerance);
+      const LightSettings settings{table, tolerance};
+      const mosaiku::PageFacts light = mosaiku::FactsOfLightPage(fixture.picture, settings);
+      const QString facts = mosaiku::ui::LightPageFactsToolTip(401, 250, table, light);
+      QTRY_COMPARE(preview->Status->text(), facts);
+      QVERIFY(!facts.contains(QStringLiteral("A large page")));
+      QCOMPARE(fixture.window.btConvertToHtml->toolTip(),
+               facts + QLatin1Char('\n') + mosaiku::ui::PagePreviewHint());
+      QVERIFY(fixture.CheckPainted(*preview, LightPageCells(fixture.picture, settings)) > 1000);
+      // Merged colours differ from the page of today's only above tolerance 0.
+      QCOMPARE(fixture.CheckPainted(*preview) > 0, tolerance == 0);
+    }
+
+    preview->LightPage->setChecked(false);
+    QCOMPARE(preview->Status->text(), today);
+    QVERIFY(fixture.CheckPainted(*preview) > 1000);
+    // The choice outlives the preview and shows again in the next one.
+    preview->LightPage->setChecked(true);
+    QVERIFY(preview->close());
+    FlushDeletes();
+    preview = fixture.OpenPreview();
+    QVERIFY(preview->LightPage->isChecked());
+    QCOMPARE(preview->Tolerance->value(), 5.0);
+  }
+
+  // While the light page is chosen the convert button writes it, and the
+  // question after it speaks of the page written: a light page of few merged
+  // cells is not large though the page of today would be, and Enter opens it.
+  void convertWritesTheLightPage_data() {
+    QTest::addColumn<bool>("smooth");
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("merged into a small page") << true << 2.3;
+    QTest::newRow("nothing to merge, still large") << false << 0.0;
+  }
+
+  void convertWritesTheLightPage() {
+    QFETCH(bool, smooth);
+    QFETCH(double, tolerance);
+    const auto makePicture = [smooth] {
+      return smooth ? SmoothPicture(401, 250) : DistinctPicture(401, 250);
+    };
+    PreviewFixture fixture(makePicture);
+    QTemporaryDir programFolder;
+    fixture.platform.executableFolder = programFolder.path();
+    PagePreview* preview = fixture.OpenPreview();
+    preview->LightPage->setChecked(true);
+    preview->Tolerance->setValue(tolerance);
+    QVERIFY(preview->close());
+    FlushDeletes();
+
+    fixture.window.btConvertToHtml->click();
+    const LightSettings settings{fixture.Settings(), tolerance};
+    const QString page = programFolder.filePath(QStringLiteral("Photo.html"));
+    QCOMPARE(ReadAll(page), LightPageBytes(fixture.picture, settings));
+    const mosaiku::PageFacts light = mosaiku::FactsOfLightPage(fixture.picture, settings);
+    QCOMPARE(light.IsLarge(), !smooth);
+    // The donation prompt at the start, then the question.
+    QCOMPARE(fixture.platform.questions.size(), std::size_t{2});
+    const auto& question = fixture.platform.questions.back();
+    QCOMPARE(question.text, QStringLiteral("Are you want to Browser Photo.htm?\n") +
+                                QDir::toNativeSeparators(page) +
+                                mosaiku::ui::LightLargePageLine(light));
+    QCOMPARE(question.defaultAnswer,
+             smooth ? mosaiku::ui::DefaultAnswer::Yes : mosaiku::ui::DefaultAnswer::No);
+  }
+
+  // A new picture, or the window's end, while a light page is being made
+  // stops the making first: the picture it reads is going.
+  void newPictureWhileTheLightPageIsMade() {
+    PreviewFixture fixture([] { return SmoothPicture(1600, 1200); });
+    fixture.window.ChooseLightPage(true, mosaiku::kLargestTolerance);
+    QVERIFY(fixture.window.tbCellSize->toolTip().endsWith(QStringLiteral("merging cells...")));
+    fixture.window.ShowLoadedPicture(SmoothPicture(61, 43), QStringLiteral("/p/small.jpg"));
+    const LightSettings settings{fixture.Settings(), mosaiku::kLargestTolerance};
+    QTRY_COMPARE(
+        fixture.window.tbCellSize->toolTip(),
+        mosaiku::ui::LightPageFactsToolTip(
+            61, 43, settings.table, mosaiku::FactsOfLightPage(SmoothPicture(61, 43), settings)));
+    fixture.window.ShowLoadedPicture(SmoothPicture(1600, 1200), QStringLiteral("/p/large.jpg"));
   }
 
   // Closing the preview leaves the main window as it was, and it opens again.

@@ -15,6 +15,8 @@ struct TableSettings {
   int CellSize = 1;  // edge of a cell in pixels, 1 to 50 in the window
   int Spacing = 0;   // the table's cellspacing
   int Padding = 0;   // the table's cellpadding
+
+  bool operator==(const TableSettings&) const = default;
 };
 
 // Called after every table row with the rows written so far and the row count.

@@ -26,6 +26,8 @@ inline constexpr double kLargestTolerance = 10.0;
 struct LightSettings {
   TableSettings table;
   double Tolerance = 0;  // 0 to kLargestTolerance
+
+  bool operator==(const LightSettings&) const = default;
 };
 
 // What was written: the <td> elements of the page.
@@ -42,6 +44,8 @@ LightPageCount WriteLightPage(const Picture& picture, const LightSettings& setti
                               const RowProgress& progress = {});
 // The page to a file, replaced as SaveHtmlTable replaces it.
 LightPageCount SaveLightPage(RowSource& rows, const LightSettings& settings,
+                             const std::filesystem::path& path, const RowProgress& progress = {});
+LightPageCount SaveLightPage(const Picture& picture, const LightSettings& settings,
                              const std::filesystem::path& path, const RowProgress& progress = {});
 
 // Throws Error unless the table settings are valid and the tolerance is in range.

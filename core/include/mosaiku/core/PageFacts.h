@@ -32,6 +32,9 @@ PageFacts FactsOfPage(int pictureWidth, int pictureHeight, const TableSettings& 
 // The light page of this picture at these settings. Its cells depend on the
 // colours, so the page is made (and thrown away) to count them.
 PageFacts FactsOfLightPage(const Picture& picture, const LightSettings& settings);
+// The light page written for a picture of this size, as its writer counted it.
+PageFacts FactsOfLightPage(int pictureWidth, int pictureHeight, const TableSettings& settings,
+                           const LightPageCount& written);
 
 // The smallest cell size whose page is not large, or nothing when even the
 // largest cell size gives more than kLargePageCells cells.
