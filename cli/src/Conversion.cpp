@@ -60,16 +60,13 @@ class Destination {
 // Writes the form of the page the request asks for; the facts of the page written.
 PageFacts WritePageForm(const ConvertRequest& request, const TableSettings& table, RowSource& rows,
                         ByteSink& sink, const RowProgress& progress) {
-  PageFacts facts = FactsOfPage(rows.Width(), rows.Height(), table);
   if (request.light) {
     const LightPageCount count =
         WriteLightPage(rows, {.table = table, .Tolerance = request.tolerance}, sink, progress);
-    facts.cells = count.cells;
-    facts.bytes = count.bytes;
-  } else {
-    WriteHtmlTable(rows, table, sink, progress);
+    return FactsOfLightPage(rows.Width(), rows.Height(), table, count);
   }
-  return facts;
+  WriteHtmlTable(rows, table, sink, progress);
+  return FactsOfPage(rows.Width(), rows.Height(), table);
 }
 
 PageFacts WritePage(const ConvertRequest& request, const PhotoJob& job, const TableSettings& table,
@@ -198,9 +195,11 @@ int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table,
       return cellSize;
     }
   }
+  // Merged cells may bring a page the cell size cannot into the budget.
+  const std::string lighter = request.light ? "" : "; the light page (--light) is smaller";
   throw Error("Even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
               GroupedDigits(page.bytes) + " bytes and " + GroupedDigits(page.cells) +
-              " cells, more than " + BudgetText(request) + " allows");
+              " cells, more than " + BudgetText(request) + " allows" + lighter);
 }
 
 // The request's settings, with the cell size --columns picks for this picture.

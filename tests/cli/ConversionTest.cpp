@@ -130,7 +130,7 @@ TEST_F(ConversionProgress, ABudgetPicksTheSmallestCellSizeThatFits) {
   EXPECT_EQ(Convert(tooSmall, errors, false), kExitFailed);
   EXPECT_EQ(errors.str(),
             "mosaiku-convert: Even cell size 50 gives a page of 454 bytes and 8 cells, more "
-            "than --max-cells 7 allows.\n");
+            "than --max-cells 7 allows; the light page (--light) is smaller.\n");
 }
 
 // --columns picks the cell size from the photo's width; when even the largest
