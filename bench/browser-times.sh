@@ -47,7 +47,11 @@ plot "$data" using (\$1/1000):2 with linespoints pt 7 title "Chromium", \
 set ylabel "peak memory (GB)"
 set title "Peak memory of the browser's processes (PSS)"
 plot "$data" using (\$1/1000):(\$3/1000) with linespoints pt 7 title "Chromium", \
-     "$data" using (\$1/1000):(\$5/1000) with linespoints pt 5 title "Firefox"
+     "$data" using (\$1/1000):(\$5/1000) with linespoints pt 5 title "Firefox", \
+     "$data" using (\$1/1000):(\$7/1000) with linespoints pt 6 dt 2 title "Chromium, light", \
+     "$data" using (\$1/1000):(\$9/1000) with linespoints pt 4 dt 2 title "Firefox, light", \
+     "$data" using (\$1/1000):(\$11/1000) with linespoints pt 6 dt 3 title "Chromium, light 2.3", \
+     "$data" using (\$1/1000):(\$13/1000) with linespoints pt 4 dt 3 title "Firefox, light 2.3"
 unset multiplot
 GNUPLOT
   echo "wrote $plot"
