@@ -441,18 +441,23 @@ class PagePreviewTest : public QObject {
   }
 
   // A new picture, or the window's end, while a light page is being made
-  // stops the making first: the picture it reads is going.
+  // stops the making first: the picture it reads is going. (Its every colour
+  // asks LittleCMS: the making takes about a second, several in the
+  // sanitizer build.)
   void newPictureWhileTheLightPageIsMade() {
-    PreviewFixture fixture([] { return SmoothPicture(1600, 1200); });
-    fixture.window.ChooseLightPage(true, mosaiku::kLargestTolerance);
+    const auto largePicture = [] { return DistinctPicture(1600, 1200); };
+    PreviewFixture fixture(largePicture);
+    fixture.window.ChooseLightPage(true, 2.3);
+    QTest::qWait(100);
     QVERIFY(fixture.window.tbCellSize->toolTip().endsWith(QStringLiteral("merging cells...")));
     fixture.window.ShowLoadedPicture(SmoothPicture(61, 43), QStringLiteral("/p/small.jpg"));
-    const LightSettings settings{fixture.Settings(), mosaiku::kLargestTolerance};
+    const LightSettings settings{fixture.Settings(), 2.3};
     QTRY_COMPARE(
         fixture.window.tbCellSize->toolTip(),
         mosaiku::ui::LightPageFactsToolTip(
             61, 43, settings.table, mosaiku::FactsOfLightPage(SmoothPicture(61, 43), settings)));
-    fixture.window.ShowLoadedPicture(SmoothPicture(1600, 1200), QStringLiteral("/p/large.jpg"));
+    fixture.window.ShowLoadedPicture(largePicture(), QStringLiteral("/p/large.jpg"));
+    QTest::qWait(100);
   }
 
   // Closing the preview leaves the main window as it was, and it opens again.
