@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "ClockText.h"
+#include "UiTestProgram.h"
 
 using mosaiku::ui::ClockPanelText;
 using mosaiku::ui::ClockTime;
@@ -142,5 +143,5 @@ class ClockTextTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(ClockTextTest)
+MOSAIKU_UI_TEST(ClockTextTest, None)
 #include "ClockTextTest.moc"

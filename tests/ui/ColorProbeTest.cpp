@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "StretchMapping.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 
 using mosaiku::CLR_INVALID;
 using mosaiku::TColor;
@@ -242,5 +243,5 @@ class ColorProbeTest : public QObject {
   }
 };
 
-QTEST_MAIN(ColorProbeTest)
+MOSAIKU_UI_TEST(ColorProbeTest, Widgets)
 #include "ColorProbeTest.moc"

@@ -12,6 +12,7 @@
 #include "MessageBoxes.h"
 #include "Platform.h"
 #include "QtPlatform.h"
+#include "UiTestProgram.h"
 #include "WindowProgram.h"
 
 using mosaiku::ui::CaptionRoomWidth;
@@ -165,5 +166,5 @@ class DesktopBoxesTest : public QObject {
   }
 };
 
-QTEST_MAIN(DesktopBoxesTest)
+MOSAIKU_UI_TEST(DesktopBoxesTest, Widgets)
 #include "DesktopBoxesTest.moc"

@@ -6,6 +6,7 @@
 
 #include "ApplicationIdentity.h"
 #include "DonationPrompt.h"
+#include "UiTestProgram.h"
 
 using mosaiku::ui::ApplicationIcon;
 using mosaiku::ui::DonationPageAddress;
@@ -68,5 +69,5 @@ class DesktopIdentityTest : public QObject {
   }
 };
 
-QTEST_MAIN(DesktopIdentityTest)
+MOSAIKU_UI_TEST(DesktopIdentityTest, Widgets)
 #include "DesktopIdentityTest.moc"

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "DesktopOpener.h"
+#include "UiTestProgram.h"
 
 using mosaiku::ui::DesktopOpener;
 
@@ -173,5 +174,5 @@ class DesktopOpenerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DesktopOpenerTest)
+MOSAIKU_UI_TEST(DesktopOpenerTest, Core)
 #include "DesktopOpenerTest.moc"

@@ -4,6 +4,7 @@
 #include "ApplicationTitle.h"
 #include "ErrorBox.h"
 #include "FakePlatform.h"
+#include "UiTestProgram.h"
 #include "mosaiku/core/Error.h"
 
 using mosaiku::ui::ErrorBoxText;
@@ -94,5 +95,5 @@ class ErrorBoxTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(ErrorBoxTest)
+MOSAIKU_UI_TEST(ErrorBoxTest, None)
 #include "ErrorBoxTest.moc"

@@ -15,6 +15,7 @@
 #include "FakePlatform.h"
 #include "Main.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "UnprivilegedRow.h"
 
 using mosaiku::ui::MessageIcon;
@@ -261,5 +262,5 @@ class ExportFailureTest : public QObject {
   }
 };
 
-QTEST_MAIN(ExportFailureTest)
+MOSAIKU_UI_TEST(ExportFailureTest, Widgets)
 #include "ExportFailureTest.moc"

@@ -18,6 +18,7 @@
 #include "PathText.h"
 #include "PictureFixtures.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "UnprivilegedRow.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/MessageText.h"
@@ -354,5 +355,5 @@ class HostileFileTest : public QObject {
   }
 };
 
-QTEST_MAIN(HostileFileTest)
+MOSAIKU_UI_TEST(HostileFileTest, Widgets)
 #include "HostileFileTest.moc"

@@ -16,6 +16,7 @@
 #include "PictureFixtures.h"
 #include "StartupPicture.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/PictureLoader.h"
@@ -351,5 +352,5 @@ class LoadAndConvertTest : public QObject {
   }
 };
 
-QTEST_MAIN(LoadAndConvertTest)
+MOSAIKU_UI_TEST(LoadAndConvertTest, Widgets)
 #include "LoadAndConvertTest.moc"

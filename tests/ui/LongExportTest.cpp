@@ -15,6 +15,7 @@
 #include "FakePlatform.h"
 #include "Main.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "mosaiku/core/HtmlTable.h"
 
 using mosaiku::ui::TMainFrm;
@@ -164,5 +165,5 @@ class LongExportTest : public QObject {
   }
 };
 
-QTEST_MAIN(LongExportTest)
+MOSAIKU_UI_TEST(LongExportTest, Widgets)
 #include "LongExportTest.moc"

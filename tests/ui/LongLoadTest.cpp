@@ -17,6 +17,7 @@
 #include "Main.h"
 #include "PathText.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "mosaiku/loading/PictureLoader.h"
 
 using mosaiku::ui::TMainFrm;
@@ -203,5 +204,5 @@ class LongLoadTest : public QObject {
   }
 };
 
-QTEST_MAIN(LongLoadTest)
+MOSAIKU_UI_TEST(LongLoadTest, Widgets)
 #include "LongLoadTest.moc"

@@ -13,6 +13,7 @@
 #include "ShellLaunch.h"
 #include "StartupPicture.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "mosaiku/core/Error.h"
 
 using mosaiku::ui::DefaultAnswer;
@@ -372,5 +373,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+MOSAIKU_UI_TEST(MainWindowTest, Widgets)
 #include "MainWindowTest.moc"

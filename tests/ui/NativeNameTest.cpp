@@ -13,6 +13,7 @@
 #include "Main.h"
 #include "PathText.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "WindowProgram.h"
 
 using mosaiku::ui::FromNativeName;
@@ -142,5 +143,5 @@ class NativeNameTest : public QObject {
   }
 };
 
-QTEST_MAIN(NativeNameTest)
+MOSAIKU_UI_TEST(NativeNameTest, Widgets)
 #include "NativeNameTest.moc"

@@ -11,6 +11,7 @@
 #include "HeifFixtures.h"
 #include "Main.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "WindowProgram.h"
 
 using mosaiku::ui::ParseWindowArguments;
@@ -265,5 +266,5 @@ class OpenWithTest : public QObject {
   }
 };
 
-QTEST_MAIN(OpenWithTest)
+MOSAIKU_UI_TEST(OpenWithTest, Widgets)
 #include "OpenWithTest.moc"

@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "PageFactsText.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 
 using mosaiku::TableSettings;
 using mosaiku::ui::DefaultAnswer;
@@ -125,5 +126,5 @@ class PageFactsTextTest : public QObject {
   }
 };
 
-QTEST_MAIN(PageFactsTextTest)
+MOSAIKU_UI_TEST(PageFactsTextTest, Widgets)
 #include "PageFactsTextTest.moc"

@@ -11,6 +11,7 @@
 
 #include "PageFolder.h"
 #include "QtPlatform.h"
+#include "UiTestProgram.h"
 #include "UnprivilegedRow.h"
 #include "mosaiku/core/Error.h"
 
@@ -159,7 +160,8 @@ class PageFolderTest : public QObject {
     if (mosaiku::testing_support::PermissionsStopNothing()) {
       const QString row = QString::fromLatin1(QTest::currentTestFunction());
       const mosaiku::testing_support::ProgramRun run =
-          mosaiku::testing_support::RunThisProgramUnprivileged({row.toStdString()});
+          mosaiku::testing_support::RunThisProgramUnprivileged(
+              {mosaiku::ui::testing_support::RunningUiTest(), row.toStdString()});
       const std::string passed = "PASS   : PageFolderTest::" + row.toStdString() + "()";
       QVERIFY2(run.status == 0 && run.out.find(passed) != std::string::npos,
                (run.out + run.err).c_str());
@@ -177,5 +179,5 @@ class PageFolderTest : public QObject {
   }
 };
 
-QTEST_MAIN(PageFolderTest)
+MOSAIKU_UI_TEST(PageFolderTest, Widgets)
 #include "PageFolderTest.moc"

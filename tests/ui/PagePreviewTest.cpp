@@ -11,6 +11,7 @@
 #include "PageFactsText.h"
 #include "PagePreview.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/PageFacts.h"
@@ -495,5 +496,5 @@ class PagePreviewTest : public QObject {
   }
 };
 
-QTEST_MAIN(PagePreviewTest)
+MOSAIKU_UI_TEST(PagePreviewTest, Widgets)
 #include "PagePreviewTest.moc"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "PreviewPlacement.h"
+#include "UiTestProgram.h"
 
 using mosaiku::PageGeometry;
 using mosaiku::ui::FitPlacement;
@@ -122,5 +123,5 @@ class PreviewPlacementTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(PreviewPlacementTest)
+MOSAIKU_UI_TEST(PreviewPlacementTest, None)
 #include "PreviewPlacementTest.moc"

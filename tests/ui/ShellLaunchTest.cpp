@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "ShellLaunch.h"
+#include "UiTestProgram.h"
 
 using mosaiku::ui::LaunchFailureText;
 using mosaiku::ui::ShellUrl;
@@ -52,5 +53,5 @@ class ShellLaunchTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(ShellLaunchTest)
+MOSAIKU_UI_TEST(ShellLaunchTest, None)
 #include "ShellLaunchTest.moc"

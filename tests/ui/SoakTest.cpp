@@ -19,6 +19,7 @@
 #include "StartupPicture.h"
 #include "StretchMapping.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/loading/JpegLoader.h"
 
@@ -374,5 +375,5 @@ class SoakTest : public QObject {
   }
 };
 
-QTEST_MAIN(SoakTest)
+MOSAIKU_UI_TEST(SoakTest, Widgets)
 #include "SoakTest.moc"

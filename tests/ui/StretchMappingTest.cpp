@@ -2,6 +2,7 @@
 
 #include "StretchMapping.h"
 #include "TestImages.h"
+#include "UiTestProgram.h"
 
 using mosaiku::TColor;
 using mosaiku::ui::BoxToPicture;
@@ -162,5 +163,5 @@ class StretchMappingTest : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(StretchMappingTest)
+MOSAIKU_UI_TEST(StretchMappingTest, None)
 #include "StretchMappingTest.moc"

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "ProgramRun.h"
+#include "UiTestProgram.h"
 
 namespace mosaiku::ui::testing_support {
 
@@ -16,10 +17,10 @@ inline void RunThisRowUnprivileged() {
                       QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char(')');
   const mosaiku::testing_support::ProgramRun run =
       mosaiku::testing_support::RunThisProgramUnprivileged(
-          {QStringLiteral("%1:%2")
-               .arg(QString::fromLatin1(QTest::currentTestFunction()),
-                    QString::fromLatin1(QTest::currentDataTag()))
-               .toStdString()});
+          {RunningUiTest(), QStringLiteral("%1:%2")
+                                .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                     QString::fromLatin1(QTest::currentDataTag()))
+                                .toStdString()});
   const QString output = QString::fromStdString(run.out + run.err);
   bool passed = false;
   for (const QString& line : output.split(QLatin1Char('\n'))) {
