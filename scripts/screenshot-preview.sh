@@ -5,6 +5,7 @@
 #   OUT_DIR/preview-open.png      the preview just opened (fitted)
 #   OUT_DIR/preview-cellsize.png  after the cell-size bar moved to 12
 #   OUT_DIR/preview-probe.png     after a press on the preview at 1:1
+#   OUT_DIR/preview-light.png     fitted again, the light page at tolerance 2.3
 #   scripts/screenshot-preview.sh [BUILD_DIR] [OUT_DIR]   (default: build docs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,4 +64,18 @@ sleep 0.5
 xdotool mousemove --window "$preview" 200 200 click 1
 sleep 0.5
 import -window root "$out_dir/preview-probe.png"
-echo "wrote $out_dir/preview-open.png, preview-cellsize.png and preview-probe.png"
+
+# Fitted again (Ctrl+0), 轻量页面 (the check box beside 1:1) checked and the
+# tolerance typed into the spin box beside it: the preview draws the light
+# page and its status line counts the merged cells.
+xdotool key ctrl+0
+xdotool mousemove --window "$preview" 130 15 click 1
+sleep 0.3
+xdotool mousemove --window "$preview" 229 15 click 1
+xdotool key ctrl+a
+xdotool type --delay 50 2.3
+xdotool key Return
+xdotool mousemove 0 899
+sleep 1
+import -window root "$out_dir/preview-light.png"
+echo "wrote $out_dir/preview-open.png, preview-cellsize.png, preview-probe.png and preview-light.png"
