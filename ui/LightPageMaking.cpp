@@ -1,6 +1,11 @@
 #include "LightPageMaking.h"
 
 #include <exception>
+#include <new>
+#include <string>
+
+#include "mosaiku/core/Error.h"
+#include "mosaiku/core/NumberText.h"
 
 namespace mosaiku::ui {
 namespace {
@@ -8,7 +13,14 @@ namespace {
 // Thrown from the progress hook to leave the merging between two bands.
 struct MakingStopped {};
 
+std::string TooManyCells(std::uint64_t cells) {
+  return "not enough memory to merge its " + GroupedDigits(cells) + " cells";
+}
+
 }  // namespace
+
+LightPageMaking::LightPageMaking(std::function<std::size_t()> memoryBudget)
+    : memoryBudget_(std::move(memoryBudget)) {}
 
 LightPageMaking::~LightPageMaking() {
   Stop();
@@ -40,7 +52,13 @@ void LightPageMaking::Make(const Picture& picture, const LightSettings& settings
         },
         Qt::QueuedConnection);
   };
+  const std::uint64_t cells =
+      std::uint64_t(CellCount(picture.Width(), settings.table.CellSize)) *
+      static_cast<unsigned>(CellCount(picture.Height(), settings.table.CellSize));
   try {
+    if (cells * sizeof(TColor) > memoryBudget_()) {
+      throw Error(TooManyCells(cells));
+    }
     auto page = std::make_shared<const LightPageCells>(picture, settings, [this](int, int) {
       if (stopping_) {
         throw MakingStopped{};
@@ -48,6 +66,9 @@ void LightPageMaking::Make(const Picture& picture, const LightSettings& settings
     });
     announce([this, page] { emit Made(page); });
   } catch (const MakingStopped&) {
+  } catch (const std::bad_alloc&) {
+    announce(
+        [this, message = QString::fromStdString(TooManyCells(cells))] { emit Failed(message); });
   } catch (const std::exception& error) {
     announce([this, message = QString::fromStdString(error.what())] { emit Failed(message); });
   }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -19,7 +21,10 @@ class LightPageMaking : public QObject {
   Q_OBJECT
 
  public:
-  LightPageMaking() = default;
+  // The colour of every cell is held beside the picture: a page whose cells
+  // need more than `memoryBudget` gives is refused, as a picture too large
+  // to decode is.
+  explicit LightPageMaking(std::function<std::size_t()> memoryBudget);
   ~LightPageMaking() override;
   LightPageMaking(const LightPageMaking&) = delete;
   LightPageMaking& operator=(const LightPageMaking&) = delete;
@@ -33,12 +38,13 @@ class LightPageMaking : public QObject {
 
  signals:
   void Made(std::shared_ptr<const LightPageCells> page);
-  // The page could not be made (no memory for its cells, say).
+  // The page could not be made: "not enough memory to merge its N cells".
   void Failed(const QString& message);
 
  private:
   void Make(const Picture& picture, const LightSettings& settings, int start);
 
+  const std::function<std::size_t()> memoryBudget_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   // Counts the starts; a result is announced only if no start came after it.

@@ -25,6 +25,7 @@
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/loading/JpegLoader.h"
 
 namespace mosaiku::ui {
 
@@ -196,7 +197,8 @@ class TMainFrm : public QWidget {
     QString message;
   };
   std::optional<LightPageFailure> lightPageFailure_;
-  std::unique_ptr<LightPageMaking> lightPageMaking_ = std::make_unique<LightPageMaking>();
+  std::unique_ptr<LightPageMaking> lightPageMaking_ =
+      std::make_unique<LightPageMaking>(DecodeMemoryBudget);
 };
 
 }  // namespace mosaiku::ui

@@ -1,5 +1,6 @@
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "FakePlatform.h"
+#include "LightPageMaking.h"
 #include "Main.h"
 #include "PageFactsText.h"
 #include "PagePreview.h"
@@ -459,6 +461,25 @@ class PagePreviewTest : public QObject {
             61, 43, settings.table, mosaiku::FactsOfLightPage(SmoothPicture(61, 43), settings)));
     fixture.window.ShowLoadedPicture(largePicture(), QStringLiteral("/p/large.jpg"));
     QTest::qWait(100);
+  }
+
+  // The cells' colours are held beside the picture: a page whose cells do
+  // not fit the memory budget is refused before anything is allocated.
+  void lightPageBeyondTheMemoryBudget() {
+    const mosaiku::Picture picture = SmoothPicture(61, 43);
+    for (const auto& [budget, made] :
+         {std::pair{std::size_t{4 * 2623}, true}, std::pair{std::size_t{4 * 2623 - 1}, false}}) {
+      mosaiku::ui::LightPageMaking making([budget = budget] { return budget; });
+      QSignalSpy madeSpy(&making, &mosaiku::ui::LightPageMaking::Made);
+      QSignalSpy failedSpy(&making, &mosaiku::ui::LightPageMaking::Failed);
+      making.Start(picture, {{1, 0, 0}, 0});
+      QTRY_COMPARE(madeSpy.size() + failedSpy.size(), 1);
+      QCOMPARE(madeSpy.size(), made ? 1 : 0);
+      if (!made) {
+        QCOMPARE(failedSpy.front().front().toString(),
+                 QStringLiteral("not enough memory to merge its 2,623 cells"));
+      }
+    }
   }
 
   // Closing the preview leaves the main window as it was, and it opens again.
