@@ -16,6 +16,7 @@
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 #include "mosaiku/cli/BatchConversion.h"
 #include "mosaiku/cli/BatchReport.h"
 #include "mosaiku/cli/JobList.h"
@@ -34,18 +35,8 @@ using testing_support::RunProgramAndSignal;
 
 const fs::path kConverter = MOSAIKU_CONVERTER;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
+using mosaiku::testing_support::ReadAll;
+using mosaiku::testing_support::WriteFile;
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;

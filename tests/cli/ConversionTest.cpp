@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "JpegFixtures.h"
+#include "TestFiles.h"
 #include "mosaiku/cli/Conversion.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/NumberText.h"
@@ -16,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using mosaiku::testing_support::ReadAll;
 
 class ConversionProgress : public testing::Test {
  protected:

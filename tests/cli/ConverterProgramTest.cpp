@@ -14,6 +14,7 @@
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/MessageText.h"
@@ -53,20 +54,8 @@ using testing_support::WithTwelveBitSamples;
 const fs::path kConverter = MOSAIKU_CONVERTER;
 const std::string kTryHelp = "Try 'mosaiku-convert --help' for more information.\n";
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  WriteFile(path, std::string(bytes.begin(), bytes.end()));
-}
+using mosaiku::testing_support::ReadAll;
+using mosaiku::testing_support::WriteFile;
 
 // What the window writes for the same file and settings.
 std::string PageFromTheCoreWriter(const fs::path& picture, const TableSettings& settings) {

@@ -17,6 +17,7 @@
 
 #include "JpegFixtures.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 
 namespace mosaiku {
 namespace {
@@ -34,12 +35,7 @@ constexpr int kPhotos = 20;
 // The signal comes once this many hidden pages exist side by side.
 constexpr int kHiddenPagesInFlight = 17;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using mosaiku::testing_support::ReadAll;
 
 // The program's full path from PATH; empty where it is not installed.
 fs::path Installed(const std::string& program) {

@@ -12,11 +12,13 @@
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "TestFiles.h"
 
 namespace mosaiku {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadAll;
 using testing_support::DistinctRgbPicture;
 
 class OutputFileTest : public testing::Test {
@@ -29,13 +31,6 @@ class OutputFileTest : public testing::Test {
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
-
-  static std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
 
   static std::string MessageOf(const std::function<void()>& action) {
     try {

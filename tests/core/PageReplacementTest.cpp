@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "ProgramRun.h"
+#include "TestFiles.h"
 #include "TestPictures.h"
 #include "UnprivilegedTestRow.h"
 #include "mosaiku/core/Error.h"
@@ -30,12 +31,7 @@ constexpr char kPreparedFolderVariable[] = "MOSAIKU_PREPARED_PAGE_FOLDER";
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using mosaiku::testing_support::ReadAll;
 
 struct stat StatusOf(const fs::path& path) {
   struct stat status {};

@@ -15,19 +15,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "TestFiles.h"
+
 extern char** environ;
 
 namespace mosaiku::testing_support {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // Files that catch the child's output, removed again afterwards.
 class CaptureFiles {
