@@ -118,34 +118,36 @@ PageFacts WritePreviewAndPage(const ConvertRequest& request, const PhotoJob& job
   return facts;
 }
 
-// The PNG of the light page, whose merged cells are known only from the
-// picture held whole, and the light page beside it when one is asked for.
+// The PNG of the light page, with the page in the same pass when one is
+// asked for: every band of merged cells the page writer makes is drawn, so
+// neither the picture nor its cells are held whole.
 PageFacts WriteLightPreviewAndPage(const ConvertRequest& request, const PhotoJob& job,
-                                   const TableSettings& table, const Picture& picture,
+                                   const TableSettings& table, RowSource& rows,
                                    std::size_t memoryBudget, const RowProgress& progress) {
-  const auto [geometry, view] =
-      PreviewOf(request, table, picture.Width(), picture.Height(), memoryBudget);
-  const LightPageCells cells(picture, {.table = table, .Tolerance = request.tolerance});
+  const int width = rows.Width();
+  const int height = rows.Height();
+  const auto [geometry, view] = PreviewOf(request, table, width, height, memoryBudget);
   Destination preview(job.preview);
   PagePngWriter png(geometry, view, preview.Sink());
-  std::vector<TColor> cellRow(static_cast<std::size_t>(cells.Columns()));
-  for (int row = 0; row < cells.Rows(); ++row) {
-    for (int column = 0; column < cells.Columns(); ++column) {
-      cellRow[static_cast<std::size_t>(column)] = cells.Colour(column, row);
-    }
-    png.AddCellRow(cellRow);
-  }
-  png.Finish();
-  PageFacts facts = FactsOfPage(picture.Width(), picture.Height(), table);
   std::optional<Destination> page;
   if (!job.page.empty()) {
     page.emplace(job.page);
-    WholePictureRows rows(picture);
-    facts = WritePageForm(request, table, rows, page->Sink(), progress);
+  }
+  DiscardingSink noPage;
+  const LightPageCount count = WriteLightPage(
+      rows, {.table = table, .Tolerance = request.tolerance}, page ? page->Sink() : noPage,
+      progress, [&](int, int rowCount, std::span<const TColor> colours) {
+        const std::size_t columns = colours.size() / static_cast<std::size_t>(rowCount);
+        for (int row = 0; row < rowCount; ++row) {
+          png.AddCellRow(colours.subspan(static_cast<std::size_t>(row) * columns, columns));
+        }
+      });
+  png.Finish();
+  if (page) {
     page->Commit();
   }
   preview.Commit();
-  return facts;
+  return FactsOfLightPage(width, height, table, count);
 }
 
 // A picture held whole, read from a row source once.
@@ -230,34 +232,33 @@ int WriteText(const std::string& text, std::ostream& out, std::ostream& errors) 
   return kExitFailed;
 }
 
-// The page (and its PNG) from a picture's rows. The light page's size and
-// cells depend on its colours: where either is needed before writing (a
-// budget, a PNG), the picture is held whole and its light page made from it.
+// The page (and its PNG) from a picture's rows. The light page's size
+// depends on its colours: for a budget the picture is held whole and its
+// light page made from it at each cell size tried.
 PageFacts WriteFromRows(const ConvertRequest& request, const PhotoJob& job, RowSource& decoded,
                         std::size_t memoryBudget, const PageStart& pageStart) {
   TableSettings table = TableFor(request, decoded.Width());
   const int width = decoded.Width();
   const int height = decoded.Height();
   std::optional<Picture> whole;
-  if (request.light && (request.HasBudget() || !job.preview.empty())) {
+  if (request.light && request.HasBudget()) {
     whole = WholePicture(decoded);
   }
   if (request.HasBudget()) {
     table.CellSize = CellSizeForBudget(request, table, width, height, whole ? &*whole : nullptr);
   }
   const RowProgress progress = pageStart(width, height, table);
-  if (whole) {
-    if (!job.preview.empty()) {
-      return WriteLightPreviewAndPage(request, job, table, *whole, memoryBudget, progress);
-    }
-    WholePictureRows rows(*whole);
+  std::optional<WholePictureRows> wholeRows;
+  std::optional<ReadAheadRows> readAhead;
+  RowSource& rows = whole ? static_cast<RowSource&>(wholeRows.emplace(*whole))
+                          : readAhead.emplace(decoded, RowsSampledBy(table));
+  if (job.preview.empty()) {
     return WritePage(request, job, table, rows, progress);
   }
-  ReadAheadRows rows(decoded, RowsSampledBy(table));
-  if (!job.preview.empty()) {
-    return WritePreviewAndPage(request, job, table, rows, memoryBudget, progress);
+  if (request.light) {
+    return WriteLightPreviewAndPage(request, job, table, rows, memoryBudget, progress);
   }
-  return WritePage(request, job, table, rows, progress);
+  return WritePreviewAndPage(request, job, table, rows, memoryBudget, progress);
 }
 
 }  // namespace

@@ -222,10 +222,21 @@ class CountingSink final : public ByteSink {
   std::uint64_t count_ = 0;
 };
 
-// Writes the page and shows each band's merged cells to `seeBand` on the way.
-template <typename BandSeer>
+// Each cell of a band in the colour of the merged cell over it, row by row.
+void ColourBand(const std::vector<MergedCell>& cells, int columns, int rowCount,
+                std::vector<TColor>& colours) {
+  colours.resize(static_cast<std::size_t>(columns) * rowCount);
+  for (const MergedCell& cell : cells) {
+    for (int row = cell.row; row < cell.row + cell.rows; ++row) {
+      std::fill_n(&colours[static_cast<std::size_t>(row) * columns + cell.column], cell.columns,
+                  cell.colour);
+    }
+  }
+}
+
+// Writes the page and shows each band's colours to `bandColours` on the way.
 LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                          const RowProgress& progress, BandSeer seeBand) {
+                          const RowProgress& progress, const LightBandColours& bandColours) {
   ValidateSettings(settings);
   CountingSink counted(sink);
   LightPageCount count;
@@ -236,9 +247,13 @@ LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSi
     buffer.AppendLine(std::string(kPageStart) + StyleSheet(settings.table) +
                       "</style></header><body>");
     BandWriter band(buffer, TableLine(columns, settings, RulesFor(settings).acrossColumns));
+    std::vector<TColor> colours;
     ForEachBand(rows, settings, [&](int first, int bandRows, const std::vector<MergedCell>& cells) {
       count.cells += band.Write(bandRows, cells);
-      seeBand(first, cells);
+      if (bandColours) {
+        ColourBand(cells, columns, bandRows, colours);
+        bandColours(first, bandRows, colours);
+      }
       if (progress) {
         progress(first + bandRows, rowCount);
       }
@@ -262,7 +277,12 @@ void ValidateSettings(const LightSettings& settings) {
 
 LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
                               const RowProgress& progress) {
-  return WriteBands(rows, settings, sink, progress, [](int, const std::vector<MergedCell>&) {});
+  return WriteBands(rows, settings, sink, progress, {});
+}
+
+LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
+                              const RowProgress& progress, const LightBandColours& bandColours) {
+  return WriteBands(rows, settings, sink, progress, bandColours);
 }
 
 LightPageCount WriteLightPage(const Picture& picture, const LightSettings& settings, ByteSink& sink,
@@ -294,15 +314,11 @@ LightPageCells::LightPageCells(const Picture& picture, const LightSettings& sett
   colours_.resize(static_cast<std::size_t>(columns_) * rows_);
   WholePictureRows rows(picture);
   DiscardingSink sink;
-  count_ = WriteBands(
-      rows, settings, sink, progress, [&](int first, const std::vector<MergedCell>& cells) {
-        for (const MergedCell& cell : cells) {
-          for (int row = first + cell.row; row < first + cell.row + cell.rows; ++row) {
-            std::fill_n(&colours_[static_cast<std::size_t>(row) * columns_ + cell.column],
-                        cell.columns, cell.colour);
-          }
-        }
-      });
+  count_ = WriteBands(rows, settings, sink, progress,
+                      [&](int firstRow, int, std::span<const TColor> colours) {
+                        std::copy(colours.begin(), colours.end(),
+                                  colours_.begin() + std::ptrdiff_t{firstRow} * columns_);
+                      });
 }
 
 TColor LightPageCells::Colour(int column, int row) const {

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "JpegFixtures.h"
@@ -14,6 +16,7 @@
 #include "TestFiles.h"
 #include "mosaiku/cli/PagePreview.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -58,10 +61,19 @@ DecodedPng DecodePng(const std::string& bytes) {
   return decoded;
 }
 
+// The page of today's cells, or the light page's at a tolerance, drawn from
+// the whole picture.
 std::vector<std::uint32_t> DrawnByCore(const fs::path& photo, const TableSettings& settings,
+                                       std::optional<double> lightTolerance,
                                        std::optional<int> width, int& viewWidth, int& viewHeight) {
   const Picture picture = LoadPictureFile(photo, 24);
-  const SampledCells cells(picture, settings.CellSize);
+  std::unique_ptr<PageCells> pageCells;
+  if (lightTolerance) {
+    pageCells = std::make_unique<LightPageCells>(picture, LightSettings{settings, *lightTolerance});
+  } else {
+    pageCells = std::make_unique<SampledCells>(picture, settings.CellSize);
+  }
+  const PageCells& cells = *pageCells;
   const PageGeometry geometry = GeometryOf(cells.Columns(), cells.Rows(), settings);
   const PageView view = cli::PreviewView(geometry, width);
   viewWidth = view.width;
@@ -101,6 +113,7 @@ struct PreviewCase {
   std::optional<int> width;
   std::string png;   // where the PNG lands, "-" for standard output
   std::string page;  // where the page lands; empty: no page is written
+  std::optional<double> lightTolerance = std::nullopt;  // the light page's
 };
 
 void PrintTo(const PreviewCase& c, std::ostream* out) {
@@ -120,7 +133,7 @@ TEST_P(PreviewPixels, AreCoresDrawingOfThePage) {
   ASSERT_EQ(png.error, "");
   int width = 0, height = 0;
   const std::vector<std::uint32_t> drawn =
-      DrawnByCore(folder_ / c.input, c.settings, c.width, width, height);
+      DrawnByCore(folder_ / c.input, c.settings, c.lightTolerance, c.width, width, height);
   ASSERT_EQ(png.width, width);
   ASSERT_EQ(png.height, height);
   EXPECT_TRUE(png.pixels == drawn) << "the PNG's pixels differ from core's drawing";
@@ -128,7 +141,13 @@ TEST_P(PreviewPixels, AreCoresDrawingOfThePage) {
     EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
   } else {
     std::ostringstream page;
-    WriteHtmlTable(LoadPictureFile(folder_ / c.input, 24), c.settings, page);
+    const Picture picture = LoadPictureFile(folder_ / c.input, 24);
+    if (c.lightTolerance) {
+      OstreamSink sink(page);
+      WriteLightPage(picture, {c.settings, *c.lightTolerance}, sink);
+    } else {
+      WriteHtmlTable(picture, c.settings, page);
+    }
     EXPECT_EQ(ReadAll(folder_ / c.page), page.str());
   }
 }
@@ -164,7 +183,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {.CellSize = 4, .Spacing = 10, .Padding = 10},
                     1001,
                     "-",
-                    ""}),
+                    ""},
+        // The light page's PNG is drawn band by band as its page is written;
+        // it must be the drawing of the whole picture's light page.
+        PreviewCase{"LightBesideItsPage",
+                    {"--light", "--tolerance", "5", "-o", "page.html", "--preview", "page.png",
+                     "photo.jpg"},
+                    "photo.jpg",
+                    {},
+                    std::nullopt,
+                    "page.png",
+                    "page.html",
+                    5.0},
+        PreviewCase{"LightThumbnailAlone",
+                    {"-c", "2", "-p", "1", "--light", "--preview-width", "30", "--preview",
+                     "small.png", "photo.png"},
+                    "photo.png",
+                    {.CellSize = 2, .Padding = 1},
+                    30,
+                    "small.png",
+                    "",
+                    0.0}),
     [](const testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
 
 TEST_F(ConverterPreview, FolderGetsAPngBesideEveryPage) {

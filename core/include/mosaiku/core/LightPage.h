@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "mosaiku/core/ByteSink.h"
@@ -40,6 +42,15 @@ struct LightPageCount {
 // cells, and only the sampled rows are asked for.
 LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
                               const RowProgress& progress = {});
+
+// The colour drawn over every cell of a band of the light page: `rowCount`
+// rows of cells from row `firstRow`, row by row.
+using LightBandColours =
+    std::function<void(int firstRow, int rowCount, std::span<const TColor> colours)>;
+// The same, showing each band's colours to `bandColours` as the band is
+// written: what the PNG of the page is drawn from without holding the picture.
+LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
+                              const RowProgress& progress, const LightBandColours& bandColours);
 LightPageCount WriteLightPage(const Picture& picture, const LightSettings& settings, ByteSink& sink,
                               const RowProgress& progress = {});
 // The page to a file, replaced as SaveHtmlTable replaces it.
