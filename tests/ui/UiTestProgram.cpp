@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 
 // The window's tests are one program, ui_tests, run once per test class:
 // `ui_tests PagePreviewTest [Qt Test options]`. One program instead of one per
-// class saves a build a link and a moc pass for each class.
+// class saves a moc pass, a compile and a link for each class.
 namespace mosaiku::ui::testing_support {
 
 // The application a test class runs in, as Qt Test's QTEST_APPLESS_MAIN,
