@@ -6,6 +6,7 @@
 
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/NumberText.h"
+#include "mosaiku/core/PageFacts.h"
 
 namespace mosaiku::ui {
 namespace {
@@ -52,9 +53,7 @@ void LightPageMaking::Make(const Picture& picture, const LightSettings& settings
         },
         Qt::QueuedConnection);
   };
-  const std::uint64_t cells =
-      std::uint64_t(CellCount(picture.Width(), settings.table.CellSize)) *
-      static_cast<unsigned>(CellCount(picture.Height(), settings.table.CellSize));
+  const std::uint64_t cells = FactsOfPage(picture.Width(), picture.Height(), settings.table).cells;
   try {
     if (cells * sizeof(TColor) > memoryBudget_()) {
       throw Error(TooManyCells(cells));
