@@ -10,6 +10,7 @@
 #include "FakePlatform.h"
 #include "Main.h"
 #include "PagePreview.h"
+#include "PaintCounter.h"
 #include "SyntheticPhoto.h"
 #include "WindowBenchMain.h"
 
@@ -18,6 +19,7 @@ namespace {
 using mosaiku::ui::PageCanvas;
 using mosaiku::ui::TMainFrm;
 using mosaiku::ui::testing_support::FakePlatform;
+using mosaiku::ui::testing_support::PaintCounter;
 
 const std::filesystem::path& PhotoFile() {
   static const std::filesystem::path path = [] {
@@ -29,18 +31,6 @@ const std::filesystem::path& PhotoFile() {
   }();
   return path;
 }
-
-// Counts the paints of the preview's page.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      ++paints;
-    }
-    return false;
-  }
-};
 
 // Args: the cell size moved to, and 1 for the 1:1 view (0: fitted).
 void BM_PreviewRedrawAfterTrackBarMove(benchmark::State& state) {

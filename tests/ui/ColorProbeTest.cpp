@@ -5,6 +5,7 @@
 #include "ColorSwatch.h"
 #include "FakePlatform.h"
 #include "Main.h"
+#include "PaintCounter.h"
 #include "StretchMapping.h"
 #include "TestImages.h"
 #include "UiTestProgram.h"
@@ -15,18 +16,6 @@ using mosaiku::ui::TMainFrm;
 using namespace mosaiku::ui::testing_support;
 
 namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      ++paints;
-    }
-    return false;
-  }
-};
 
 // A shown window with a fake desktop, driven through its native window so that
 // Qt's own mouse grab decides where the events go, as for a real mouse.

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <semaphore>
 #include <sstream>
 
 #include "FakePlatform.h"
+#include "HeldWork.h"
 #include "Main.h"
 #include "TestImages.h"
 #include "UiTestProgram.h"
@@ -25,28 +25,6 @@ namespace {
 
 constexpr int kWidth = 61;
 constexpr int kHeight = 47;
-
-// Holds the export's thread after its first row until the window's thread,
-// which has meanwhile gone on turning its event loop, lets it go.
-class HeldExport {
- public:
-  explicit HeldExport(TMainFrm& window) {
-    window.ExportProgressDelay = std::chrono::milliseconds(0);
-    window.ExportRowWritten = [this](int rowsWritten) {
-      if (rowsWritten == 1) {
-        held_.release();
-        resume_.acquire();
-      }
-    };
-  }
-  // On the window's thread: waits until the export's thread is held.
-  void WaitUntilHeld() { held_.acquire(); }
-  void Resume() { resume_.release(); }
-
- private:
-  std::binary_semaphore held_{0};
-  std::binary_semaphore resume_{0};
-};
 
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -83,7 +61,7 @@ class LongExportTest : public QObject {
     auto& [platform, window] = shown;
     const std::size_t questionsAtStart = platform.questions.size();
     window.Timer1->setInterval(0);  // a tick at every turn of the loop
-    HeldExport held(window);
+    HeldWork held(window.ExportProgressDelay, window.ExportRowWritten);
 
     bool checked = false;
     QTimer::singleShot(0, &window, [&] {
@@ -131,7 +109,7 @@ class LongExportTest : public QObject {
     ShownWindow shown(folder.path());
     auto& [platform, window] = shown;
     const std::size_t questionsAtStart = platform.questions.size();
-    HeldExport held(window);
+    HeldWork held(window.ExportProgressDelay, window.ExportRowWritten);
 
     QTimer::singleShot(0, &window, [&] {
       held.WaitUntilHeld();

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <semaphore>
 
 #include "ColorSwatch.h"
 #include "FakePlatform.h"
+#include "HeldWork.h"
 #include "Main.h"
 #include "PathText.h"
 #include "TestImages.h"
@@ -28,28 +28,6 @@ namespace {
 constexpr int kOldWidth = 61;
 constexpr int kOldHeight = 47;
 const QString kOldPath = QStringLiteral("/p/old.jpg");
-
-// Holds the decoding thread after its first rows until the window's thread,
-// which has meanwhile gone on turning its event loop, lets it go.
-class HeldLoad {
- public:
-  explicit HeldLoad(TMainFrm& window) {
-    window.LoadProgressDelay = std::chrono::milliseconds(0);
-    window.LoadRowsDecoded = [this](int) {
-      if (!heldOnce_.exchange(true)) {
-        held_.release();
-        resume_.acquire();
-      }
-    };
-  }
-  void WaitUntilHeld() { held_.acquire(); }
-  void Resume() { resume_.release(); }
-
- private:
-  std::atomic<bool> heldOnce_{false};
-  std::binary_semaphore held_{0};
-  std::binary_semaphore resume_{0};
-};
 
 // The window showing an old photo, with a new one on disk to load.
 struct ShownWindow {
@@ -91,7 +69,7 @@ class LongLoadTest : public QObject {
     const QString captionBefore = window.windowTitle();
     const std::size_t questionsAtStart = shown.platform.questions.size();
     window.Timer1->setInterval(0);  // a tick at every turn of the loop
-    HeldLoad held(window);
+    HeldWork held(window.LoadProgressDelay, window.LoadRowsDecoded);
 
     bool checked = false;
     QTimer::singleShot(0, &window, [&] {
@@ -136,7 +114,7 @@ class LongLoadTest : public QObject {
   void cancelKeepsTheOldPhoto() {
     ShownWindow shown;
     auto& window = shown.window;
-    HeldLoad held(window);
+    HeldWork held(window.LoadProgressDelay, window.LoadRowsDecoded);
     bool cancelled = false;
     QTimer::singleShot(0, &window, [&] {
       held.WaitUntilHeld();
@@ -189,7 +167,7 @@ class LongLoadTest : public QObject {
   void closingTheWindowEndsTheLoadCleanly() {
     ShownWindow shown;
     auto& window = shown.window;
-    HeldLoad held(window);
+    HeldWork held(window.LoadProgressDelay, window.LoadRowsDecoded);
     QTimer::singleShot(0, &window, [&] {
       held.WaitUntilHeld();
       const auto resume = qScopeGuard([&] { held.Resume(); });
