@@ -50,6 +50,20 @@ QString LightPageAdvice() {
   return QStringLiteral("A larger tolerance or cell size gives fewer.");
 }
 
+// The tooltip's line under a large page: "A large page: browsers take ... cells. <advice>"
+QString LargePageTip(const QString& advice) {
+  return QStringLiteral("\nA large page: ") + BrowserLimit() + QStringLiteral(" cells. ") + advice;
+}
+
+// The question's line under a large page: "The page has 9,216,000 cells (341 MB): browsers
+// take ... <advice>", where `whichPage` is "page" or "light page".
+QString LargePageQuestionLine(const QString& whichPage, const PageFacts& page,
+                              const QString& advice) {
+  return QStringLiteral("\nThe %1 has %2 cells (%3): ")
+             .arg(whichPage, Number(page.cells), Size(page)) +
+         BrowserLimit() + QStringLiteral(". ") + advice;
+}
+
 }  // namespace
 
 QString PageFactsToolTip(int pictureWidth, int pictureHeight, const TableSettings& settings) {
@@ -57,8 +71,7 @@ QString PageFactsToolTip(int pictureWidth, int pictureHeight, const TableSetting
   QString tip =
       PhotoAndCells(pictureWidth, pictureHeight, settings) + QStringLiteral(", ") + Size(page);
   if (page.IsLarge()) {
-    tip += QStringLiteral("\nA large page: ") + BrowserLimit() + QStringLiteral(" cells. ") +
-           CellSizeAdvice(pictureWidth, pictureHeight);
+    tip += LargePageTip(CellSizeAdvice(pictureWidth, pictureHeight));
   }
   return tip;
 }
@@ -68,8 +81,8 @@ QString LargePageLine(int pictureWidth, int pictureHeight, const TableSettings& 
   if (!page.IsLarge()) {
     return {};
   }
-  return QStringLiteral("\nThe page has %1 cells (%2): ").arg(Number(page.cells), Size(page)) +
-         BrowserLimit() + QStringLiteral(". ") + CellSizeAdvice(pictureWidth, pictureHeight);
+  return LargePageQuestionLine(QStringLiteral("page"), page,
+                               CellSizeAdvice(pictureWidth, pictureHeight));
 }
 
 QString LightPageFactsToolTip(int pictureWidth, int pictureHeight, const TableSettings& settings,
@@ -78,8 +91,7 @@ QString LightPageFactsToolTip(int pictureWidth, int pictureHeight, const TableSe
                 QStringLiteral(", merged into %1 for the light page, %2")
                     .arg(Number(lightPage.cells), Size(lightPage));
   if (lightPage.IsLarge()) {
-    tip += QStringLiteral("\nA large page: ") + BrowserLimit() + QStringLiteral(" cells. ") +
-           LightPageAdvice();
+    tip += LargePageTip(LightPageAdvice());
   }
   return tip;
 }
@@ -99,9 +111,7 @@ QString LightLargePageLine(const PageFacts& lightPage) {
   if (!lightPage.IsLarge()) {
     return {};
   }
-  return QStringLiteral("\nThe light page has %1 cells (%2): ")
-             .arg(Number(lightPage.cells), Size(lightPage)) +
-         BrowserLimit() + QStringLiteral(". ") + LightPageAdvice();
+  return LargePageQuestionLine(QStringLiteral("light page"), lightPage, LightPageAdvice());
 }
 
 QString PagePreviewHint() {
