@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,7 +45,40 @@ Picture SkyAndGrass(int width, int height) {
 struct ParsedCell {
   int columns = 1;
   int rows = 1;
+  TColor colour = CLR_INVALID;
 };
+
+// The attributes of one cell, "colspan=2 rowspan=3 bgcolor=1A2B3C" (the spans
+// only where above 1), as the writer writes them; nothing for anything else.
+std::optional<ParsedCell> ParseCell(const std::string& attributes) {
+  ParsedCell cell;
+  std::istringstream words(attributes);
+  std::string word;
+  while (words >> word) {
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
+    const bool digits =
+        !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    if (name == "colspan" && digits && cell.colour == CLR_INVALID && cell.rows == 1) {
+      cell.columns = std::stoi(value);
+    } else if (name == "rowspan" && digits && cell.colour == CLR_INVALID) {
+      cell.rows = std::stoi(value);
+    } else if (name == "bgcolor" && value.size() == 6 &&
+               value.find_first_not_of("0123456789ABCDEF") == std::string::npos &&
+               cell.colour == CLR_INVALID) {
+      const unsigned long rgb = std::stoul(value, nullptr, 16);
+      cell.colour = MakeColor(static_cast<std::uint8_t>(rgb >> 16),
+                              static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb));
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (cell.colour == CLR_INVALID) {
+    return std::nullopt;
+  }
+  return cell;
+}
 
 // The light page read back as a browser places its cells: each band's table
 // fills its rows left to right, skipping places taken by rowspans from above.
@@ -57,7 +90,6 @@ struct ReadBack {
 
 ReadBack ReadLightPage(const std::string& page, int columns) {
   ReadBack back;
-  const std::regex cell(R"(<td( colspan=(\d+))?( rowspan=(\d+))? bgcolor=([0-9A-F]{6})>)");
   const auto makeRows = [&](std::size_t count) {
     if (back.colours.size() < count) {
       back.colours.resize(count, std::vector<TColor>(columns, CLR_INVALID));
@@ -72,14 +104,18 @@ ReadBack ReadLightPage(const std::string& page, int columns) {
     }
     makeRows(row + 1);
     int column = 0;
-    for (std::sregex_iterator at(line.begin(), line.end(), cell), end; at != end; ++at) {
-      const std::smatch& match = *at;
-      const int spanColumns = match[2].matched ? std::stoi(match[2]) : 1;
-      const int spanRows = match[4].matched ? std::stoi(match[4]) : 1;
-      const unsigned long value = std::stoul(match[5], nullptr, 16);
-      const TColor colour =
-          MakeColor(static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-                    static_cast<std::uint8_t>(value));
+    for (std::size_t at = line.find("<td "); at != std::string::npos;
+         at = line.find("<td ", at + 1)) {
+      const std::size_t end = line.find('>', at);
+      const std::optional<ParsedCell> cell =
+          end == std::string::npos ? std::nullopt : ParseCell(line.substr(at + 4, end - at - 4));
+      if (!cell) {
+        ADD_FAILURE() << "not a cell as the writer writes it: " << line.substr(at, 60);
+        continue;
+      }
+      const int spanColumns = cell->columns;
+      const int spanRows = cell->rows;
+      const TColor colour = cell->colour;
       while (column < columns && back.colours[row][column] != CLR_INVALID) {
         ++column;
       }
