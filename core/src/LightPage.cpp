@@ -39,16 +39,20 @@ std::string StyleSheet(const TableSettings& settings) {
 }
 
 // Column widths given by the columns themselves, so that a column covered
-// only by merged cells in some band still gets its width.
+// only by merged cells in some band still gets its width. A column is as wide
+// as a lone cell drawn in it, its padding included: given the content width
+// alone, such a column keeps it, and the table spreads what is missing over
+// every column of the band, moving its edges away from the other bands'.
 std::string TableLine(int columns, const LightSettings& settings, bool cellsMerge) {
   const TableSettings& table = settings.table;
+  const int columnWidth = table.CellSize + 2 * table.Padding;
   std::string line = "<table width=" + std::to_string(TableWidth(columns, table)) +
                      " cellpadding=" + std::to_string(table.Padding) +
                      " cellspacing=" + std::to_string(table.Spacing) + " border=\"0\" >";
   if (cellsMerge) {
     for (int first = 0; first < columns; first += kWidestColumnGroup) {
       line += "<colgroup span=" + std::to_string(std::min(kWidestColumnGroup, columns - first)) +
-              " width=" + std::to_string(table.CellSize) + ">";
+              " width=" + std::to_string(columnWidth) + ">";
     }
   }
   return line;

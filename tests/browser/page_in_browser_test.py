@@ -21,10 +21,10 @@ The same run of the converter writes the page's --preview PNG at 1:1 beside
 it: the screenshot equals the PNG pixel for pixel where they overlap, and is
 white where the window reaches past the page.
 
-A "light" case writes the same photo (patches of flat colour with noise
-between them, so that cells merge) as the page of today and as the light page
-(--light, tolerance 0) and checks that the browser draws both alike, pixel for
-pixel.
+A "light" case writes a drawing (solid ellipses on white, so that long runs
+of cells merge) over a photo (patches of flat colour with noise between them)
+as the page of today and as the light page (--light, tolerance 0) and checks
+that the browser draws both alike, pixel for pixel.
 
 usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow|light CELL SPACING PADDING
 """
@@ -61,36 +61,76 @@ def make_photo(folder, width, height):
     return jpeg
 
 
-def make_patchy_photo(folder, width, height):
-    """A PNG (exact colours, unlike a JPEG) of flat patches with lone noisy pixels among them."""
+def patchy_pixel(x, y):
+    """Flat patches with lone noisy pixels among them."""
+    if (x * 7 + y * 3) % 11 == 0:
+        return ((x * 37) % 256, (y * 53) % 256, (x * y) % 256)
+    return ((x // 5) * 40 % 256, (y // 4) * 60 % 256, 128)
+
+
+def drawing_ellipses(width, height):
+    """Solid ellipses of a few flat colours, some overlapping, placed the same way every run."""
+    state = 2024
+    ellipses = []
+    for k in range(12):
+        values = []
+        for _ in range(4):
+            state = (state * 1103515245 + 12345) % 2**31
+            values.append(state >> 8)
+        centre_x, centre_y = values[0] % width, values[1] % height
+        radius_x, radius_y = 2 + values[2] % max(width // 4, 3), 2 + values[3] % max(height // 3, 3)
+        colour = ((k * 71) % 256, (k * 113 + 60) % 256, (k * 29 + 200) % 256)
+        ellipses.append((centre_x, centre_y, radius_x, radius_y, colour))
+    return ellipses
+
+
+def drawing_pixel(x, y, ellipses):
+    colour = WHITE
+    for centre_x, centre_y, radius_x, radius_y, fill in ellipses:
+        if ((x - centre_x) / radius_x) ** 2 + ((y - centre_y) / radius_y) ** 2 <= 1:
+            colour = fill
+    return colour
+
+
+def write_png(path, width, height, pixel):
+    """An RGB PNG (exact colours, unlike a JPEG) of pixel(x, y)."""
     rows = []
     for y in range(height):
-        row = bytearray([0])  # filter: none
-        for x in range(width):
-            if (x * 7 + y * 3) % 11 == 0:
-                row += bytes(((x * 37) % 256, (y * 53) % 256, (x * y) % 256))
-            else:
-                row += bytes(((x // 5) * 40 % 256, (y // 4) * 60 % 256, 128))
-        rows.append(bytes(row))
+        rows.append(b"\0" + bytes(v for x in range(width) for v in pixel(x, y)))
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
-    png = os.path.join(folder, "photo.png")
-    with open(png, "wb") as file:
+    with open(path, "wb") as file:
         file.write(b"\x89PNG\r\n\x1a\n"
                    + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
                    + chunk(b"IDAT", zlib.compress(b"".join(rows)))
                    + chunk(b"IEND", b""))
-    return png
+    return path
+
+
+def make_drawing_over_photo(folder, cell):
+    """A drawing with large flat areas (about 30 x 20 cells: white, with solid ellipses) over a
+    patchy photo (61 x 37). Flat areas leave columns that only merged cells cover within a band,
+    which photos seldom do; the photo keeps lone cells between merged ones."""
+    drawing_width, drawing_height = 30 * cell, 20 * cell
+    width, height = max(drawing_width, 61), drawing_height + 37
+    ellipses = drawing_ellipses(drawing_width, drawing_height)
+
+    def pixel(x, y):
+        if y < drawing_height:
+            return drawing_pixel(x, y, ellipses) if x < drawing_width else WHITE
+        return patchy_pixel(x, y - drawing_height)
+
+    return write_png(os.path.join(folder, "drawing.png"), width, height, pixel)
 
 
 def light_case(folder, label, cell, spacing, padding):
     """The light page at tolerance 0 and the page of today, drawn alike; the light page's
     --preview PNG, at tolerance 0 and where cells merge at tolerance 5, drawn as the browser
     draws the page."""
-    photo = make_patchy_photo(folder, 61, 37)
+    photo = make_drawing_over_photo(folder, cell)
     merges = spacing == 0 and 2 * padding <= cell
     shots = {}
     for name, form in (("today", []), ("light", ["--light"]),
