@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "PictureFixtures.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/ReadAheadRows.h"
+#include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/PictureLoader.h"
 
 namespace mosaiku {
@@ -144,6 +147,31 @@ INSTANTIATE_TEST_SUITE_P(
                         [] { return MakeWebP({.name = "big", .width = 1201, .height = 1199}); },
                         false, 1201, 1199}),
     [](const testing::TestParamInfo<OutOfMemoryCase>& info) { return info.param.name; });
+
+// A file whose bytes cannot be held is refused as a picture beyond the memory
+// is, so that a batch tries it again alone.
+TEST(MemoryRefusedToTheFile, IsNotEnoughMemoryForItsBytes) {
+#ifdef MOSAIKU_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a sanitizer build "
+                  "cannot run under an address-space limit";
+#endif
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("mosaiku-large-file-" + std::to_string(::getpid()) + ".jpg");
+  constexpr std::uintmax_t kFileBytes = 64 * kMiB + 3;
+  std::ofstream(file).close();
+  std::filesystem::resize_file(file, kFileBytes);  // sparse: no disk is spent
+
+  const std::string outcome = OutcomeWithin(2 * kMiB, [&] {
+    try {
+      ReadWholeFile(file);
+    } catch (const NotEnoughMemory& error) {
+      throw std::runtime_error("NotEnoughMemory: " + std::string(error.what()));
+    }
+  });
+  std::filesystem::remove(file);
+
+  EXPECT_EQ(outcome, "NotEnoughMemory: Not enough memory for a file of 67,108,867 bytes");
+}
 
 // A source whose first row takes the last of the address space: the rows read
 // ahead after it find no memory for their batch.
