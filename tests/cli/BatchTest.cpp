@@ -249,6 +249,32 @@ TEST_F(Batch, MoreJobsThanThreadsUnderAnAddressSpaceLimit) {
   EXPECT_EQ(run.status, refusals.empty() ? 0 : 1);
 }
 
+// Two photos whose files are read whole: under the limit one file fits
+// beside the rest of a run, not two. The second read is refused as a picture
+// is, and the photo waits until the first is done.
+TEST_F(Batch, FileTooLargeBesideAnotherWaitsForIt) {
+#ifdef MOSAIKU_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a sanitizer build "
+                  "cannot run under an address-space limit";
+#endif
+  for (const std::string name : {"first", "second"}) {
+    const fs::path photo = folder_ / "album" / (name + ".jpg");
+    WriteFile(photo, MakeJpeg({.name = name, .width = 100, .height = 80}));
+    fs::resize_file(photo, 48'000'000);  // zeros after the picture's end, which no decoder reads
+  }
+  // Measured: one such photo converts in 70,000 kB; 80,000 to 100,000 refused
+  // the second file when both were read at once.
+  constexpr std::size_t kAddressSpace = 90'000 * 1024;
+
+  const ProgramRun run = RunProgramWithin(
+      kConverter, {"-q", "-j", "2", "-d", "pages", "album/first.jpg", "album/second.jpg"}, folder_,
+      kAddressSpace);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FilesIn(folder_ / "pages"), (std::vector<std::string>{"first.html", "second.html"}));
+}
+
 class BatchInterrupted : public Batch, public testing::WithParamInterface<int> {};
 
 // Stopped as soon as the first page is being written: the run ends by the
