@@ -11,6 +11,7 @@ namespace mosaiku::cli {
 // may not leave).
 using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
 
+// The system's own thread: what a batch starts its workers with.
 std::jthread StartThread(std::function<void()> work);
 
 // Runs jobs 0 to count - 1 on `threads` threads (no more than there are
