@@ -76,7 +76,7 @@ class PhotoRun {
     try {
       const MemoryBudget::Grant share = budget_.TakeShare();
       return LoadAndWrite(request_, job, share.Bytes(), pageStart);
-    } catch (const PictureTooLarge&) {
+    } catch (const NotEnoughMemory&) {
       return ConvertAlone(job, pageStart);
     } catch (const std::bad_alloc&) {
       // Memory refused before the picture's size was known: the photos in

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "mosaiku/core/LightPage.h"
@@ -127,15 +128,18 @@ std::variant<int, UsageError> ReadNumber(const Option& option, std::string_view 
   return static_cast<int>(value);
 }
 
-// A decimal number such as 2.3 in the tolerance's range.
+// A decimal number such as 2.3 in the tolerance's range, refused in the
+// words of ReadNumber.
 std::variant<double, UsageError> ReadTolerance(const Option& option, std::string_view text) {
   double value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-  if (text.empty() || stop != end || error != std::errc() || !(value >= 0) ||
-      value > kLargestTolerance) {
+  if (text.empty() || stop != end || error == std::errc::invalid_argument || std::isnan(value)) {
     return UsageError{NameOf(option) + " must be a number " + RangeOf(option) + ", not " +
                       Quoted(text)};
+  }
+  if (error == std::errc::result_out_of_range || value < 0 || value > kLargestTolerance) {
+    return UsageError{NameOf(option) + " must be " + RangeOf(option)};
   }
   return value;
 }

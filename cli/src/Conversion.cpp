@@ -181,27 +181,38 @@ std::string BudgetText(const ConvertRequest& request) {
   return text;
 }
 
+// The light page of the picture's rows at these settings, made to be
+// counted: only the rows its cells sample are read.
+PageFacts LightPageFactsOfRows(RowSource& rows, const TableSettings& table) {
+  DiscardingSink noPage;
+  const LightPageCount count = WriteLightPage(rows, {.table = table}, noPage);
+  return FactsOfLightPage(rows.Width(), rows.Height(), table, count);
+}
+
 // The smallest cell size whose page fits the budget. The page of today is
 // known from the picture's size; the light page's depends on its colours, so
 // it is made (and thrown away) at each cell size until one fits: each costs
 // about a quarter of the one before, so the search costs little more than the first.
-int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table, int width,
-                      int height, const Picture* picture) {
+// `picture` is the picture held whole for the light page, or null.
+int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table, RowSource& rows,
+                      const Picture* picture) {
   PageFacts page;
+  TableSettings tried = table;
   for (int cellSize = 1; cellSize <= kLargestCellSize; ++cellSize) {
-    TableSettings tried = table;
     tried.CellSize = cellSize;
     page = picture ? FactsOfLightPage(*picture, {.table = tried, .Tolerance = request.tolerance})
-                   : FactsOfPage(width, height, tried);
+                   : FactsOfPage(rows.Width(), rows.Height(), tried);
     if (Fits(page, request)) {
       return cellSize;
     }
   }
-  // Merged cells may bring a page the cell size cannot into the budget.
-  const std::string lighter = request.light ? "" : "; the light page (--light) is smaller";
+  // Merged cells may bring a page the cell size cannot into the budget. The
+  // photo fails here, so its rows may be spent on finding out.
+  const bool lightFits = !request.light && Fits(LightPageFactsOfRows(rows, tried), request);
   throw Error("Even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
               GroupedDigits(page.bytes) + " bytes and " + GroupedDigits(page.cells) +
-              " cells, more than " + BudgetText(request) + " allows" + lighter);
+              " cells, more than " + BudgetText(request) + " allows" +
+              (lightFits ? "; the light page (--light) is smaller" : ""));
 }
 
 // The request's settings, with the cell size --columns picks for this picture.
@@ -245,7 +256,7 @@ PageFacts WriteFromRows(const ConvertRequest& request, const PhotoJob& job, RowS
     whole = WholePicture(decoded);
   }
   if (request.HasBudget()) {
-    table.CellSize = CellSizeForBudget(request, table, width, height, whole ? &*whole : nullptr);
+    table.CellSize = CellSizeForBudget(request, table, decoded, whole ? &*whole : nullptr);
   }
   const RowProgress progress = pageStart(width, height, table);
   std::optional<WholePictureRows> wholeRows;

@@ -3,13 +3,17 @@
 #include <cstring>
 
 #include "mosaiku/core/MessageText.h"
+#include "mosaiku/core/NumberText.h"
 
 namespace mosaiku {
 
 PictureTooLarge::PictureTooLarge(unsigned long long width, unsigned long long height,
                                  std::string_view kind)
-    : Error("Not enough memory for a " + std::string(kind) + " of " + std::to_string(width) +
-            " x " + std::to_string(height) + " pixels") {}
+    : NotEnoughMemory("Not enough memory for a " + std::string(kind) + " of " +
+                      std::to_string(width) + " x " + std::to_string(height) + " pixels") {}
+
+FileTooLarge::FileTooLarge(std::uint64_t bytes)
+    : NotEnoughMemory("Not enough memory for a file of " + GroupedDigits(bytes) + " bytes") {}
 
 std::string SystemMessage(int errorNumber) {
   return TrimTrailingStopsAndBlanks(std::strerror(errorNumber));

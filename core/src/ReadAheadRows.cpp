@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RowBatchQueue.h"
+#include "mosaiku/core/Error.h"
 
 namespace mosaiku {
 namespace {
@@ -134,7 +135,12 @@ void ReadAheadRows::ReadSource() {
 
 void ReadAheadRows::CopyRow(const PictureRow& row, int y, RowBatch& batch) const {
   if (!batch.pixels) {
-    batch.pixels = Picture::CreateLike(*row.picture, width_, static_cast<int>(rowsPerBatch_));
+    try {
+      batch.pixels = Picture::CreateLike(*row.picture, width_, static_cast<int>(rowsPerBatch_));
+    } catch (const PictureTooLarge&) {
+      // The user knows the picture, not our batches of its rows.
+      throw PictureTooLarge(width_, height_);
+    }
     batch.ys.reserve(rowsPerBatch_);
   }
   Picture& pixels = *batch.pixels;

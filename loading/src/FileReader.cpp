@@ -23,10 +23,12 @@ namespace fs = std::filesystem;
   throw Error("Cannot open file \"" + path.string() + "\". " + reason);
 }
 
-LargeBuffer AllocateFor(const fs::path& path, std::size_t size) {
+// Refused as a picture beyond the memory is: a batch tries the photo again
+// once the others have given their memory back.
+LargeBuffer AllocateFor(std::size_t size) {
   LargeBuffer bytes = LargeBuffer::TryAllocate(size);
   if (!bytes.data()) {
-    ThrowOpenError(path, SystemMessage(ENOMEM));
+    throw FileTooLarge(size);
   }
   return bytes;
 }
@@ -45,7 +47,7 @@ LargeBuffer ReadWholeFile(const std::filesystem::path& path) {
   if (!file) {
     ThrowOpenError(fullPath, SystemMessage(errno));
   }
-  LargeBuffer bytes = AllocateFor(fullPath, static_cast<std::size_t>(file.tellg()));
+  LargeBuffer bytes = AllocateFor(static_cast<std::size_t>(file.tellg()));
   file.seekg(0);
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) {
@@ -70,7 +72,7 @@ LargeBuffer ReadWholeFile(const std::filesystem::path& path) {
     ThrowOpenError(fullPath, "Not a regular file");
   }
 
-  LargeBuffer bytes = AllocateFor(fullPath, static_cast<std::size_t>(status.st_size));
+  LargeBuffer bytes = AllocateFor(static_cast<std::size_t>(status.st_size));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t count = ::read(file.get(), bytes.data() + done, bytes.size() - done);

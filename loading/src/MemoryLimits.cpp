@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,13 +23,21 @@ constexpr std::size_t kKibibyte = 1024;
 // number; nothing real comes near this.
 constexpr std::size_t kNoV1Limit = std::size_t{1} << 62;
 
+// The number the whole text is ("max", "123abc" and "" are none).
 std::optional<std::size_t> NumberIn(std::string_view text) {
   std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data()) {
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (error != std::errc() || end != last) {
     return std::nullopt;
   }
   return value;
+}
+
+// Kibibytes in bytes; a count beyond what size_t holds is as good as no limit.
+std::size_t BytesOfKibibytes(std::size_t kibibytes) {
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  return kibibytes > kMost / kKibibyte ? kMost : kibibytes * kKibibyte;
 }
 
 std::optional<std::string> FirstLineOf(const fs::path& file) {
@@ -61,7 +70,7 @@ std::optional<std::size_t> KeyedValue(const fs::path& file, std::string_view key
     }
     if (name == key) {
       const std::optional<std::size_t> value = NumberIn(number);
-      return value && unit == "kB" ? std::optional(*value * kKibibyte) : value;
+      return value && unit == "kB" ? std::optional(BytesOfKibibytes(*value)) : value;
     }
   }
   return std::nullopt;

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "JpegFixtures.h"
@@ -20,6 +24,7 @@
 #include "mosaiku/cli/BatchConversion.h"
 #include "mosaiku/cli/BatchReport.h"
 #include "mosaiku/cli/JobList.h"
+#include "mosaiku/cli/JobPool.h"
 #include "mosaiku/cli/MemoryBudget.h"
 
 namespace mosaiku::cli {
@@ -32,6 +37,7 @@ using testing_support::MakePng;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
 using testing_support::RunProgramAndSignal;
+using testing_support::RunProgramWithin;
 
 const fs::path kConverter = MOSAIKU_CONVERTER;
 
@@ -45,6 +51,16 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 class Batch : public testing::Test {
@@ -198,6 +214,67 @@ TEST_F(Batch, PhotoBeyondItsShareWaitsAndOneBeyondTheBudgetFails) {
             (std::vector<std::string>{"beach.html", "grey.html", "hills.html", "wide.html"}));
 }
 
+// More photos at once than the address space has thread stacks for (each
+// reserves megabytes): the batch runs on the threads it gets, and every photo
+// is written or refused with the memory message, never an abort. How many
+// threads start, and so which photos are refused, depends on the machine.
+TEST_F(Batch, MoreJobsThanThreadsUnderAnAddressSpaceLimit) {
+#ifdef MOSAIKU_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a sanitizer build "
+                  "cannot run under an address-space limit";
+#endif
+  WriteFile(folder_ / "album/photo.jpg", MakeJpeg({.name = "photo", .width = 800, .height = 600}));
+  std::vector<std::string> arguments = {"-q", "-j", "16", "-d", "pages"};
+  std::vector<std::string> names;
+  for (int copy = 0; copy < 16; ++copy) {
+    names.push_back("photo" + std::to_string(copy));
+    fs::copy_file(folder_ / "album/photo.jpg", folder_ / "album" / (names.back() + ".jpg"));
+    arguments.push_back("album/" + names.back() + ".jpg");
+  }
+  constexpr std::size_t kAddressSpace = 70'000 * 1024;  // one photo alone needs about 20 MB
+
+  const ProgramRun run = RunProgramWithin(kConverter, arguments, folder_, kAddressSpace);
+
+  ASSERT_EQ(run.endedBySignal, 0) << run.err;
+  std::vector<std::string> refusals;
+  for (const std::string& name : names) {
+    if (!fs::exists(folder_ / "pages" / (name + ".html"))) {
+      refusals.push_back("mosaiku-convert: album/" + name +
+                         ".jpg: Not enough memory for a picture of 800 x 600 pixels.");
+    }
+  }
+  std::sort(refusals.begin(), refusals.end());
+  EXPECT_EQ(SortedLines(run.err), refusals)
+      << "a refusal for every photo without a page, and nothing else";
+  EXPECT_EQ(run.status, refusals.empty() ? 0 : 1);
+}
+
+// Two photos whose files are read whole: under the limit one file fits
+// beside the rest of a run, not two. The second read is refused as a picture
+// is, and the photo waits until the first is done.
+TEST_F(Batch, FileTooLargeBesideAnotherWaitsForIt) {
+#ifdef MOSAIKU_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a sanitizer build "
+                  "cannot run under an address-space limit";
+#endif
+  for (const std::string name : {"first", "second"}) {
+    const fs::path photo = folder_ / "album" / (name + ".jpg");
+    WriteFile(photo, MakeJpeg({.name = name, .width = 100, .height = 80}));
+    fs::resize_file(photo, 48'000'000);  // zeros after the picture's end, which no decoder reads
+  }
+  // Measured: one such photo converts in 70,000 kB; 80,000 to 100,000 refused
+  // the second file when both were read at once.
+  constexpr std::size_t kAddressSpace = 90'000 * 1024;
+
+  const ProgramRun run = RunProgramWithin(
+      kConverter, {"-q", "-j", "2", "-d", "pages", "album/first.jpg", "album/second.jpg"}, folder_,
+      kAddressSpace);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FilesIn(folder_ / "pages"), (std::vector<std::string>{"first.html", "second.html"}));
+}
+
 class BatchInterrupted : public Batch, public testing::WithParamInterface<int> {};
 
 // Stopped as soon as the first page is being written: the run ends by the
@@ -255,6 +332,42 @@ TEST(BatchReport, OneProgressLineWipedBeforeEveryMessage) {
             "\r          \rmosaiku-convert: b.jpg: JPEG error #53.\n"
             "\r2/3 photos, 1 failed\r3/3 photos, 1 failed"
             "\r                    \r");
+}
+
+// The system gives `threads` threads, then refuses as it does when their
+// stacks no longer fit the address space.
+ThreadStarter GivingOnly(int threads) {
+  return [threads, given = 0](std::function<void()> work) mutable {
+    if (given == threads) {
+      throw std::system_error(EAGAIN, std::generic_category(), "pthread_create");
+    }
+    ++given;
+    return std::jthread(std::move(work));
+  };
+}
+
+TEST(JobPool, RunsEveryJobOnTheThreadsTheSystemGives) {
+  for (const int given : {0, 2}) {
+    SCOPED_TRACE(given);
+    constexpr std::size_t kJobs = 40;
+    std::vector<std::atomic<int>> runs(kJobs);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+
+    RunJobs(
+        kJobs, 8,
+        [&](std::size_t at) {
+          ++runs[at];
+          std::lock_guard lock(mutex);
+          threads.insert(std::this_thread::get_id());
+        },
+        GivingOnly(given));
+
+    for (std::size_t at = 0; at < kJobs; ++at) {
+      EXPECT_EQ(runs[at], 1) << "job " << at;
+    }
+    EXPECT_LE(threads.size(), static_cast<std::size_t>(given) + 1);
+  }
 }
 
 // A photo asking for the whole budget waits for the shares held, and a share

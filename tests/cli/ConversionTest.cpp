@@ -117,16 +117,25 @@ TEST_F(ConversionProgress, ABudgetPicksTheSmallestCellSizeThatFits) {
     EXPECT_NE(written.find(light ? "td{width:1px}" : "<tr height=4>"), std::string::npos);
   }
 
-  ConvertRequest tooSmall;
-  tooSmall.inputs = {photo.string()};
-  tooSmall.output = page.string();
-  tooSmall.maxCells = 7;
-  tooSmall.quiet = true;
-  std::ostringstream errors;
-  EXPECT_EQ(Convert(tooSmall, errors, false), kExitFailed);
-  EXPECT_EQ(errors.str(),
-            "mosaiku-convert: Even cell size 50 gives a page of 454 bytes and 8 cells, more "
-            "than --max-cells 7 allows; the light page (--light) is smaller.\n");
+  // The light page is pointed at only where it fits: it has fewer cells, but
+  // no page is 100 bytes.
+  for (const auto& [maxCells, maxBytes, message] :
+       {std::tuple{std::optional<std::uint64_t>(7), std::optional<std::uint64_t>(),
+                   "more than --max-cells 7 allows; the light page (--light) is smaller.\n"},
+        std::tuple{std::optional<std::uint64_t>(), std::optional<std::uint64_t>(100),
+                   "more than --max-bytes 100 allows.\n"}}) {
+    ConvertRequest tooSmall;
+    tooSmall.inputs = {photo.string()};
+    tooSmall.output = page.string();
+    tooSmall.maxCells = maxCells;
+    tooSmall.maxBytes = maxBytes;
+    tooSmall.quiet = true;
+    std::ostringstream errors;
+    EXPECT_EQ(Convert(tooSmall, errors, false), kExitFailed);
+    EXPECT_EQ(errors.str(),
+              "mosaiku-convert: Even cell size 50 gives a page of 454 bytes and 8 cells, " +
+                  std::string(message));
+  }
 }
 
 // --columns picks the cell size from the photo's width; when even the largest

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -132,6 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
                              {"sys/fs/cgroup/full/memory.max", Bytes(100 * kMiB)},
                              {"sys/fs/cgroup/full/memory.current", Bytes(101 * kMiB)}},
                    .expected = 0},
+        // A value that is not a number whole is no limit at all.
+        LimitsCase{.name = "limit_with_trailing_letters",
+                   .files = {{"proc/meminfo", kMeminfo},
+                             {"proc/self/cgroup", "0::/odd\n"},
+                             {"proc/self/mountinfo", kUnifiedMount},
+                             {"sys/fs/cgroup/odd/memory.max", "123abc\n"},
+                             {"sys/fs/cgroup/odd/memory.current", Bytes(1 * kMiB)}},
+                   .expected = 8 * kGiB},
+        LimitsCase{.name = "kibibytes_beyond_what_bytes_hold",
+                   .files = {{"proc/meminfo", "MemAvailable: 18014398509481984 kB\n"}},
+                   .expected = std::numeric_limits<std::size_t>::max()},
         LimitsCase{.name = "address_space_limit",
                    .files = {{"proc/meminfo", kMeminfo},
                              {"proc/self/status",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,15 +14,28 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Memory refused to a photo's load or page, by the budget or by the system.
+// A converter running several photos at once tells it from other errors: the
+// photo may fit once the others are done.
+class NotEnoughMemory : public Error {
+ public:
+  using Error::Error;
+};
+
 // A picture refused before it is allocated, because it would take more memory
 // than its decode may have: "Not enough memory for a picture of <W> x <H> pixels"
 // (or, for the converter's PNG of a page, "... for a preview of ...").
-// A converter running several photos at once tells it from other errors: the
-// photo may fit once the others are done.
-class PictureTooLarge : public Error {
+class PictureTooLarge : public NotEnoughMemory {
  public:
   PictureTooLarge(unsigned long long width, unsigned long long height,
                   std::string_view kind = "picture");
+};
+
+// A file whose bytes cannot be held to be read: "Not enough memory for a file
+// of <N> bytes".
+class FileTooLarge : public NotEnoughMemory {
+ public:
+  explicit FileTooLarge(std::uint64_t bytes);
 };
 
 // The system's own words for an errno value, without trailing full stops or blanks.

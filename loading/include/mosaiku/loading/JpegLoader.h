@@ -13,7 +13,8 @@ namespace mosaiku {
 inline constexpr int kPaletteDisplayDepth = 8;
 
 // The whole file in memory, read with one allocation. Only regular files are read.
-// Throws Error "Cannot open file "<full path>". <system message>".
+// Throws Error "Cannot open file "<full path>". <system message>", and
+// FileTooLarge when its bytes cannot be held.
 LargeBuffer ReadWholeFile(const std::filesystem::path& path);
 
 // What one decode may take: half of the memory the system has free, leaving
