@@ -127,6 +127,54 @@ TEST(HostileHeifGrid, IsWeighedByItsTiles) {
             "HEIF error: the picture is 128 x 128 pixels, not the 16 x 16 its header declares");
 }
 
+// Grids that the reading of their boxes must take as libheif takes them:
+// past junk after the last box or a cut `mdat` box, from the last of two
+// `meta` boxes, and with tiles placed by the size they declare but laid as
+// coded. Each ends as libheif would decode it, or refused before decoding.
+struct OddGrid {
+  std::string name;
+  testing_support::HeifGridFixture grid;
+  std::string outcome;
+};
+
+class OddHeifGrid : public testing::TestWithParam<OddGrid> {};
+
+TEST_P(OddHeifGrid, EndsAsLibheifReadsIt) {
+  constexpr std::size_t kAnyBudget = std::size_t{1} << 42;
+  EXPECT_EQ(OutcomeOf(MakeHeifGrid(GetParam().grid), kAnyBudget), GetParam().outcome);
+}
+
+using testing_support::GridFileOddity;
+const std::string kUncoveredGrid =
+    "HEIF error: a grid of 1 x 1 tiles of 64 x 64 pixels does not cover the 20000 x 20000 it "
+    "declares";
+INSTANTIATE_TEST_SUITE_P(
+    FromAOneTileGrid, OddHeifGrid,
+    testing::Values(
+        OddGrid{"JunkAfterTheLastBox",
+                {.width = 20000, .height = 20000, .oddity = GridFileOddity::kByteAfterTheLastBox},
+                kUncoveredGrid},
+        OddGrid{"MdatPastTheEnd",
+                {.width = 20000, .height = 20000, .oddity = GridFileOddity::kMdatPastTheEnd},
+                kUncoveredGrid},
+        OddGrid{"GridMetaLast",
+                {.width = 20000, .height = 20000, .oddity = GridFileOddity::kTileMetaBefore},
+                kUncoveredGrid},
+        OddGrid{"TileMetaLast",
+                {.width = 20000, .height = 20000, .oddity = GridFileOddity::kTileMetaAfter},
+                "picture 64 x 64"},
+        OddGrid{"TileDeclaredLarger",
+                {.width = 20000, .height = 20000, .tileWidth = 20000, .tileHeight = 20000},
+                "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 20000 x "
+                "20000 it declares"},
+        // Placed 32 pixels apart, the tiles would overlap, laid in whichever
+        // order libheif's threads finish.
+        OddGrid{"TilesOverlapping",
+                {.rows = 2, .columns = 2, .tileWidth = 32, .tileHeight = 32},
+                "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 32 x 32 it "
+                "declares"}),
+    [](const auto& info) { return info.param.name; });
+
 Bytes FileType(std::string_view majorBrand, std::initializer_list<std::string_view> compatible,
                std::uint8_t declaredSize = 0) {
   const std::size_t size = 16 + 4 * compatible.size();

@@ -192,10 +192,12 @@ Bytes ItemEntry(std::uint32_t id, std::string_view type, bool hidden) {
   return FullBoxOf("infe", 2, hidden ? 1 : 0, body);
 }
 
-// The boxes of the grid picture, its coded tiles at `tileOffset` in the file.
+constexpr std::uint32_t kGridItem = 1;
+
+// The boxes of the grid picture, its coded tiles at `tileOffset` in the file;
+// with `shown` the primary picture is the first tile alone, at the same size of box.
 Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
-               std::size_t tileOffset, std::size_t tileBytes) {
-  constexpr std::uint32_t kGridItem = 1;
+               std::size_t tileOffset, std::size_t tileBytes, std::uint32_t shown = kGridItem) {
   const int tiles = grid.rows * grid.columns;
   const int named = grid.tilesNamed < 0 ? tiles : grid.tilesNamed;
 
@@ -203,14 +205,15 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
   Append(handler, "pict");
   handler.insert(handler.end(), 13, 0);  // reserved, and an empty name
   Bytes primary;
-  AppendBigEndian(primary, kGridItem, 2);
+  AppendBigEndian(primary, shown, 2);
 
   Bytes items;
   AppendBigEndian(items, 1 + tiles, 2);
   const Bytes gridEntry = ItemEntry(kGridItem, "grid", false);
   items.insert(items.end(), gridEntry.begin(), gridEntry.end());
   for (int tile = 0; tile < tiles; ++tile) {
-    const Bytes entry = ItemEntry(kGridItem + 1 + std::uint32_t(tile), "hvc1", true);
+    const std::uint32_t item = kGridItem + 1 + std::uint32_t(tile);
+    const Bytes entry = ItemEntry(item, "hvc1", item != shown);
     items.insert(items.end(), entry.begin(), entry.end());
   }
 
@@ -223,7 +226,7 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
 
   // Properties: 1 the decoder's configuration, 2 the tile's size, 3 the grid's.
   const Bytes properties =
-      BoxOf("ipco", Joined({decoderConfiguration, SizeProperty(kGridTileSide, kGridTileSide),
+      BoxOf("ipco", Joined({decoderConfiguration, SizeProperty(grid.tileWidth, grid.tileHeight),
                             SizeProperty(grid.ispeWidth ? grid.ispeWidth : grid.width,
                                          grid.ispeHeight ? grid.ispeHeight : grid.height)}));
   Bytes associations;
@@ -278,11 +281,28 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
   AppendBigEndian(fileType, 0, 4);
   Append(fileType, "mif1heic");
   const Bytes header = BoxOf("ftyp", fileType);
-  // The meta box's size does not depend on where the tiles are.
+  // The meta boxes' size does not depend on where the tiles are.
   const std::size_t metaBytes = GridMeta(grid, configuration, 0, tileData.size()).size();
-  const std::size_t tileOffset = header.size() + metaBytes + 8;
-  return Joined({header, GridMeta(grid, configuration, tileOffset, tileData.size()),
-                 BoxOf("mdat", tileData)});
+  const bool twoMetas = grid.oddity == GridFileOddity::kTileMetaBefore ||
+                        grid.oddity == GridFileOddity::kTileMetaAfter;
+  const std::size_t tileOffset = header.size() + (twoMetas ? 2 : 1) * metaBytes + 8;
+  const Bytes gridMeta = GridMeta(grid, configuration, tileOffset, tileData.size());
+  const Bytes tileMeta = GridMeta(grid, configuration, tileOffset, tileData.size(), kGridItem + 1);
+  Bytes mdat = BoxOf("mdat", tileData);
+  switch (grid.oddity) {
+    case GridFileOddity::kNone:
+      return Joined({header, gridMeta, mdat});
+    case GridFileOddity::kByteAfterTheLastBox:
+      return Joined({header, gridMeta, mdat, {0}});
+    case GridFileOddity::kMdatPastTheEnd:
+      WriteBigEndian32(mdat, 0, std::uint32_t(mdat.size()) + 1000);
+      return Joined({header, gridMeta, mdat});
+    case GridFileOddity::kTileMetaBefore:
+      return Joined({header, tileMeta, gridMeta, mdat});
+    case GridFileOddity::kTileMetaAfter:
+      return Joined({header, gridMeta, tileMeta, mdat});
+  }
+  throw std::logic_error("unknown oddity");
 }
 
 std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture) {

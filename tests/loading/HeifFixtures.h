@@ -42,11 +42,22 @@ struct CodedHeif {
 
 std::vector<std::uint8_t> CodeHeif(const CodedHeif& coded);
 
+inline constexpr int kGridTileSide = 64;
+
+// How a grid file departs from the layout of ftyp, meta and mdat boxes.
+enum class GridFileOddity {
+  kNone,
+  kByteAfterTheLastBox,  // one byte of junk after the `mdat` box
+  kMdatPastTheEnd,       // the `mdat` box claims more bytes than the file holds
+  kTileMetaBefore,       // a second `meta` box before the grid's, showing the first tile alone
+  kTileMetaAfter,        // the same box after the grid's
+};
+
 // A grid picture written box by box, as phones store their photos (heif-enc
 // writes none): rows x columns tiles, each an item of its own holding the
 // same 64 x 64 picture that CodeHeif codes, cut on the right and at the
 // bottom to the size the grid declares. The grid's `ispe` box declares that
-// size too unless told otherwise.
+// size too unless told otherwise, and each tile's its coded size.
 struct HeifGridFixture {
   int rows = 1;
   int columns = 1;
@@ -55,8 +66,10 @@ struct HeifGridFixture {
   int tilesNamed = -1;          // how many tiles the grid names; below 0, one per cell
   std::uint32_t ispeWidth = 0;  // the grid's `ispe` box; 0 x 0: the declared size
   std::uint32_t ispeHeight = 0;
+  std::uint32_t tileWidth = kGridTileSide;  // each tile's `ispe` box
+  std::uint32_t tileHeight = kGridTileSide;
+  GridFileOddity oddity = GridFileOddity::kNone;
 };
-inline constexpr int kGridTileSide = 64;
 
 std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid);
 
