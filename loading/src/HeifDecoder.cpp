@@ -152,9 +152,11 @@ void RequireTilesCoverTheGrid(const HeifGrid& grid, const Layout& layout,
                     std::to_string(grid.columns) + " tiles of " + SizeText(tile) +
                     " pixels does not cover the " + declared + " it declares");
   }
-  // Up to 256 tiles of up to 2^32 - 1 pixels a side: the product could overflow.
+  // Up to 256 tiles of up to 2^32 - 1 pixels a side: the product could
+  // overflow. The refusal names what the tiles make, which may be far more
+  // than the grid shows.
   if (tiledWidth > memoryBudget / layout.BytesPerPixel() / tiledHeight) {
-    throw PictureTooLarge(grid.width, grid.height);
+    throw PictureTooLarge(tiledWidth, tiledHeight);
   }
 }
 

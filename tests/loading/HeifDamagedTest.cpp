@@ -125,6 +125,9 @@ TEST(HostileHeifGrid, IsWeighedByItsTiles) {
             "Not enough memory for a picture of 128 x 128 pixels");
   EXPECT_EQ(OutcomeOf(grid),
             "HEIF error: the picture is 128 x 128 pixels, not the 16 x 16 its header declares");
+  // 10 x 10 tiles shown as one 64 x 64 picture: the refusal names what they make.
+  EXPECT_EQ(OutcomeOf(MakeHeifGrid({.rows = 10, .columns = 10}), kBudgetOfTheClaim),
+            "Not enough memory for a picture of 640 x 640 pixels");
 }
 
 // Grids that the reading of their boxes must take as libheif takes them:
