@@ -85,6 +85,12 @@ struct EncoderDeleter {
 struct NclxDeleter {
   void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
 };
+struct HandleDeleter {
+  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct DecodingOptionsDeleter {
+  void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
 struct OptionsDeleter {
   void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
 };
@@ -320,6 +326,61 @@ std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture) {
     throw std::runtime_error("heif-enc failed for " + fixture.name + ": " + run.err);
   }
   return ReadBytes(folder.path() / output);
+}
+
+namespace {
+
+// The file with every item shown and its first HEVC item as the primary
+// picture: heif-enc writes a picture whose sides are not multiples of 64 as a
+// grid of one tile, and libheif decodes a tile only as a picture of its own.
+Bytes WithTheCodedItemShown(Bytes heic) {
+  constexpr std::size_t kFlagsAt = 5;  // after the type, in the body of a version 2 entry
+  constexpr std::size_t kIdAt = 8;
+  constexpr std::size_t kTypeAt = 12;
+  std::optional<std::uint32_t> coded;
+  for (std::size_t at = 0; at + kTypeAt + 4 <= heic.size(); ++at) {
+    if (std::string_view(reinterpret_cast<const char*>(&heic[at]), 4) == "infe") {
+      std::fill_n(heic.begin() + long(at + kFlagsAt), 3, 0);
+      const std::string_view type(reinterpret_cast<const char*>(&heic[at + kTypeAt]), 4);
+      if (type == "hvc1" && !coded) {
+        coded = std::uint32_t(heic[at + kIdAt]) << 8 | heic[at + kIdAt + 1];
+      }
+    }
+  }
+  const Bytes primary = FoundBox(heic, "pitm");
+  const auto pitm = std::search(heic.begin(), heic.end(), primary.begin(), primary.end());
+  pitm[12] = static_cast<std::uint8_t>(coded.value() >> 8);  // after the header, version and flags
+  pitm[13] = static_cast<std::uint8_t>(coded.value());
+  return heic;
+}
+
+}  // namespace
+
+CodedHevc CodedHevcOf(const std::vector<std::uint8_t>& heif) {
+  constexpr std::size_t kBoxHeaderBytes = 8;
+  const Bytes heic = WithTheCodedItemShown(heif);
+  const Bytes configuration = FoundBox(heic, "hvcC");
+  const Bytes coded = FoundBox(heic, "mdat");
+  const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  Check(
+      heif_context_read_from_memory_without_copy(context.get(), heic.data(), heic.size(), nullptr),
+      "heif_context_read_from_memory_without_copy");
+  heif_image_handle* handle = nullptr;
+  Check(heif_context_get_primary_image_handle(context.get(), &handle),
+        "heif_context_get_primary_image_handle");
+  const std::unique_ptr<heif_image_handle, HandleDeleter> handleOwner(handle);
+  const std::unique_ptr<heif_decoding_options, DecodingOptionsDeleter> options(
+      heif_decoding_options_alloc());
+  options->ignore_transformations = 1;
+  heif_image* image = nullptr;
+  Check(heif_decode_image(handle, &image, heif_colorspace_undefined, heif_chroma_undefined,
+                          options.get()),
+        "heif_decode_image");
+  const std::unique_ptr<heif_image, ImageDeleter> imageOwner(image);
+  return {.configuration = Bytes(configuration.begin() + kBoxHeaderBytes, configuration.end()),
+          .data = Bytes(coded.begin() + kBoxHeaderBytes, coded.end()),
+          .width = heif_image_get_primary_width(image),
+          .height = heif_image_get_primary_height(image)};
 }
 
 std::vector<std::uint8_t> CodeHeif(const CodedHeif& coded) {

@@ -80,6 +80,18 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid);
 std::vector<std::uint8_t> WithDeclaredHeifSize(std::vector<std::uint8_t> heif, std::uint32_t width,
                                                std::uint32_t height);
 
+// The one coded picture of a HEIC file without alpha, as libheif hands it to
+// its HEVC decoder: the body of its `hvcC` box and its data (the body of the
+// `mdat` box), with the size libheif decodes it at before any turn or crop.
+struct CodedHevc {
+  std::vector<std::uint8_t> configuration;
+  std::vector<std::uint8_t> data;
+  int width = 0;
+  int height = 0;
+};
+
+CodedHevc CodedHevcOf(const std::vector<std::uint8_t>& heif);
+
 // The same file with its coded data (all of the `mdat` box after its header)
 // overwritten with 0xFF bytes, which no decoder takes for a picture.
 std::vector<std::uint8_t> WithGarbledCodedData(std::vector<std::uint8_t> heif);
