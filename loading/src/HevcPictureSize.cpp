@@ -162,17 +162,16 @@ std::optional<std::vector<Bytes>> ConfigurationNalUnits(Bytes configuration) {
   return units;
 }
 
-// The NAL units of an item's data, each after a 4-byte length.
-std::optional<std::vector<Bytes>> DataNalUnits(Bytes data) {
+// The NAL units of an item's data, each after a 4-byte length. A unit cut
+// short (a file cut short) ends them: libheif refuses to hand the decoder such
+// data and fails with its own reason.
+std::vector<Bytes> DataNalUnits(Bytes data) {
   std::vector<Bytes> units;
-  while (!data.empty()) {
-    if (data.size() < 4) {
-      return std::nullopt;
-    }
+  while (data.size() >= 4) {
     const std::size_t length = std::size_t(data[0]) << 24 | std::size_t(data[1]) << 16 |
                                std::size_t(data[2]) << 8 | std::size_t(data[3]);
     if (length > data.size() - 4) {
-      return std::nullopt;
+      break;
     }
     units.push_back(data.subspan(4, length));
     data = data.subspan(4 + length);
@@ -184,12 +183,12 @@ std::optional<std::vector<Bytes>> DataNalUnits(Bytes data) {
 
 std::optional<PictureSize> HevcPictureSize(Bytes configuration, Bytes codedData) {
   const std::optional<std::vector<Bytes>> fromConfiguration = ConfigurationNalUnits(configuration);
-  const std::optional<std::vector<Bytes>> fromData = DataNalUnits(codedData);
-  if (!fromConfiguration || !fromData) {
+  if (!fromConfiguration) {
     return std::nullopt;
   }
+  const std::vector<Bytes> fromData = DataNalUnits(codedData);
   std::optional<PictureSize> size;
-  for (const std::vector<Bytes>* units : {&*fromConfiguration, &*fromData}) {
+  for (const std::vector<Bytes>* units : {&*fromConfiguration, &fromData}) {
     for (const Bytes unit : *units) {
       if (NalUnitType(unit) != kSequenceParameterSet) {
         continue;

@@ -178,6 +178,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "declares"}),
     [](const auto& info) { return info.param.name; });
 
+// A grid cut short inside its tiles' data, as a broken download leaves it,
+// ends in libheif's reason.
+TEST(HostileHeifGrid, CutShortEndsInLibheifsReason) {
+  Bytes grid = MakeHeifGrid({.rows = 2, .columns = 3, .width = 150, .height = 100});
+  grid.resize(grid.size() - 100);
+  const std::string outcome = OutcomeOf(grid);
+  EXPECT_TRUE(
+      outcome.starts_with("HEIF error: Invalid input: Unexpected end of file: Extent in "
+                          "iloc box references data outside of file bounds"))
+      << outcome;
+}
+
 Bytes FileType(std::string_view majorBrand, std::initializer_list<std::string_view> compatible,
                std::uint8_t declaredSize = 0) {
   const std::size_t size = 16 + 4 * compatible.size();

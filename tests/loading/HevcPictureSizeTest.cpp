@@ -79,9 +79,18 @@ TEST(HevcSize, OfSetsThatDisagreeCannotBeTold) {
   EXPECT_EQ(HevcPictureSize(picture.configuration, sameSize),
             (PictureSize{std::uint32_t(picture.width), std::uint32_t(picture.height)}));
 
-  const Bytes cutShort = {0x00, 0x00, 0x00, 0x02, 0x42, 0x01};  // a set's header alone
-  EXPECT_EQ(HevcPictureSize(picture.configuration, cutShort), std::nullopt);
+  const Bytes headerAlone = {0x00, 0x00, 0x00, 0x02, 0x42, 0x01};
+  EXPECT_EQ(HevcPictureSize(picture.configuration, headerAlone), std::nullopt);
   EXPECT_EQ(HevcPictureSize({}, picture.data), std::nullopt);
+}
+
+// A unit cut short ends the data: libheif hands the decoder none of it and
+// fails with its own reason, so the sets before it tell the size.
+TEST(HevcSize, IgnoresAUnitCutShort) {
+  const CodedHevc picture = CodedHevcOf(MakeHeif({.name = "picture", .width = 13, .height = 11}));
+  const Bytes cut(picture.data.begin(), picture.data.end() - 10);
+  EXPECT_EQ(HevcPictureSize(picture.configuration, cut),
+            (PictureSize{std::uint32_t(picture.width), std::uint32_t(picture.height)}));
 }
 
 }  // namespace
