@@ -153,29 +153,44 @@ std::optional<std::uint32_t> ItemType(const Box& iinf, std::uint32_t item) {
   return std::nullopt;
 }
 
-// The items `item` derives from, in order (its `dimg` references).
+// The items `item` derives from, in order: its first `dimg` reference.
+// libheif reads the references one after another, each as long as its count
+// of items makes it, whatever size its header gives; a list that the end of
+// the box cuts short ends there. Nothing where a reference cannot be read,
+// which fails the whole `meta` box for libheif.
 std::optional<std::vector<std::uint32_t>> DerivedFrom(const Box& iref, std::uint32_t item) {
   std::optional<FullBox> references = FullBoxOf(iref);
-  const std::optional<std::vector<Box>> kinds =
-      references ? BoxesIn(references->fields.Rest()) : std::nullopt;
-  if (!kinds) {
+  if (!references) {
     return std::nullopt;
   }
+  FieldReader& fields = references->fields;
   const std::size_t idBytes = references->version == 0 ? 2 : 4;
-  for (const Box& kind : *kinds) {
-    FieldReader fields(kind.body);
+  std::optional<std::vector<std::uint32_t>> derived;
+  while (!fields.Rest().empty() && !fields.Failed()) {
+    const std::uint32_t size = fields.U32();
+    const std::uint32_t type = fields.U32();
+    fields.Read(size == 1 ? 8 : 0);  // a 64-bit size
+    if (type == FourCc("uuid")) {
+      fields.Read(8);  // the extended type
+      fields.Read(8);
+    }
     const auto from = std::uint32_t(fields.Read(idBytes));
     const std::uint32_t count = fields.U16();
-    if (kind.type != FourCc("dimg") || from != item) {
-      continue;
-    }
-    std::vector<std::uint32_t> tiles;
+    std::vector<std::uint32_t> items;
     for (std::uint32_t index = 0; index < count && !fields.Failed(); ++index) {
-      tiles.push_back(std::uint32_t(fields.Read(idBytes)));
+      items.push_back(std::uint32_t(fields.Read(idBytes)));
+      if (fields.Rest().empty()) {
+        break;
+      }
     }
-    return fields.Failed() ? std::nullopt : std::optional(tiles);
+    if (type == FourCc("dimg") && from == item && !derived) {
+      derived = std::move(items);
+    }
   }
-  return std::vector<std::uint32_t>{};
+  if (fields.Failed()) {
+    return std::nullopt;
+  }
+  return derived ? derived : std::vector<std::uint32_t>{};
 }
 
 // The properties of each item, in the order its first association lists

@@ -166,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         OddGrid{"TileMetaLast",
                 {.width = 20000, .height = 20000, .oddity = GridFileOddity::kTileMetaAfter},
                 "picture 64 x 64"},
+        OddGrid{"TilesReferencedInsideAnotherReference",
+                {.oddity = GridFileOddity::kDimgInsideAnotherReference},
+                "picture 64 x 64"},
         OddGrid{"TileDeclaredLarger",
                 {.width = 20000, .height = 20000, .tileWidth = 20000, .tileHeight = 20000},
                 "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 20000 x "

@@ -200,6 +200,19 @@ Bytes ItemEntry(std::uint32_t id, std::string_view type, bool hidden) {
 
 constexpr std::uint32_t kGridItem = 1;
 
+// The body of the `iref` box: the grid's `dimg` reference to its tiles, or
+// that reference inside another whose header claims it (libheif reads each
+// reference as long as its count makes it, not as its header says).
+Bytes References(const HeifGridFixture& grid, const Bytes& derived) {
+  const Bytes tiles = BoxOf("dimg", derived);
+  if (grid.oddity != GridFileOddity::kDimgInsideAnotherReference) {
+    return tiles;
+  }
+  Bytes other = BoxOf("cdsc", {0, 99, 0, 0});  // from item 99, to none
+  WriteBigEndian32(other, 0, std::uint32_t(other.size() + tiles.size()));
+  return Joined({other, tiles});
+}
+
 // The boxes of the grid picture, its coded tiles at `tileOffset` in the file;
 // with `shown` the primary picture is the first tile alone, at the same size of box.
 Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
@@ -269,7 +282,7 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
   return FullBoxOf(
       "meta", 0, 0,
       Joined({FullBoxOf("hdlr", 0, 0, handler), FullBoxOf("pitm", 0, 0, primary),
-              FullBoxOf("iinf", 0, 0, items), FullBoxOf("iref", 0, 0, BoxOf("dimg", derived)),
+              FullBoxOf("iinf", 0, 0, items), FullBoxOf("iref", 0, 0, References(grid, derived)),
               BoxOf("iprp", Joined({properties, FullBoxOf("ipma", 0, 0, associations)})),
               FullBoxOf("iloc", 1, 0, locations), BoxOf("idat", description)}));
 }
@@ -297,6 +310,7 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
   Bytes mdat = BoxOf("mdat", tileData);
   switch (grid.oddity) {
     case GridFileOddity::kNone:
+    case GridFileOddity::kDimgInsideAnotherReference:
       return Joined({header, gridMeta, mdat});
     case GridFileOddity::kByteAfterTheLastBox:
       return Joined({header, gridMeta, mdat, {0}});

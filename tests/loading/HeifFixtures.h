@@ -51,6 +51,7 @@ enum class GridFileOddity {
   kMdatPastTheEnd,       // the `mdat` box claims more bytes than the file holds
   kTileMetaBefore,       // a second `meta` box before the grid's, showing the first tile alone
   kTileMetaAfter,        // the same box after the grid's
+  kDimgInsideAnotherReference,  // the grid's reference to its tiles inside another, by size
 };
 
 // A grid picture written box by box, as phones store their photos (heif-enc
