@@ -252,8 +252,8 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memor
   const Handle handle = PrimaryImage(context.get());
   const Layout layout = LayoutOf(handle.get());
   RequireMemoryFor(layout.width, layout.height, layout.BytesPerPixel(), memoryBudget);
-  if (const std::optional<HeifGrid> grid = PrimaryGridOf(bytes)) {
-    RequireTilesCoverTheGrid(*grid, layout, memoryBudget);
+  for (const HeifGrid& grid : GridsOfThePrimaryPicture(bytes)) {
+    RequireTilesCoverTheGrid(grid, layout, memoryBudget);
   }
   ColourDescription colour = ColourOf(handle.get());
   const Image image = DecodeImage(handle.get(), layout);

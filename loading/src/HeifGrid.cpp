@@ -153,44 +153,68 @@ std::optional<std::uint32_t> ItemType(const Box& iinf, std::uint32_t item) {
   return std::nullopt;
 }
 
-// The items `item` derives from, in order: its first `dimg` reference.
-// libheif reads the references one after another, each as long as its count
-// of items makes it, whatever size its header gives; a list that the end of
-// the box cuts short ends there. Nothing where a reference cannot be read,
-// which fails the whole `meta` box for libheif.
-std::optional<std::vector<std::uint32_t>> DerivedFrom(const Box& iref, std::uint32_t item) {
-  std::optional<FullBox> references = FullBoxOf(iref);
-  if (!references) {
+// One reference of an `iref` box: of a kind (its box type), from an item to others.
+struct Reference {
+  std::uint32_t type = 0;
+  std::uint32_t from = 0;
+  std::vector<std::uint32_t> to;
+};
+
+// The references of an `iref` box as libheif reads them: one after another,
+// each as long as its count of items makes it, whatever size its header
+// gives; a list that the end of the box cuts short ends there. Nothing where
+// a reference cannot be read, which fails the whole `meta` box for libheif.
+std::optional<std::vector<Reference>> ReferencesIn(const Box& iref) {
+  std::optional<FullBox> box = FullBoxOf(iref);
+  if (!box) {
     return std::nullopt;
   }
-  FieldReader& fields = references->fields;
-  const std::size_t idBytes = references->version == 0 ? 2 : 4;
-  std::optional<std::vector<std::uint32_t>> derived;
+  FieldReader& fields = box->fields;
+  const std::size_t idBytes = box->version == 0 ? 2 : 4;
+  std::vector<Reference> references;
   while (!fields.Rest().empty() && !fields.Failed()) {
     const std::uint32_t size = fields.U32();
-    const std::uint32_t type = fields.U32();
+    Reference reference{.type = fields.U32(), .from = 0, .to = {}};
     fields.Read(size == 1 ? 8 : 0);  // a 64-bit size
-    if (type == FourCc("uuid")) {
+    if (reference.type == FourCc("uuid")) {
       fields.Read(8);  // the extended type
       fields.Read(8);
     }
-    const auto from = std::uint32_t(fields.Read(idBytes));
+    reference.from = std::uint32_t(fields.Read(idBytes));
     const std::uint32_t count = fields.U16();
-    std::vector<std::uint32_t> items;
     for (std::uint32_t index = 0; index < count && !fields.Failed(); ++index) {
-      items.push_back(std::uint32_t(fields.Read(idBytes)));
+      reference.to.push_back(std::uint32_t(fields.Read(idBytes)));
       if (fields.Rest().empty()) {
         break;
       }
     }
-    if (type == FourCc("dimg") && from == item && !derived) {
-      derived = std::move(items);
+    references.push_back(std::move(reference));
+  }
+  return fields.Failed() ? std::nullopt : std::optional(references);
+}
+
+// The items `item` derives from, in order: its first `dimg` reference.
+std::vector<std::uint32_t> DerivedFrom(const std::vector<Reference>& references,
+                                       std::uint32_t item) {
+  for (const Reference& reference : references) {
+    if (reference.type == FourCc("dimg") && reference.from == item) {
+      return reference.to;
     }
   }
-  if (fields.Failed()) {
-    return std::nullopt;
+  return {};
+}
+
+// The auxiliary pictures of `item` (its alpha plane among them): those with
+// an `auxl` reference to it alone.
+std::vector<std::uint32_t> AuxiliariesOf(const std::vector<Reference>& references,
+                                         std::uint32_t item) {
+  std::vector<std::uint32_t> auxiliaries;
+  for (const Reference& reference : references) {
+    if (reference.type == FourCc("auxl") && reference.to == std::vector{item}) {
+      auxiliaries.push_back(reference.from);
+    }
   }
-  return derived ? derived : std::vector<std::uint32_t>{};
+  return auxiliaries;
 }
 
 // The properties of each item, in the order its first association lists
@@ -355,25 +379,20 @@ HeifGrid::Tile TileOf(Bytes file, const std::vector<Box>& meta, std::uint32_t it
 
 // The description, tiles and properties of the grid `item`; false where one
 // of them cannot be read.
-bool ReadGrid(Bytes file, const std::vector<Box>& meta, std::uint32_t item, HeifGrid& grid) {
+bool ReadGrid(Bytes file, const std::vector<Box>& meta, const std::vector<Reference>& references,
+              std::uint32_t item, HeifGrid& grid) {
   const Box* iloc = Find(meta, FourCc("iloc"));
-  const Box* iref = Find(meta, FourCc("iref"));
   const Box* iprp = Find(meta, FourCc("iprp"));
   constexpr std::size_t kLongestDescription = 12;
   const std::optional<std::vector<std::uint8_t>> description =
       iloc ? ItemData(file, *iloc, Find(meta, FourCc("idat")), item, kLongestDescription)
            : std::nullopt;
-  if (!description || !ReadGridDescription(*description, grid)) {
-    return false;
-  }
-  const std::optional<std::vector<std::uint32_t>> tiles =
-      iref ? DerivedFrom(*iref, item) : std::vector<std::uint32_t>{};
   const std::optional<std::map<std::uint32_t, std::vector<Box>>> properties =
       iprp ? PropertiesOfItems(*iprp) : std::nullopt;
-  if (!tiles || !properties) {
+  if (!description || !ReadGridDescription(*description, grid) || !properties) {
     return false;
   }
-  for (const std::uint32_t tile : *tiles) {
+  for (const std::uint32_t tile : DerivedFrom(references, item)) {
     const auto ofTile = properties->find(tile);
     grid.tiles.push_back(TileOf(file, meta, tile,
                                 ofTile == properties->end() ? std::vector<Box>{} : ofTile->second));
@@ -383,7 +402,7 @@ bool ReadGrid(Bytes file, const std::vector<Box>& meta, std::uint32_t item, Heif
 
 }  // namespace
 
-std::optional<HeifGrid> PrimaryGridOf(std::span<const std::uint8_t> file) {
+std::vector<HeifGrid> GridsOfThePrimaryPicture(std::span<const std::uint8_t> file) {
   const std::vector<Box> top = TopLevelBoxes(file);
   const auto lastMeta = std::find_if(top.rbegin(), top.rend(),
                                      [](const Box& box) { return box.type == FourCc("meta"); });
@@ -391,13 +410,27 @@ std::optional<HeifGrid> PrimaryGridOf(std::span<const std::uint8_t> file) {
       lastMeta == top.rend() ? std::nullopt : MetaParts(*lastMeta);
   const Box* pitm = meta ? Find(*meta, FourCc("pitm")) : nullptr;
   const Box* iinf = meta ? Find(*meta, FourCc("iinf")) : nullptr;
+  const Box* iref = meta ? Find(*meta, FourCc("iref")) : nullptr;
   const std::optional<std::uint32_t> primary = pitm ? PrimaryItem(*pitm) : std::nullopt;
-  if (!primary || !iinf || ItemType(*iinf, *primary) != FourCc("grid")) {
-    return std::nullopt;
+  if (!primary || !iinf) {
+    return {};
   }
-  HeifGrid grid;
-  grid.read = ReadGrid(file, *meta, *primary, grid);
-  return grid;
+  const std::optional<std::vector<Reference>> references =
+      iref ? ReferencesIn(*iref) : std::vector<Reference>{};
+  std::vector<std::uint32_t> pictures = {*primary};
+  if (references) {
+    const std::vector<std::uint32_t> auxiliaries = AuxiliariesOf(*references, *primary);
+    pictures.insert(pictures.end(), auxiliaries.begin(), auxiliaries.end());
+  }
+  std::vector<HeifGrid> grids;
+  for (const std::uint32_t picture : pictures) {
+    if (ItemType(*iinf, picture) == FourCc("grid")) {
+      HeifGrid grid;
+      grid.read = references && ReadGrid(file, *meta, *references, picture, grid);
+      grids.push_back(std::move(grid));
+    }
+  }
+  return grids;
 }
 
 }  // namespace mosaiku

@@ -25,15 +25,16 @@ struct HeifGrid {
   std::uint32_t width = 0;  // the size the grid declares
   std::uint32_t height = 0;
   std::vector<Tile> tiles;  // in the order the grid names them
-  // False where the primary picture is a grid whose description, tiles or
-  // their properties cannot be read as libheif reads them.
+  // False where the grid's description, tiles or their properties cannot be
+  // read as libheif reads them.
   bool read = true;
 };
 
-// The grid of the file's primary picture, from the boxes libheif reads (up to
-// the first top-level box it cannot read, the last `meta` box among them);
-// nothing where that picture is not a grid, or where the boxes that would say
-// so cannot be read (libheif then finds the damage itself).
-std::optional<HeifGrid> PrimaryGridOf(std::span<const std::uint8_t> file);
+// The grids among the file's primary picture and its auxiliary pictures (the
+// alpha plane libheif lays over it among them), from the boxes libheif reads
+// (up to the first top-level box it cannot read, the last `meta` box among
+// them); none where the boxes that would say so cannot be read (libheif then
+// finds the damage itself).
+std::vector<HeifGrid> GridsOfThePrimaryPicture(std::span<const std::uint8_t> file);
 
 }  // namespace mosaiku

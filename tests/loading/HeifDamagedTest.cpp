@@ -169,6 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
         OddGrid{"TilesReferencedInsideAnotherReference",
                 {.oddity = GridFileOddity::kDimgInsideAnotherReference},
                 "picture 64 x 64"},
+        OddGrid{"AlphaGrid", {.alphaWidth = 64, .alphaHeight = 64}, "picture 64 x 64"},
+        // libheif lays an alpha plane of the picture's declared size over it,
+        // whatever size the alpha plane's grid makes.
+        OddGrid{
+            "AlphaGridDeclaringMore", {.alphaWidth = 20000, .alphaHeight = 20000}, kUncoveredGrid},
         OddGrid{"TileDeclaredLarger",
                 {.width = 20000, .height = 20000, .tileWidth = 20000, .tileHeight = 20000},
                 "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 20000 x "

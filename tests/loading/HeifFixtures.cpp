@@ -213,12 +213,27 @@ Bytes References(const HeifGridFixture& grid, const Bytes& derived) {
   return Joined({other, tiles});
 }
 
+// A grid's own description: version 0, flags (1: sides of 4 bytes), rows and
+// columns less one, the declared size.
+Bytes GridDescription(const HeifGridFixture& grid, std::uint32_t width, std::uint32_t height) {
+  const bool wide = width > 0xFFFF || height > 0xFFFF;
+  Bytes description = {0, static_cast<std::uint8_t>(wide ? 1 : 0),
+                       static_cast<std::uint8_t>(grid.rows - 1),
+                       static_cast<std::uint8_t>(grid.columns - 1)};
+  AppendBigEndian(description, width, wide ? 4 : 2);
+  AppendBigEndian(description, height, wide ? 4 : 2);
+  return description;
+}
+
 // The boxes of the grid picture, its coded tiles at `tileOffset` in the file;
-// with `shown` the primary picture is the first tile alone, at the same size of box.
+// `shown` is the primary picture: the grid, or a tile shown alone (the box
+// keeps its size).
 Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
                std::size_t tileOffset, std::size_t tileBytes, std::uint32_t shown = kGridItem) {
   const int tiles = grid.rows * grid.columns;
   const int named = grid.tilesNamed < 0 ? tiles : grid.tilesNamed;
+  const bool alpha = grid.alphaWidth > 0;
+  const std::uint32_t alphaItem = kGridItem + 1 + std::uint32_t(tiles);
 
   Bytes handler(4, 0);
   Append(handler, "pict");
@@ -227,7 +242,7 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
   AppendBigEndian(primary, shown, 2);
 
   Bytes items;
-  AppendBigEndian(items, 1 + tiles, 2);
+  AppendBigEndian(items, 1 + tiles + (alpha ? 1 : 0), 2);
   const Bytes gridEntry = ItemEntry(kGridItem, "grid", false);
   items.insert(items.end(), gridEntry.begin(), gridEntry.end());
   for (int tile = 0; tile < tiles; ++tile) {
@@ -235,37 +250,57 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
     const Bytes entry = ItemEntry(item, "hvc1", item != shown);
     items.insert(items.end(), entry.begin(), entry.end());
   }
+  const Bytes alphaEntry = alpha ? ItemEntry(alphaItem, "grid", true) : Bytes();
+  items.insert(items.end(), alphaEntry.begin(), alphaEntry.end());
 
-  Bytes derived;
-  AppendBigEndian(derived, kGridItem, 2);
-  AppendBigEndian(derived, std::uint32_t(named), 2);
-  for (int tile = 0; tile < named; ++tile) {
-    AppendBigEndian(derived, kGridItem + 1 + std::uint32_t(tile % tiles), 2);
+  const auto derivedFrom = [&](std::uint32_t item) {
+    Bytes derived;
+    AppendBigEndian(derived, item, 2);
+    AppendBigEndian(derived, std::uint32_t(named), 2);
+    for (int tile = 0; tile < named; ++tile) {
+      AppendBigEndian(derived, kGridItem + 1 + std::uint32_t(tile % tiles), 2);
+    }
+    return derived;
+  };
+  Bytes references = References(grid, derivedFrom(kGridItem));
+  if (alpha) {
+    Bytes auxiliary;
+    AppendBigEndian(auxiliary, alphaItem, 2);
+    AppendBigEndian(auxiliary, 1, 2);
+    AppendBigEndian(auxiliary, kGridItem, 2);
+    references =
+        Joined({references, BoxOf("dimg", derivedFrom(alphaItem)), BoxOf("auxl", auxiliary)});
   }
 
-  // Properties: 1 the decoder's configuration, 2 the tile's size, 3 the grid's.
+  // Properties: 1 the decoder's configuration, 2 the tile's size, 3 the
+  // grid's (its alpha plane's too), 4 what an alpha plane is.
+  Bytes alphaType;
+  Append(alphaType, "urn:mpeg:hevc:2015:auxid:1");
+  alphaType.push_back(0);
   const Bytes properties =
       BoxOf("ipco", Joined({decoderConfiguration, SizeProperty(grid.tileWidth, grid.tileHeight),
                             SizeProperty(grid.ispeWidth ? grid.ispeWidth : grid.width,
-                                         grid.ispeHeight ? grid.ispeHeight : grid.height)}));
+                                         grid.ispeHeight ? grid.ispeHeight : grid.height),
+                            FullBoxOf("auxC", 0, 0, alphaType)}));
   Bytes associations;
-  AppendBigEndian(associations, 1 + tiles, 4);
+  AppendBigEndian(associations, 1 + tiles + (alpha ? 1 : 0), 4);
   AppendBigEndian(associations, kGridItem, 2);
   associations.insert(associations.end(), {1, 3});
   for (int tile = 0; tile < tiles; ++tile) {
     AppendBigEndian(associations, kGridItem + 1 + std::uint32_t(tile), 2);
     associations.insert(associations.end(), {2, 0x81, 2});  // the configuration is essential
   }
+  if (alpha) {
+    AppendBigEndian(associations, alphaItem, 2);
+    associations.insert(associations.end(), {2, 3, 0x84});
+  }
 
   // Version 1, offsets and lengths of 4 bytes; the grid's description in `idat`.
-  const bool wide = grid.width > 0xFFFF || grid.height > 0xFFFF;
-  Bytes description = {0, static_cast<std::uint8_t>(wide ? 1 : 0),
-                       static_cast<std::uint8_t>(grid.rows - 1),
-                       static_cast<std::uint8_t>(grid.columns - 1)};
-  AppendBigEndian(description, grid.width, wide ? 4 : 2);
-  AppendBigEndian(description, grid.height, wide ? 4 : 2);
+  const Bytes description = GridDescription(grid, grid.width, grid.height);
+  const Bytes alphaDescription =
+      alpha ? GridDescription(grid, grid.alphaWidth, grid.alphaHeight) : Bytes();
   Bytes locations = {0x44, 0x00};
-  AppendBigEndian(locations, 1 + tiles, 2);
+  AppendBigEndian(locations, 1 + tiles + (alpha ? 1 : 0), 2);
   const auto locate = [&](std::uint32_t item, int method, std::size_t offset, std::size_t length) {
     AppendBigEndian(locations, item, 2);
     AppendBigEndian(locations, std::uint32_t(method), 2);
@@ -278,13 +313,17 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
   for (int tile = 0; tile < tiles; ++tile) {
     locate(kGridItem + 1 + std::uint32_t(tile), 0, tileOffset, tileBytes);
   }
+  if (alpha) {
+    locate(alphaItem, 1, description.size(), alphaDescription.size());
+  }
 
   return FullBoxOf(
       "meta", 0, 0,
       Joined({FullBoxOf("hdlr", 0, 0, handler), FullBoxOf("pitm", 0, 0, primary),
-              FullBoxOf("iinf", 0, 0, items), FullBoxOf("iref", 0, 0, References(grid, derived)),
+              FullBoxOf("iinf", 0, 0, items), FullBoxOf("iref", 0, 0, references),
               BoxOf("iprp", Joined({properties, FullBoxOf("ipma", 0, 0, associations)})),
-              FullBoxOf("iloc", 1, 0, locations), BoxOf("idat", description)}));
+              FullBoxOf("iloc", 1, 0, locations),
+              BoxOf("idat", Joined({description, alphaDescription}))}));
 }
 
 }  // namespace

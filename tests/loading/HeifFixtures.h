@@ -58,7 +58,8 @@ enum class GridFileOddity {
 // writes none): rows x columns tiles, each an item of its own holding the
 // same 64 x 64 picture that CodeHeif codes, cut on the right and at the
 // bottom to the size the grid declares. The grid's `ispe` box declares that
-// size too unless told otherwise, and each tile's its coded size.
+// size too, and each tile's `ispe` box the tile's coded size, unless told
+// otherwise.
 struct HeifGridFixture {
   int rows = 1;
   int columns = 1;
@@ -69,6 +70,10 @@ struct HeifGridFixture {
   std::uint32_t ispeHeight = 0;
   std::uint32_t tileWidth = kGridTileSide;  // each tile's `ispe` box
   std::uint32_t tileHeight = kGridTileSide;
+  // A second grid of the same tiles as the picture's alpha plane, declaring
+  // this size; 0 x 0: none.
+  std::uint32_t alphaWidth = 0;
+  std::uint32_t alphaHeight = 0;
   GridFileOddity oddity = GridFileOddity::kNone;
 };
 
