@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace mosaiku {
@@ -417,17 +418,27 @@ std::vector<HeifGrid> GridsOfThePrimaryPicture(std::span<const std::uint8_t> fil
   }
   const std::optional<std::vector<Reference>> references =
       iref ? ReferencesIn(*iref) : std::vector<Reference>{};
+  // libheif decodes with a picture its auxiliary pictures (the alpha plane it
+  // lays over it) and, for a derived picture, the pictures it is made of.
   std::vector<std::uint32_t> pictures = {*primary};
-  if (references) {
-    const std::vector<std::uint32_t> auxiliaries = AuxiliariesOf(*references, *primary);
-    pictures.insert(pictures.end(), auxiliaries.begin(), auxiliaries.end());
-  }
+  std::set<std::uint32_t> seen;
   std::vector<HeifGrid> grids;
-  for (const std::uint32_t picture : pictures) {
-    if (ItemType(*iinf, picture) == FourCc("grid")) {
+  for (std::size_t next = 0; next < pictures.size(); ++next) {
+    const std::uint32_t picture = pictures[next];
+    if (!seen.insert(picture).second) {
+      continue;
+    }
+    const std::optional<std::uint32_t> type = ItemType(*iinf, picture);
+    if (type == FourCc("grid")) {
       HeifGrid grid;
       grid.read = references && ReadGrid(file, *meta, *references, picture, grid);
       grids.push_back(std::move(grid));
+    }
+    if (references) {
+      const std::vector<std::uint32_t> auxiliaries = AuxiliariesOf(*references, picture);
+      const std::vector<std::uint32_t> parts = DerivedFrom(*references, picture);
+      pictures.insert(pictures.end(), auxiliaries.begin(), auxiliaries.end());
+      pictures.insert(pictures.end(), parts.begin(), parts.end());
     }
   }
   return grids;

@@ -30,11 +30,12 @@ struct HeifGrid {
   bool read = true;
 };
 
-// The grids among the file's primary picture and its auxiliary pictures (the
-// alpha plane libheif lays over it among them), from the boxes libheif reads
-// (up to the first top-level box it cannot read, the last `meta` box among
-// them); none where the boxes that would say so cannot be read (libheif then
-// finds the damage itself).
+// The grids among the pictures libheif decodes for the file's primary
+// picture: itself, the pictures it is made of (tiles, a derived picture's
+// parts) and their auxiliary pictures (the alpha plane libheif lays over one
+// among them). Read from the boxes libheif reads: up to the first top-level
+// box it cannot read, the last `meta` box among them. None where the boxes
+// that would say so cannot be read (libheif then finds the damage itself).
 std::vector<HeifGrid> GridsOfThePrimaryPicture(std::span<const std::uint8_t> file);
 
 }  // namespace mosaiku

@@ -183,7 +183,22 @@ INSTANTIATE_TEST_SUITE_P(
         OddGrid{"TilesOverlapping",
                 {.rows = 2, .columns = 2, .tileWidth = 32, .tileHeight = 32},
                 "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 32 x 32 it "
-                "declares"}),
+                "declares"},
+        OddGrid{"TilesOverlappingBehindAnIdentity",
+                {.rows = 2,
+                 .columns = 2,
+                 .tileWidth = 32,
+                 .tileHeight = 32,
+                 .oddity = GridFileOddity::kShownThroughIdentity},
+                "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 32 x 32 it "
+                "declares"},
+        OddGrid{"BehindAnIdentity",
+                {.rows = 2,
+                 .columns = 3,
+                 .width = 150,
+                 .height = 100,
+                 .oddity = GridFileOddity::kShownThroughIdentity},
+                "picture 150 x 100"}),
     [](const auto& info) { return info.param.name; });
 
 // A grid cut short inside its tiles' data, as a broken download leaves it,

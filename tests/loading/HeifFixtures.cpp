@@ -234,6 +234,12 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
   const int named = grid.tilesNamed < 0 ? tiles : grid.tilesNamed;
   const bool alpha = grid.alphaWidth > 0;
   const std::uint32_t alphaItem = kGridItem + 1 + std::uint32_t(tiles);
+  // A picture that is the grid as it is (an `iden` derivation), shown instead of it.
+  const bool identity = grid.oddity == GridFileOddity::kShownThroughIdentity;
+  const std::uint32_t identityItem = alphaItem + 1;
+  if (identity) {
+    shown = identityItem;
+  }
 
   Bytes handler(4, 0);
   Append(handler, "pict");
@@ -242,8 +248,8 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
   AppendBigEndian(primary, shown, 2);
 
   Bytes items;
-  AppendBigEndian(items, 1 + tiles + (alpha ? 1 : 0), 2);
-  const Bytes gridEntry = ItemEntry(kGridItem, "grid", false);
+  AppendBigEndian(items, 1 + tiles + (alpha ? 1 : 0) + (identity ? 1 : 0), 2);
+  const Bytes gridEntry = ItemEntry(kGridItem, "grid", identity);
   items.insert(items.end(), gridEntry.begin(), gridEntry.end());
   for (int tile = 0; tile < tiles; ++tile) {
     const std::uint32_t item = kGridItem + 1 + std::uint32_t(tile);
@@ -251,7 +257,8 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
     items.insert(items.end(), entry.begin(), entry.end());
   }
   const Bytes alphaEntry = alpha ? ItemEntry(alphaItem, "grid", true) : Bytes();
-  items.insert(items.end(), alphaEntry.begin(), alphaEntry.end());
+  const Bytes identityEntry = identity ? ItemEntry(identityItem, "iden", false) : Bytes();
+  items = Joined({items, alphaEntry, identityEntry});
 
   const auto derivedFrom = [&](std::uint32_t item) {
     Bytes derived;
@@ -271,6 +278,13 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
     references =
         Joined({references, BoxOf("dimg", derivedFrom(alphaItem)), BoxOf("auxl", auxiliary)});
   }
+  if (identity) {
+    Bytes derived;
+    AppendBigEndian(derived, identityItem, 2);
+    AppendBigEndian(derived, 1, 2);
+    AppendBigEndian(derived, kGridItem, 2);
+    references = Joined({references, BoxOf("dimg", derived)});
+  }
 
   // Properties: 1 the decoder's configuration, 2 the tile's size, 3 the
   // grid's (its alpha plane's too), 4 what an alpha plane is.
@@ -283,7 +297,7 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
                                          grid.ispeHeight ? grid.ispeHeight : grid.height),
                             FullBoxOf("auxC", 0, 0, alphaType)}));
   Bytes associations;
-  AppendBigEndian(associations, 1 + tiles + (alpha ? 1 : 0), 4);
+  AppendBigEndian(associations, 1 + tiles + (alpha ? 1 : 0) + (identity ? 1 : 0), 4);
   AppendBigEndian(associations, kGridItem, 2);
   associations.insert(associations.end(), {1, 3});
   for (int tile = 0; tile < tiles; ++tile) {
@@ -294,13 +308,17 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
     AppendBigEndian(associations, alphaItem, 2);
     associations.insert(associations.end(), {2, 3, 0x84});
   }
+  if (identity) {
+    AppendBigEndian(associations, identityItem, 2);
+    associations.insert(associations.end(), {1, 3});
+  }
 
   // Version 1, offsets and lengths of 4 bytes; the grid's description in `idat`.
   const Bytes description = GridDescription(grid, grid.width, grid.height);
   const Bytes alphaDescription =
       alpha ? GridDescription(grid, grid.alphaWidth, grid.alphaHeight) : Bytes();
   Bytes locations = {0x44, 0x00};
-  AppendBigEndian(locations, 1 + tiles + (alpha ? 1 : 0), 2);
+  AppendBigEndian(locations, 1 + tiles + (alpha ? 1 : 0) + (identity ? 1 : 0), 2);
   const auto locate = [&](std::uint32_t item, int method, std::size_t offset, std::size_t length) {
     AppendBigEndian(locations, item, 2);
     AppendBigEndian(locations, std::uint32_t(method), 2);
@@ -315,6 +333,9 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
   }
   if (alpha) {
     locate(alphaItem, 1, description.size(), alphaDescription.size());
+  }
+  if (identity) {
+    locate(identityItem, 1, 0, 0);  // libheif asks for data it does not read
   }
 
   return FullBoxOf(
@@ -350,6 +371,7 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
   switch (grid.oddity) {
     case GridFileOddity::kNone:
     case GridFileOddity::kDimgInsideAnotherReference:
+    case GridFileOddity::kShownThroughIdentity:
       return Joined({header, gridMeta, mdat});
     case GridFileOddity::kByteAfterTheLastBox:
       return Joined({header, gridMeta, mdat, {0}});

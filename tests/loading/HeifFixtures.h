@@ -52,6 +52,7 @@ enum class GridFileOddity {
   kTileMetaBefore,       // a second `meta` box before the grid's, showing the first tile alone
   kTileMetaAfter,        // the same box after the grid's
   kDimgInsideAnotherReference,  // the grid's reference to its tiles inside another, by size
+  kShownThroughIdentity,        // the primary picture an `iden` derivation of the grid
 };
 
 // A grid picture written box by box, as phones store their photos (heif-enc
