@@ -72,18 +72,19 @@ class BitReader {
   bool failed_ = false;
 };
 
-void SkipProfileTierLevel(BitReader& bits, int subLayers) {
+// `upperSubLayers`: the sub-layers above the lowest (sps_max_sub_layers_minus1).
+void SkipProfileTierLevel(BitReader& bits, int upperSubLayers) {
   constexpr int kGeneralProfileAndLevelBits = 96;
   constexpr int kSubLayerProfileBits = 88;
   constexpr int kSubLayerLevelBits = 8;
   constexpr int kMostSubLayers = 8;
   bits.Skip(kGeneralProfileAndLevelBits);
   std::vector<std::uint32_t> present;  // per sub-layer: profile (bit 1) and level (bit 0)
-  for (int layer = 0; layer < subLayers; ++layer) {
+  for (int layer = 0; layer < upperSubLayers; ++layer) {
     present.push_back(bits.Bits(2));
   }
-  if (subLayers > 0) {
-    bits.Skip(2 * std::size_t(kMostSubLayers - subLayers));
+  if (upperSubLayers > 0) {
+    bits.Skip(2 * std::size_t(kMostSubLayers - upperSubLayers));
   }
   for (const std::uint32_t flags : present) {
     bits.Skip((flags & 2 ? kSubLayerProfileBits : 0) + (flags & 1 ? kSubLayerLevelBits : 0));
@@ -94,9 +95,9 @@ std::optional<PictureSize> SizeOfSequenceParameterSet(Bytes nal) {
   const std::vector<std::uint8_t> payload = PayloadOf(nal);
   BitReader bits(payload);
   bits.Skip(4);  // sps_video_parameter_set_id
-  const int subLayers = int(bits.Bits(3));
+  const int upperSubLayers = int(bits.Bits(3));
   bits.Skip(1);  // sps_temporal_id_nesting_flag
-  SkipProfileTierLevel(bits, subLayers);
+  SkipProfileTierLevel(bits, upperSubLayers);
   bits.Unsigned();  // sps_seq_parameter_set_id
   const std::uint32_t chromaFormat = bits.Unsigned();
   const bool separateColourPlanes = chromaFormat == 3 && bits.Bits(1) == 1;
