@@ -125,6 +125,92 @@ TEST(HostileHeifGrid, IsWeighedByItsTiles) {
             "Not enough memory for a picture of 128 x 128 pixels");
   EXPECT_EQ(OutcomeOf(grid),
             "HEIF error: the picture is 128 x 128 pixels, not the 16 x 16 its header declares");
+  // 10 x 10 tiles shown as one 64 x 64 picture: the refusal names what they make.
+  EXPECT_EQ(OutcomeOf(MakeHeifGrid({.rows = 10, .columns = 10}), kBudgetOfTheClaim),
+            "Not enough memory for a picture of 640 x 640 pixels");
+}
+
+// Grids that the reading of their boxes must take as libheif takes them:
+// past junk after the last box or a cut `mdat` box, from the last of two
+// `meta` boxes, and with tiles placed by the size they declare but laid as
+// coded. Each ends as libheif would decode it, or refused before decoding.
+struct OddGrid {
+  std::string name;
+  testing_support::HeifGridFixture grid;
+  std::string outcome;
+};
+
+class OddHeifGrid : public testing::TestWithParam<OddGrid> {};
+
+TEST_P(OddHeifGrid, EndsAsLibheifReadsIt) {
+  constexpr std::size_t kAnyBudget = std::size_t{1} << 42;
+  EXPECT_EQ(OutcomeOf(MakeHeifGrid(GetParam().grid), kAnyBudget), GetParam().outcome);
+}
+
+using testing_support::GridFileOddity;
+const std::string kUncoveredGrid =
+    "HEIF error: a grid of 1 x 1 tiles of 64 x 64 pixels does not cover the 20000 x 20000 it "
+    "declares";
+INSTANTIATE_TEST_SUITE_P(
+    FromAOneTileGrid, OddHeifGrid,
+    testing::Values(
+        OddGrid{"JunkAfterTheLastBox",
+                {.width = 20000, .height = 20000, .oddity = GridFileOddity::kByteAfterTheLastBox},
+                kUncoveredGrid},
+        OddGrid{"MdatPastTheEnd",
+                {.width = 20000, .height = 20000, .oddity = GridFileOddity::kMdatPastTheEnd},
+                kUncoveredGrid},
+        OddGrid{"GridMetaLast",
+                {.width = 20000, .height = 20000, .oddity = GridFileOddity::kTileMetaBefore},
+                kUncoveredGrid},
+        OddGrid{"TileMetaLast",
+                {.width = 20000, .height = 20000, .oddity = GridFileOddity::kTileMetaAfter},
+                "picture 64 x 64"},
+        OddGrid{"TilesReferencedInsideAnotherReference",
+                {.oddity = GridFileOddity::kDimgInsideAnotherReference},
+                "picture 64 x 64"},
+        OddGrid{"AlphaGrid", {.alphaWidth = 64, .alphaHeight = 64}, "picture 64 x 64"},
+        // libheif lays an alpha plane of the picture's declared size over it,
+        // whatever size the alpha plane's grid makes.
+        OddGrid{
+            "AlphaGridDeclaringMore", {.alphaWidth = 20000, .alphaHeight = 20000}, kUncoveredGrid},
+        OddGrid{"TileDeclaredLarger",
+                {.width = 20000, .height = 20000, .tileWidth = 20000, .tileHeight = 20000},
+                "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 20000 x "
+                "20000 it declares"},
+        // Placed 32 pixels apart, the tiles would overlap, laid in whichever
+        // order libheif's threads finish.
+        OddGrid{"TilesOverlapping",
+                {.rows = 2, .columns = 2, .tileWidth = 32, .tileHeight = 32},
+                "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 32 x 32 it "
+                "declares"},
+        OddGrid{"TilesOverlappingBehindAnIdentity",
+                {.rows = 2,
+                 .columns = 2,
+                 .tileWidth = 32,
+                 .tileHeight = 32,
+                 .oddity = GridFileOddity::kShownThroughIdentity},
+                "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 32 x 32 it "
+                "declares"},
+        OddGrid{"BehindAnIdentity",
+                {.rows = 2,
+                 .columns = 3,
+                 .width = 150,
+                 .height = 100,
+                 .oddity = GridFileOddity::kShownThroughIdentity},
+                "picture 150 x 100"}),
+    [](const auto& info) { return info.param.name; });
+
+// A grid cut short inside its tiles' data, as a broken download leaves it,
+// ends in libheif's reason.
+TEST(HostileHeifGrid, CutShortEndsInLibheifsReason) {
+  Bytes grid = MakeHeifGrid({.rows = 2, .columns = 3, .width = 150, .height = 100});
+  grid.resize(grid.size() - 100);
+  const std::string outcome = OutcomeOf(grid);
+  EXPECT_TRUE(
+      outcome.starts_with("HEIF error: Invalid input: Unexpected end of file: Extent in "
+                          "iloc box references data outside of file bounds"))
+      << outcome;
 }
 
 Bytes FileType(std::string_view majorBrand, std::initializer_list<std::string_view> compatible,

@@ -85,6 +85,12 @@ struct EncoderDeleter {
 struct NclxDeleter {
   void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
 };
+struct HandleDeleter {
+  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct DecodingOptionsDeleter {
+  void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
 struct OptionsDeleter {
   void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
 };
@@ -192,58 +198,127 @@ Bytes ItemEntry(std::uint32_t id, std::string_view type, bool hidden) {
   return FullBoxOf("infe", 2, hidden ? 1 : 0, body);
 }
 
-// The boxes of the grid picture, its coded tiles at `tileOffset` in the file.
+constexpr std::uint32_t kGridItem = 1;
+
+// The body of the `iref` box: the grid's `dimg` reference to its tiles, or
+// that reference inside another whose header claims it (libheif reads each
+// reference as long as its count makes it, not as its header says).
+Bytes References(const HeifGridFixture& grid, const Bytes& derived) {
+  const Bytes tiles = BoxOf("dimg", derived);
+  if (grid.oddity != GridFileOddity::kDimgInsideAnotherReference) {
+    return tiles;
+  }
+  Bytes other = BoxOf("cdsc", {0, 99, 0, 0});  // from item 99, to none
+  WriteBigEndian32(other, 0, std::uint32_t(other.size() + tiles.size()));
+  return Joined({other, tiles});
+}
+
+// A grid's own description: version 0, flags (1: sides of 4 bytes), rows and
+// columns less one, the declared size.
+Bytes GridDescription(const HeifGridFixture& grid, std::uint32_t width, std::uint32_t height) {
+  const bool wide = width > 0xFFFF || height > 0xFFFF;
+  Bytes description = {0, static_cast<std::uint8_t>(wide ? 1 : 0),
+                       static_cast<std::uint8_t>(grid.rows - 1),
+                       static_cast<std::uint8_t>(grid.columns - 1)};
+  AppendBigEndian(description, width, wide ? 4 : 2);
+  AppendBigEndian(description, height, wide ? 4 : 2);
+  return description;
+}
+
+// The boxes of the grid picture, its coded tiles at `tileOffset` in the file;
+// `shown` is the primary picture: the grid, or a tile shown alone (the box
+// keeps its size).
 Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
-               std::size_t tileOffset, std::size_t tileBytes) {
-  constexpr std::uint32_t kGridItem = 1;
+               std::size_t tileOffset, std::size_t tileBytes, std::uint32_t shown = kGridItem) {
   const int tiles = grid.rows * grid.columns;
   const int named = grid.tilesNamed < 0 ? tiles : grid.tilesNamed;
+  const bool alpha = grid.alphaWidth > 0;
+  const std::uint32_t alphaItem = kGridItem + 1 + std::uint32_t(tiles);
+  // A picture that is the grid as it is (an `iden` derivation), shown instead of it.
+  const bool identity = grid.oddity == GridFileOddity::kShownThroughIdentity;
+  const std::uint32_t identityItem = alphaItem + 1;
+  if (identity) {
+    shown = identityItem;
+  }
 
   Bytes handler(4, 0);
   Append(handler, "pict");
   handler.insert(handler.end(), 13, 0);  // reserved, and an empty name
   Bytes primary;
-  AppendBigEndian(primary, kGridItem, 2);
+  AppendBigEndian(primary, shown, 2);
 
   Bytes items;
-  AppendBigEndian(items, 1 + tiles, 2);
-  const Bytes gridEntry = ItemEntry(kGridItem, "grid", false);
+  AppendBigEndian(items, 1 + tiles + (alpha ? 1 : 0) + (identity ? 1 : 0), 2);
+  const Bytes gridEntry = ItemEntry(kGridItem, "grid", identity);
   items.insert(items.end(), gridEntry.begin(), gridEntry.end());
   for (int tile = 0; tile < tiles; ++tile) {
-    const Bytes entry = ItemEntry(kGridItem + 1 + std::uint32_t(tile), "hvc1", true);
+    const std::uint32_t item = kGridItem + 1 + std::uint32_t(tile);
+    const Bytes entry = ItemEntry(item, "hvc1", item != shown);
     items.insert(items.end(), entry.begin(), entry.end());
   }
+  const Bytes alphaEntry = alpha ? ItemEntry(alphaItem, "grid", true) : Bytes();
+  const Bytes identityEntry = identity ? ItemEntry(identityItem, "iden", false) : Bytes();
+  items = Joined({items, alphaEntry, identityEntry});
 
-  Bytes derived;
-  AppendBigEndian(derived, kGridItem, 2);
-  AppendBigEndian(derived, std::uint32_t(named), 2);
-  for (int tile = 0; tile < named; ++tile) {
-    AppendBigEndian(derived, kGridItem + 1 + std::uint32_t(tile % tiles), 2);
+  const auto derivedFrom = [&](std::uint32_t item) {
+    Bytes derived;
+    AppendBigEndian(derived, item, 2);
+    AppendBigEndian(derived, std::uint32_t(named), 2);
+    for (int tile = 0; tile < named; ++tile) {
+      AppendBigEndian(derived, kGridItem + 1 + std::uint32_t(tile % tiles), 2);
+    }
+    return derived;
+  };
+  Bytes references = References(grid, derivedFrom(kGridItem));
+  if (alpha) {
+    Bytes auxiliary;
+    AppendBigEndian(auxiliary, alphaItem, 2);
+    AppendBigEndian(auxiliary, 1, 2);
+    AppendBigEndian(auxiliary, kGridItem, 2);
+    references =
+        Joined({references, BoxOf("dimg", derivedFrom(alphaItem)), BoxOf("auxl", auxiliary)});
+  }
+  if (identity) {
+    Bytes derived;
+    AppendBigEndian(derived, identityItem, 2);
+    AppendBigEndian(derived, 1, 2);
+    AppendBigEndian(derived, kGridItem, 2);
+    references = Joined({references, BoxOf("dimg", derived)});
   }
 
-  // Properties: 1 the decoder's configuration, 2 the tile's size, 3 the grid's.
+  // Properties: 1 the decoder's configuration, 2 the tile's size, 3 the
+  // grid's (its alpha plane's too), 4 what an alpha plane is.
+  Bytes alphaType;
+  Append(alphaType, "urn:mpeg:hevc:2015:auxid:1");
+  alphaType.push_back(0);
   const Bytes properties =
-      BoxOf("ipco", Joined({decoderConfiguration, SizeProperty(kGridTileSide, kGridTileSide),
+      BoxOf("ipco", Joined({decoderConfiguration, SizeProperty(grid.tileWidth, grid.tileHeight),
                             SizeProperty(grid.ispeWidth ? grid.ispeWidth : grid.width,
-                                         grid.ispeHeight ? grid.ispeHeight : grid.height)}));
+                                         grid.ispeHeight ? grid.ispeHeight : grid.height),
+                            FullBoxOf("auxC", 0, 0, alphaType)}));
   Bytes associations;
-  AppendBigEndian(associations, 1 + tiles, 4);
+  AppendBigEndian(associations, 1 + tiles + (alpha ? 1 : 0) + (identity ? 1 : 0), 4);
   AppendBigEndian(associations, kGridItem, 2);
   associations.insert(associations.end(), {1, 3});
   for (int tile = 0; tile < tiles; ++tile) {
     AppendBigEndian(associations, kGridItem + 1 + std::uint32_t(tile), 2);
     associations.insert(associations.end(), {2, 0x81, 2});  // the configuration is essential
   }
+  if (alpha) {
+    AppendBigEndian(associations, alphaItem, 2);
+    associations.insert(associations.end(), {2, 3, 0x84});
+  }
+  if (identity) {
+    AppendBigEndian(associations, identityItem, 2);
+    associations.insert(associations.end(), {1, 3});
+  }
 
   // Version 1, offsets and lengths of 4 bytes; the grid's description in `idat`.
-  const bool wide = grid.width > 0xFFFF || grid.height > 0xFFFF;
-  Bytes description = {0, static_cast<std::uint8_t>(wide ? 1 : 0),
-                       static_cast<std::uint8_t>(grid.rows - 1),
-                       static_cast<std::uint8_t>(grid.columns - 1)};
-  AppendBigEndian(description, grid.width, wide ? 4 : 2);
-  AppendBigEndian(description, grid.height, wide ? 4 : 2);
+  const Bytes description = GridDescription(grid, grid.width, grid.height);
+  const Bytes alphaDescription =
+      alpha ? GridDescription(grid, grid.alphaWidth, grid.alphaHeight) : Bytes();
   Bytes locations = {0x44, 0x00};
-  AppendBigEndian(locations, 1 + tiles, 2);
+  AppendBigEndian(locations, 1 + tiles + (alpha ? 1 : 0) + (identity ? 1 : 0), 2);
   const auto locate = [&](std::uint32_t item, int method, std::size_t offset, std::size_t length) {
     AppendBigEndian(locations, item, 2);
     AppendBigEndian(locations, std::uint32_t(method), 2);
@@ -256,13 +331,20 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
   for (int tile = 0; tile < tiles; ++tile) {
     locate(kGridItem + 1 + std::uint32_t(tile), 0, tileOffset, tileBytes);
   }
+  if (alpha) {
+    locate(alphaItem, 1, description.size(), alphaDescription.size());
+  }
+  if (identity) {
+    locate(identityItem, 1, 0, 0);  // libheif asks for data it does not read
+  }
 
   return FullBoxOf(
       "meta", 0, 0,
       Joined({FullBoxOf("hdlr", 0, 0, handler), FullBoxOf("pitm", 0, 0, primary),
-              FullBoxOf("iinf", 0, 0, items), FullBoxOf("iref", 0, 0, BoxOf("dimg", derived)),
+              FullBoxOf("iinf", 0, 0, items), FullBoxOf("iref", 0, 0, references),
               BoxOf("iprp", Joined({properties, FullBoxOf("ipma", 0, 0, associations)})),
-              FullBoxOf("iloc", 1, 0, locations), BoxOf("idat", description)}));
+              FullBoxOf("iloc", 1, 0, locations),
+              BoxOf("idat", Joined({description, alphaDescription}))}));
 }
 
 }  // namespace
@@ -278,11 +360,30 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
   AppendBigEndian(fileType, 0, 4);
   Append(fileType, "mif1heic");
   const Bytes header = BoxOf("ftyp", fileType);
-  // The meta box's size does not depend on where the tiles are.
+  // The meta boxes' size does not depend on where the tiles are.
   const std::size_t metaBytes = GridMeta(grid, configuration, 0, tileData.size()).size();
-  const std::size_t tileOffset = header.size() + metaBytes + 8;
-  return Joined({header, GridMeta(grid, configuration, tileOffset, tileData.size()),
-                 BoxOf("mdat", tileData)});
+  const bool twoMetas = grid.oddity == GridFileOddity::kTileMetaBefore ||
+                        grid.oddity == GridFileOddity::kTileMetaAfter;
+  const std::size_t tileOffset = header.size() + (twoMetas ? 2 : 1) * metaBytes + 8;
+  const Bytes gridMeta = GridMeta(grid, configuration, tileOffset, tileData.size());
+  const Bytes tileMeta = GridMeta(grid, configuration, tileOffset, tileData.size(), kGridItem + 1);
+  Bytes mdat = BoxOf("mdat", tileData);
+  switch (grid.oddity) {
+    case GridFileOddity::kNone:
+    case GridFileOddity::kDimgInsideAnotherReference:
+    case GridFileOddity::kShownThroughIdentity:
+      return Joined({header, gridMeta, mdat});
+    case GridFileOddity::kByteAfterTheLastBox:
+      return Joined({header, gridMeta, mdat, {0}});
+    case GridFileOddity::kMdatPastTheEnd:
+      WriteBigEndian32(mdat, 0, std::uint32_t(mdat.size()) + 1000);
+      return Joined({header, gridMeta, mdat});
+    case GridFileOddity::kTileMetaBefore:
+      return Joined({header, tileMeta, gridMeta, mdat});
+    case GridFileOddity::kTileMetaAfter:
+      return Joined({header, gridMeta, tileMeta, mdat});
+  }
+  throw std::logic_error("unknown oddity");
 }
 
 std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture) {
@@ -300,6 +401,61 @@ std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture) {
     throw std::runtime_error("heif-enc failed for " + fixture.name + ": " + run.err);
   }
   return ReadBytes(folder.path() / output);
+}
+
+namespace {
+
+// The file with every item shown and its first HEVC item as the primary
+// picture: heif-enc writes a picture whose sides are not multiples of 64 as a
+// grid of one tile, and libheif decodes a tile only as a picture of its own.
+Bytes WithTheCodedItemShown(Bytes heic) {
+  constexpr std::size_t kFlagsAt = 5;  // after the type, in the body of a version 2 entry
+  constexpr std::size_t kIdAt = 8;
+  constexpr std::size_t kTypeAt = 12;
+  std::optional<std::uint32_t> coded;
+  for (std::size_t at = 0; at + kTypeAt + 4 <= heic.size(); ++at) {
+    if (std::string_view(reinterpret_cast<const char*>(&heic[at]), 4) == "infe") {
+      std::fill_n(heic.begin() + long(at + kFlagsAt), 3, 0);
+      const std::string_view type(reinterpret_cast<const char*>(&heic[at + kTypeAt]), 4);
+      if (type == "hvc1" && !coded) {
+        coded = std::uint32_t(heic[at + kIdAt]) << 8 | heic[at + kIdAt + 1];
+      }
+    }
+  }
+  const Bytes primary = FoundBox(heic, "pitm");
+  const auto pitm = std::search(heic.begin(), heic.end(), primary.begin(), primary.end());
+  pitm[12] = static_cast<std::uint8_t>(coded.value() >> 8);  // after the header, version and flags
+  pitm[13] = static_cast<std::uint8_t>(coded.value());
+  return heic;
+}
+
+}  // namespace
+
+CodedHevc CodedHevcOf(const std::vector<std::uint8_t>& heif) {
+  constexpr std::size_t kBoxHeaderBytes = 8;
+  const Bytes heic = WithTheCodedItemShown(heif);
+  const Bytes configuration = FoundBox(heic, "hvcC");
+  const Bytes coded = FoundBox(heic, "mdat");
+  const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  Check(
+      heif_context_read_from_memory_without_copy(context.get(), heic.data(), heic.size(), nullptr),
+      "heif_context_read_from_memory_without_copy");
+  heif_image_handle* handle = nullptr;
+  Check(heif_context_get_primary_image_handle(context.get(), &handle),
+        "heif_context_get_primary_image_handle");
+  const std::unique_ptr<heif_image_handle, HandleDeleter> handleOwner(handle);
+  const std::unique_ptr<heif_decoding_options, DecodingOptionsDeleter> options(
+      heif_decoding_options_alloc());
+  options->ignore_transformations = 1;
+  heif_image* image = nullptr;
+  Check(heif_decode_image(handle, &image, heif_colorspace_undefined, heif_chroma_undefined,
+                          options.get()),
+        "heif_decode_image");
+  const std::unique_ptr<heif_image, ImageDeleter> imageOwner(image);
+  return {.configuration = Bytes(configuration.begin() + kBoxHeaderBytes, configuration.end()),
+          .data = Bytes(coded.begin() + kBoxHeaderBytes, coded.end()),
+          .width = heif_image_get_primary_width(image),
+          .height = heif_image_get_primary_height(image)};
 }
 
 std::vector<std::uint8_t> CodeHeif(const CodedHeif& coded) {

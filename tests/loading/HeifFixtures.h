@@ -42,11 +42,25 @@ struct CodedHeif {
 
 std::vector<std::uint8_t> CodeHeif(const CodedHeif& coded);
 
+inline constexpr int kGridTileSide = 64;
+
+// How a grid file departs from the layout of ftyp, meta and mdat boxes.
+enum class GridFileOddity {
+  kNone,
+  kByteAfterTheLastBox,  // one byte of junk after the `mdat` box
+  kMdatPastTheEnd,       // the `mdat` box claims more bytes than the file holds
+  kTileMetaBefore,       // a second `meta` box before the grid's, showing the first tile alone
+  kTileMetaAfter,        // the same box after the grid's
+  kDimgInsideAnotherReference,  // the grid's reference to its tiles inside another, by size
+  kShownThroughIdentity,        // the primary picture an `iden` derivation of the grid
+};
+
 // A grid picture written box by box, as phones store their photos (heif-enc
 // writes none): rows x columns tiles, each an item of its own holding the
 // same 64 x 64 picture that CodeHeif codes, cut on the right and at the
 // bottom to the size the grid declares. The grid's `ispe` box declares that
-// size too unless told otherwise.
+// size too, and each tile's `ispe` box the tile's coded size, unless told
+// otherwise.
 struct HeifGridFixture {
   int rows = 1;
   int columns = 1;
@@ -55,8 +69,14 @@ struct HeifGridFixture {
   int tilesNamed = -1;          // how many tiles the grid names; below 0, one per cell
   std::uint32_t ispeWidth = 0;  // the grid's `ispe` box; 0 x 0: the declared size
   std::uint32_t ispeHeight = 0;
+  std::uint32_t tileWidth = kGridTileSide;  // each tile's `ispe` box
+  std::uint32_t tileHeight = kGridTileSide;
+  // A second grid of the same tiles as the picture's alpha plane, declaring
+  // this size; 0 x 0: none.
+  std::uint32_t alphaWidth = 0;
+  std::uint32_t alphaHeight = 0;
+  GridFileOddity oddity = GridFileOddity::kNone;
 };
-inline constexpr int kGridTileSide = 64;
 
 std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid);
 
@@ -66,6 +86,18 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid);
 // whole declared size.
 std::vector<std::uint8_t> WithDeclaredHeifSize(std::vector<std::uint8_t> heif, std::uint32_t width,
                                                std::uint32_t height);
+
+// The one coded picture of a HEIC file without alpha, as libheif hands it to
+// its HEVC decoder: the body of its `hvcC` box and its data (the body of the
+// `mdat` box), with the size libheif decodes it at before any turn or crop.
+struct CodedHevc {
+  std::vector<std::uint8_t> configuration;
+  std::vector<std::uint8_t> data;
+  int width = 0;
+  int height = 0;
+};
+
+CodedHevc CodedHevcOf(const std::vector<std::uint8_t>& heif);
 
 // The same file with its coded data (all of the `mdat` box after its header)
 // overwritten with 0xFF bytes, which no decoder takes for a picture.
