@@ -33,6 +33,7 @@ enum class Kind {
   IgnoreOrientation,
   IgnoreProfile,
   Light,
+  Mail,
   Tolerance,
   MaxBytes,
   MaxCells,
@@ -75,6 +76,7 @@ constexpr std::array kOptions = {
     Option{0, "ignore-orientation", Kind::IgnoreOrientation},
     Option{0, "ignore-profile", Kind::IgnoreProfile},
     Option{0, "light", Kind::Light},
+    Option{0, "mail", Kind::Mail},
     Option{0, "tolerance", Kind::Tolerance, 0, static_cast<int>(kLargestTolerance)},
     Option{0, "max-bytes", Kind::MaxBytes},
     Option{0, "max-cells", Kind::MaxCells},
@@ -194,8 +196,12 @@ class Parser {
     if (request_.inputs.empty()) {
       return UsageError{"no input file given"};
     }
-    if (toleranceGiven_ && !request_.light) {
-      return UsageError{"--tolerance applies to the light page only: add --light"};
+    if (request_.light && request_.mail) {
+      return UsageError{"--light and --mail cannot be used together"};
+    }
+    if (toleranceGiven_ && !request_.MergesCells()) {
+      return UsageError{
+          "--tolerance applies to the light and mail pages only: add --light or --mail"};
     }
     if (request_.HasBudget() && (cellSizeGiven_ || request_.columns)) {
       return UsageError{std::string(request_.maxBytes ? "--max-bytes" : "--max-cells") +
@@ -303,6 +309,9 @@ class Parser {
         return std::nullopt;
       case Kind::Light:
         request_.light = true;
+        return std::nullopt;
+      case Kind::Mail:
+        request_.mail = true;
         return std::nullopt;
       case Kind::Help:
         return ShowHelp{};
@@ -433,11 +442,15 @@ std::string UsageText() {
          "                      profile is not applied)\n"
          "      --light         the light page: the same picture in far less markup,\n"
          "                      which browsers draw several times faster\n"
-         "      --tolerance D   with --light, neighbouring cells within CIEDE2000 D of\n"
-         "                      their mean colour merge into one, 0 to 10 (default 0:\n"
-         "                      equal colours only; every pixel as the usual page)\n"
+         "      --mail          the mail page: the light page's cells in markup that mail\n"
+         "                      clients keep (attributes only, no style sheet)\n"
+         "      --tolerance D   with --light or --mail, neighbouring cells within\n"
+         "                      CIEDE2000 D of their mean colour merge into one, 0 to\n"
+         "                      10 (default 0: equal colours only; every pixel as the\n"
+         "                      usual page)\n"
          "      --max-bytes N[k|M]  the smallest cell size whose page has at most N\n"
-         "                      bytes (k: thousands, M: millions; not with -c or -w)\n"
+         "                      bytes (k: thousands, M: millions; not with -c or -w);\n"
+         "                      with --mail, bytes as mail sends them (quoted-printable)\n"
          "      --max-cells N   the smallest cell size whose page has at most N cells\n"
          "                      (<td> elements; not with -c or -w)\n"
          "  -h, --help          this text\n"

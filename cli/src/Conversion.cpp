@@ -60,9 +60,8 @@ class Destination {
 // Writes the form of the page the request asks for; the facts of the page written.
 PageFacts WritePageForm(const ConvertRequest& request, const TableSettings& table, RowSource& rows,
                         ByteSink& sink, const RowProgress& progress) {
-  if (request.light) {
-    const LightPageCount count =
-        WriteLightPage(rows, {.table = table, .Tolerance = request.tolerance}, sink, progress);
+  if (request.MergesCells()) {
+    const LightPageCount count = WriteLightPage(rows, request.MergedPage(table), sink, progress);
     return FactsOfLightPage(rows.Width(), rows.Height(), table, count);
   }
   WriteHtmlTable(rows, table, sink, progress);
@@ -118,7 +117,7 @@ PageFacts WritePreviewAndPage(const ConvertRequest& request, const PhotoJob& job
   return facts;
 }
 
-// The PNG of the light page, with the page in the same pass when one is
+// The PNG of the light or mail page, with the page in the same pass when one is
 // asked for: every band of merged cells the page writer makes is drawn, so
 // neither the picture nor its cells are held whole.
 PageFacts WriteLightPreviewAndPage(const ConvertRequest& request, const PhotoJob& job,
@@ -135,8 +134,8 @@ PageFacts WriteLightPreviewAndPage(const ConvertRequest& request, const PhotoJob
   }
   DiscardingSink noPage;
   const LightPageCount count = WriteLightPage(
-      rows, {.table = table, .Tolerance = request.tolerance}, page ? page->Sink() : noPage,
-      progress, [&](int, int rowCount, std::span<const TColor> colours) {
+      rows, request.MergedPage(table), page ? page->Sink() : noPage, progress,
+      [&](int, int rowCount, std::span<const TColor> colours) {
         const std::size_t columns = colours.size() / static_cast<std::size_t>(rowCount);
         for (int row = 0; row < rowCount; ++row) {
           png.AddCellRow(colours.subspan(static_cast<std::size_t>(row) * columns, columns));
@@ -165,8 +164,14 @@ Picture WholePicture(RowSource& rows) {
 }
 
 bool Fits(const PageFacts& page, const ConvertRequest& request) {
-  return page.bytes <= request.maxBytes.value_or(page.bytes) &&
+  return page.LimitedBytes() <= request.maxBytes.value_or(page.LimitedBytes()) &&
          page.cells <= request.maxCells.value_or(page.cells);
+}
+
+// "1,234 bytes", or for the mail page "1,234 bytes as mail sends it".
+std::string BytesText(const PageFacts& page) {
+  return GroupedDigits(page.LimitedBytes()) + " bytes" +
+         (page.quotedPrintableBytes ? " as mail sends it" : "");
 }
 
 std::string BudgetText(const ConvertRequest& request) {
@@ -200,7 +205,7 @@ int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table,
   TableSettings tried = table;
   for (int cellSize = 1; cellSize <= kLargestCellSize; ++cellSize) {
     tried.CellSize = cellSize;
-    page = picture ? FactsOfLightPage(*picture, {.table = tried, .Tolerance = request.tolerance})
+    page = picture ? FactsOfLightPage(*picture, request.MergedPage(tried))
                    : FactsOfPage(rows.Width(), rows.Height(), tried);
     if (Fits(page, request)) {
       return cellSize;
@@ -208,10 +213,10 @@ int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table,
   }
   // Merged cells may bring a page the cell size cannot into the budget. The
   // photo fails here, so its rows may be spent on finding out.
-  const bool lightFits = !request.light && Fits(LightPageFactsOfRows(rows, tried), request);
+  const bool lightFits = !request.MergesCells() && Fits(LightPageFactsOfRows(rows, tried), request);
   throw Error("Even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
-              GroupedDigits(page.bytes) + " bytes and " + GroupedDigits(page.cells) +
-              " cells, more than " + BudgetText(request) + " allows" +
+              BytesText(page) + " and " + GroupedDigits(page.cells) + " cells, more than " +
+              BudgetText(request) + " allows" +
               (lightFits ? "; the light page (--light) is smaller" : ""));
 }
 
@@ -246,13 +251,13 @@ int WriteText(const std::string& text, std::ostream& out, std::ostream& errors) 
 // The page (and its PNG) from a picture's rows. The light page's size
 // depends on its colours: for a budget the picture is held whole and its
 // light page made from it at each cell size tried.
-PageFacts WriteFromRows(const ConvertRequest& request, const PhotoJob& job, RowSource& decoded,
-                        std::size_t memoryBudget, const PageStart& pageStart) {
+WrittenPage WriteFromRows(const ConvertRequest& request, const PhotoJob& job, RowSource& decoded,
+                          std::size_t memoryBudget, const PageStart& pageStart) {
   TableSettings table = TableFor(request, decoded.Width());
   const int width = decoded.Width();
   const int height = decoded.Height();
   std::optional<Picture> whole;
-  if (request.light && request.HasBudget()) {
+  if (request.MergesCells() && request.HasBudget()) {
     whole = WholePicture(decoded);
   }
   if (request.HasBudget()) {
@@ -263,13 +268,27 @@ PageFacts WriteFromRows(const ConvertRequest& request, const PhotoJob& job, RowS
   std::optional<ReadAheadRows> readAhead;
   RowSource& rows = whole ? static_cast<RowSource&>(wholeRows.emplace(*whole))
                           : readAhead.emplace(decoded, RowsSampledBy(table));
+  WrittenPage written{.pictureWidth = width, .pictureHeight = height, .table = table, .page = {}};
   if (job.preview.empty()) {
-    return WritePage(request, job, table, rows, progress);
+    written.page = WritePage(request, job, table, rows, progress);
+  } else if (request.MergesCells()) {
+    written.page = WriteLightPreviewAndPage(request, job, table, rows, memoryBudget, progress);
+  } else {
+    written.page = WritePreviewAndPage(request, job, table, rows, memoryBudget, progress);
   }
-  if (request.light) {
-    return WriteLightPreviewAndPage(request, job, table, rows, memoryBudget, progress);
+  return written;
+}
+
+// "cell size 12 is the smallest whose page fits --max-bytes 100,000", and for
+// a mail page, once written, both of its sizes.
+std::string BudgetNotice(const ConvertRequest& request, const TableSettings& table,
+                         const std::optional<PageFacts>& mailPage = std::nullopt) {
+  std::string notice = std::string(kProgramName) + ": cell size " + std::to_string(table.CellSize) +
+                       " is the smallest whose page fits " + BudgetText(request);
+  if (mailPage) {
+    notice += ": " + GroupedDigits(mailPage->bytes) + " bytes, " + BytesText(*mailPage);
   }
-  return WritePreviewAndPage(request, job, table, rows, memoryBudget, progress);
+  return notice + ".\n";
 }
 
 }  // namespace
@@ -307,8 +326,7 @@ WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
   // to the read-ahead thread's stack or to the page's buffers refuses the
   // picture, as the budget does: a batch tries it again alone.
   try {
-    return {decoded->Width(), decoded->Height(),
-            WriteFromRows(request, job, *decoded, memoryBudget, pageStart)};
+    return WriteFromRows(request, job, *decoded, memoryBudget, pageStart);
   } catch (const std::bad_alloc&) {
     throw PictureTooLarge(decoded->Width(), decoded->Height());
   } catch (const std::system_error& error) {
@@ -325,12 +343,12 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
   if (request.columns) {
     notices.push_back(ColumnsNotice(pictureWidth, *request.columns));
   }
-  if (request.HasBudget()) {
-    notices.push_back(std::string(kProgramName) + ": cell size " + std::to_string(table.CellSize) +
-                      " is the smallest whose page fits " + BudgetText(request) + ".\n");
+  // The mail page's size in the mail is known once it is written (WrittenPageNotices).
+  if (request.HasBudget() && !request.mail) {
+    notices.push_back(BudgetNotice(request, table));
   }
   // The light page's cells are known once it is written (WrittenPageNotices).
-  if (!request.light) {
+  if (!request.MergesCells()) {
     notices.push_back(LargePageNotice(pictureWidth, pictureHeight, table));
   }
   std::erase_if(notices, [](const std::string& notice) { return notice.empty(); });
@@ -339,11 +357,15 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
 
 std::vector<std::string> WrittenPageNotices(const ConvertRequest& request,
                                             const WrittenPage& written) {
-  if (!request.light) {
-    return {};
+  std::vector<std::string> notices;
+  if (request.mail && request.HasBudget()) {
+    notices.push_back(BudgetNotice(request, written.table, written.page));
   }
-  std::string notice = LargePageNotice(written.pictureWidth, written.pictureHeight, written.page);
-  return notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{notice};
+  if (request.MergesCells()) {
+    notices.push_back(LargePageNotice(written.pictureWidth, written.pictureHeight, written.page));
+  }
+  std::erase_if(notices, [](const std::string& notice) { return notice.empty(); });
+  return notices;
 }
 
 int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgress) {

@@ -1,215 +1,17 @@
 #include "mosaiku/core/LightPage.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstring>
 #include <string>
 
-#include "CellMerging.h"
-#include "HexDigits.h"
+#include "MergedBands.h"
+#include "MergedMarkup.h"
 #include "PageBuffer.h"
+#include "QuotedPrintableSize.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/OutputFile.h"
 
 namespace mosaiku {
 namespace {
-
-// Rows of cells per table. Browsers lay a table out as a whole, so many small
-// tables go faster than one large one; a band is also what the merging sees at once.
-constexpr int kBandRows = 16;
-
-// HTML caps <colgroup span> at 1000.
-constexpr int kWidestColumnGroup = 1000;
-
-constexpr std::string_view kPageStart = "<html><header><title>Quenby</title><style>";
-constexpr std::string_view kPageEnd = "</body></html>";
-constexpr std::string_view kTableEnd = "</table>";
-
-// Each table's cellspacing puts the spacing above its first row and below its
-// last; a band pulled up by the spacing leaves exactly one spacing between
-// bands, as between the rows of one table.
-std::string StyleSheet(const TableSettings& settings) {
-  const std::string cell = std::to_string(settings.CellSize) + "px";
-  std::string style = "td{width:" + cell + "}tr{height:" + cell + "}";
-  if (settings.Spacing > 0) {
-    style += "table+table{margin-top:-" + std::to_string(settings.Spacing) + "px}";
-  }
-  return style;
-}
-
-// Column widths given by the columns themselves, so that a column covered
-// only by merged cells in some band still gets its width. A column is as wide
-// as a lone cell drawn in it, its padding included: given the content width
-// alone, such a column keeps it, and the table spreads what is missing over
-// every column of the band, moving its edges away from the other bands'.
-std::string TableLine(int columns, const LightSettings& settings, bool cellsMerge) {
-  const TableSettings& table = settings.table;
-  const int columnWidth = table.CellSize + 2 * table.Padding;
-  std::string line = "<table width=" + std::to_string(TableWidth(columns, table)) +
-                     " cellpadding=" + std::to_string(table.Padding) +
-                     " cellspacing=" + std::to_string(table.Spacing) + " border=\"0\" >";
-  if (cellsMerge) {
-    for (int first = 0; first < columns; first += kWidestColumnGroup) {
-      line += "<colgroup span=" + std::to_string(std::min(kWidestColumnGroup, columns - first)) +
-              " width=" + std::to_string(columnWidth) + ">";
-    }
-  }
-  return line;
-}
-
-// Merging across a cellspacing gap would paint the gap. Where the padding is
-// wider than half the cell size, a row's or a column's size comes from its
-// own cells' padding, which a merged cell spreads differently over the rows
-// and columns it spans (Chromium and Firefox then draw the page otherwise):
-// such pages keep every cell.
-MergeRules RulesFor(const LightSettings& settings) {
-  const TableSettings& table = settings.table;
-  const bool merge = table.Spacing == 0 && 2 * table.Padding <= table.CellSize;
-  return {.tolerance = settings.Tolerance, .acrossColumns = merge, .acrossRows = merge};
-}
-
-// Samples the picture's rows of cells a band at a time, as the page of today samples them.
-class BandSampler {
- public:
-  BandSampler(RowSource& rows, int cellSize)
-      : rows_(rows),
-        cellSize_(cellSize),
-        half_(cellSize / 2),
-        columns_(CellCount(rows.Width(), cellSize)),
-        rowCount_(CellCount(rows.Height(), cellSize)) {}
-
-  int Columns() const { return columns_; }
-  int Rows() const { return rowCount_; }
-
-  // The colours of rows [first, first + count), row by row.
-  void Sample(int first, int count, std::vector<TColor>& cells) {
-    cells.resize(static_cast<std::size_t>(count) * columns_);
-    for (int row = 0; row < count; ++row) {
-      SampleRow((first + row) * cellSize_ + half_,
-                &cells[static_cast<std::size_t>(row) * columns_]);
-    }
-  }
-
- private:
-  void SampleRow(int sampleY, TColor* out) {
-    if (sampleY >= rows_.Height()) {
-      std::fill_n(out, columns_, CLR_INVALID);
-      return;
-    }
-    const PictureRow row = rows_.Row(sampleY);
-    const Picture& picture = *row.picture;
-    int column = 0;
-    if (picture.Format() == Picture::PixelFormat::Rgb24) {
-      const int widthFromFirstCentre = picture.Width() - half_;
-      const int inside = widthFromFirstCentre > 0
-                             ? std::min(columns_, CellCount(widthFromFirstCentre, cellSize_))
-                             : 0;
-      const std::uint8_t* rgb = picture.Row(row.y) + 3 * static_cast<std::size_t>(half_);
-      const std::size_t step = 3 * static_cast<std::size_t>(cellSize_);
-      for (; column < inside; ++column, rgb += step) {
-        out[column] = MakeColor(rgb[0], rgb[1], rgb[2]);
-      }
-    }
-    for (; column < columns_; ++column) {
-      out[column] = picture.Pixel(column * cellSize_ + half_, row.y);
-    }
-  }
-
-  RowSource& rows_;
-  const int cellSize_;
-  const int half_;
-  const int columns_;
-  const int rowCount_;
-};
-
-// Every band of the page, sampled and merged, in the order the page writes them.
-template <typename BandVisitor>
-void ForEachBand(RowSource& rows, const LightSettings& settings, BandVisitor visit) {
-  BandSampler sampler(rows, settings.table.CellSize);
-  CellMerging merging(RulesFor(settings));
-  std::vector<TColor> cells;
-  std::vector<MergedCell> merged;
-  for (int first = 0; first < sampler.Rows(); first += kBandRows) {
-    const int count = std::min(kBandRows, sampler.Rows() - first);
-    sampler.Sample(first, count, cells);
-    merging.Merge(cells, sampler.Columns(), count, merged);
-    visit(first, count, merged);
-  }
-}
-
-// Writes a band's table: one line per row of cells, each <td> with its span
-// and its colour, "bgcolor=RRGGBB" (HTML's legacy colour rule reads six hex
-// digits without the '#').
-class BandWriter {
- public:
-  BandWriter(PageBuffer& buffer, std::string tableLine)
-      : buffer_(buffer), tableLine_(std::move(tableLine)) {}
-
-  std::uint64_t Write(int rowCount, const std::vector<MergedCell>& cells) {
-    buffer_.AppendLine(tableLine_);
-    std::size_t next = 0;
-    for (int row = 0; row < rowCount; ++row) {
-      Append("<tr>");
-      for (; next < cells.size() && cells[next].row == row; ++next) {
-        WriteCell(cells[next]);
-      }
-      Append("\r\n");
-    }
-    buffer_.AppendLine(kTableEnd);
-    return cells.size();
-  }
-
- private:
-  // Room for the longest cell, "<td colspan=1000 rowspan=16 bgcolor=FFFFFF>".
-  static constexpr std::size_t kCellRoom = 64;
-
-  void Append(std::string_view text) {
-    std::memcpy(buffer_.Reserve(text.size()), text.data(), text.size());
-    buffer_.Commit(text.size());
-  }
-
-  void WriteCell(const MergedCell& cell) {
-    char* const start = buffer_.Reserve(kCellRoom);
-    char* out = start;
-    out = Put(out, "<td");
-    if (cell.columns > 1) {
-      out = PutNumber(Put(out, " colspan="), cell.columns);
-    }
-    if (cell.rows > 1) {
-      out = PutNumber(Put(out, " rowspan="), cell.rows);
-    }
-    out = Put(out, " bgcolor=");
-    for (const std::uint8_t channel :
-         {RedOf(cell.colour), GreenOf(cell.colour), BlueOf(cell.colour)}) {
-      std::memcpy(out, kHexDigits[channel].data(), 2);
-      out += 2;
-    }
-    *out++ = '>';
-    buffer_.Commit(static_cast<std::size_t>(out - start));
-  }
-
-  static char* Put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-  }
-
-  static char* PutNumber(char* out, int number) {
-    char digits[8];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + number % 10);
-      number /= 10;
-    } while (number > 0);
-    while (count > 0) {
-      *out++ = digits[--count];
-    }
-    return out;
-  }
-
-  PageBuffer& buffer_;
-  const std::string tableLine_;
-};
 
 // Counts the bytes on their way to the sink.
 class CountingSink final : public ByteSink {
@@ -226,47 +28,42 @@ class CountingSink final : public ByteSink {
   std::uint64_t count_ = 0;
 };
 
-// Each cell of a band in the colour of the merged cell over it, row by row.
-void ColourBand(const std::vector<MergedCell>& cells, int columns, int rowCount,
-                std::vector<TColor>& colours) {
-  colours.resize(static_cast<std::size_t>(columns) * rowCount);
-  for (const MergedCell& cell : cells) {
-    for (int row = cell.row; row < cell.row + cell.rows; ++row) {
-      std::fill_n(&colours[static_cast<std::size_t>(row) * columns + cell.column], cell.columns,
-                  cell.colour);
-    }
-  }
-}
-
 // Writes the page and shows each band's colours to `bandColours` on the way.
 LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSink& sink,
                           const RowProgress& progress, const LightBandColours& bandColours) {
   ValidateSettings(settings);
+  const bool forMail = settings.Markup == PageMarkup::Mail;
   CountingSink counted(sink);
+  QuotedPrintableSize mailSize(counted);
   LightPageCount count;
   {
-    PageBuffer buffer(counted);
+    PageBuffer buffer(forMail ? static_cast<ByteSink&>(mailSize) : counted);
     const int columns = CellCount(rows.Width(), settings.table.CellSize);
     const int rowCount = CellCount(rows.Height(), settings.table.CellSize);
-    buffer.AppendLine(std::string(kPageStart) + StyleSheet(settings.table) +
-                      "</style></header><body>");
-    BandWriter band(buffer, TableLine(columns, settings, RulesFor(settings).acrossColumns));
+    const std::unique_ptr<MergedMarkupWriter> markup =
+        forMail ? MailMarkup(buffer, columns, settings) : LightMarkup(buffer, columns, settings);
+    markup->Start();
     std::vector<TColor> colours;
-    ForEachBand(rows, settings, [&](int first, int bandRows, const std::vector<MergedCell>& cells) {
-      count.cells += band.Write(bandRows, cells);
-      if (bandColours) {
-        ColourBand(cells, columns, bandRows, colours);
-        bandColours(first, bandRows, colours);
-      }
-      if (progress) {
-        progress(first + bandRows, rowCount);
-      }
-    });
+    ForEachMergedBand(rows, settings,
+                      [&](int first, int bandRows, const std::vector<MergedCell>& cells) {
+                        markup->Band(bandRows, cells);
+                        count.cells += cells.size();
+                        if (bandColours) {
+                          ColourBand(cells, columns, bandRows, colours);
+                          bandColours(first, bandRows, colours);
+                        }
+                        if (progress) {
+                          progress(first + bandRows, rowCount);
+                        }
+                      });
     rows.Finish();
-    buffer.AppendLine(kPageEnd);
+    markup->End();
     buffer.Flush();
   }
   count.bytes = counted.Count();
+  if (forMail) {
+    count.quotedPrintableBytes = mailSize.Bytes();
+  }
   return count;
 }
 

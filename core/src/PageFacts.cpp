@@ -36,7 +36,8 @@ PageFacts FactsOfLightPage(int pictureWidth, int pictureHeight, const TableSetti
   return {.columns = CellCount(pictureWidth, settings.CellSize),
           .rows = CellCount(pictureHeight, settings.CellSize),
           .cells = written.cells,
-          .bytes = written.bytes};
+          .bytes = written.bytes,
+          .quotedPrintableBytes = written.quotedPrintableBytes};
 }
 
 std::optional<int> CellSizeForBrowsers(int pictureWidth, int pictureHeight) {

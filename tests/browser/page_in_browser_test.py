@@ -127,13 +127,13 @@ def make_drawing_over_photo(folder, cell):
 
 
 def light_case(folder, label, cell, spacing, padding):
-    """The light page at tolerance 0 and the page of today, drawn alike; the light page's
-    --preview PNG, at tolerance 0 and where cells merge at tolerance 5, drawn as the browser
+    """The light page and the mail page at tolerance 0 drawn as the page of today; each page's
+    --preview PNG, and the light page's where cells merge at tolerance 5, drawn as the browser
     draws the page."""
     photo = make_drawing_over_photo(folder, cell)
     merges = spacing == 0 and 2 * padding <= cell
     shots = {}
-    for name, form in (("today", []), ("light", ["--light"]),
+    for name, form in (("today", []), ("light", ["--light"]), ("mail", ["--mail"]),
                        ("tolerant", ["--light", "--tolerance", "5"])):
         if name == "tolerant" and not merges:
             continue
@@ -146,6 +146,9 @@ def light_case(folder, label, cell, spacing, padding):
         if form and merges and "span=" not in page.replace("colgroup span=", ""):
             print(f"{label}: no cell of the {name} page merged; the case shows nothing")
             return 1
+        if name == "mail" and ("<style" in page or "class=" in page):
+            print(f"{label}: the mail page has a style sheet or a class")
+            return 1
         shot_folder = os.path.join(folder, name)
         os.makedirs(shot_folder)
         shots[name] = screenshot(shot_folder, page_path, 500, 400)
@@ -153,13 +156,17 @@ def light_case(folder, label, cell, spacing, padding):
         if not preview_matches(f"{label}, {name}", preview_path, shots[name][2], preview_width,
                                preview_height):
             return 1
-    (width, height, today), (_, _, light) = shots["today"], shots["light"]
-    wrong = [(x, y, light[y][x], today[y][x])
-             for y in range(height) for x in range(width) if light[y][x] != today[y][x]]
-    print(f"{label}: {len(wrong)} pixels differ from the page of today")
-    for x, y, seen, wanted in wrong[:10]:
-        print(f"  at ({x}, {y}) the light page drew {seen}, the page of today {wanted}")
-    return 1 if wrong else 0
+    width, height, today = shots["today"]
+    failed = False
+    for name in ("light", "mail"):
+        drawn = shots[name][2]
+        wrong = [(x, y, drawn[y][x], today[y][x])
+                 for y in range(height) for x in range(width) if drawn[y][x] != today[y][x]]
+        print(f"{label}: the {name} page, {len(wrong)} pixels differ from the page of today")
+        for x, y, seen, wanted in wrong[:10]:
+            print(f"  at ({x}, {y}) the {name} page drew {seen}, the page of today {wanted}")
+        failed = failed or bool(wrong)
+    return 1 if failed else 0
 
 
 def page_table(page):

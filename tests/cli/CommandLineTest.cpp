@@ -41,7 +41,7 @@ std::string Describe(const ParsedCommandLine& parsed) {
            (request->previews ? " previews" : "") +
            (request->previewWidth ? " preview-width=" + std::to_string(*request->previewWidth)
                                   : "") +
-           (request->light ? " light" : "") +
+           (request->light ? " light" : "") + (request->mail ? " mail" : "") +
            (request->tolerance > 0 ? " tolerance=" + Decimal(request->tolerance) : "") +
            (request->maxBytes ? " max-bytes=" + std::to_string(*request->maxBytes) : "") +
            (request->maxCells ? " max-cells=" + std::to_string(*request->maxCells) : "");
@@ -136,9 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ToleranceAtTheUpperEnd",
                   {"--tolerance=10", "a.jpg", "--light"},
                   kDefaults + " light tolerance=10"},
-        ParseCase{"ToleranceNeedsTheLightPage",
+        ParseCase{"ToleranceNeedsTheLightOrTheMailPage",
                   {"--tolerance", "1", "a.jpg"},
-                  "usage error: --tolerance applies to the light page only: add --light"},
+                  "usage error: --tolerance applies to the light and mail pages only: add "
+                  "--light or --mail"},
+        ParseCase{"MailWithATolerance",
+                  {"--mail", "--tolerance=2.3", "--max-bytes", "100k", "a.jpg"},
+                  kDefaults + " mail tolerance=2.3 max-bytes=100000"},
+        ParseCase{"LightOrMailNotBoth",
+                  {"--mail", "--light", "a.jpg"},
+                  "usage error: --light and --mail cannot be used together"},
         ParseCase{"ToleranceAboveTen",
                   {"--light", "--tolerance", "10.5", "a.jpg"},
                   "usage error: --tolerance must be between 0 and 10"},

@@ -138,6 +138,60 @@ TEST_F(ConversionProgress, ABudgetPicksTheSmallestCellSizeThatFits) {
   }
 }
 
+// With the mail page a budget counts the bytes as mail sends them
+// (quoted-printable, where every '=' takes three), and the notice gives both
+// sizes once the page is written: a budget of exactly that size keeps the
+// cell size, one byte less does not, though the file itself would still fit.
+TEST_F(ConversionProgress, TheMailPagesBudgetCountsItsBytesAsMailSendsThem) {
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < 41; ++y) {
+    for (int x = 0; x < 97; ++x) {
+      rgb.insert(rgb.end(), {static_cast<std::uint8_t>(x * 37 % 256),
+                             static_cast<std::uint8_t>(y * 53 % 256), 128});
+    }
+  }
+  const fs::path photo = folder_ / "noisy.jpg";
+  testing_support::WriteFile(photo, testing_support::CompressRgb(97, 41, rgb));
+  const fs::path page = folder_ / "mail.html";
+  const auto convert = [&](std::uint64_t maxBytes, std::string& notice) {
+    ConvertRequest request;
+    request.inputs = {photo.string()};
+    request.output = page.string();
+    request.mail = true;
+    request.maxBytes = maxBytes;
+    std::ostringstream errors;
+    const int status = Convert(request, errors, false);
+    notice = errors.str();
+    return status;
+  };
+  std::string notice;
+  ASSERT_EQ(convert(20'000, notice), kExitWritten) << notice;
+  const std::uint64_t fileBytes = fs::file_size(page);
+  const std::string prefix = "mosaiku-convert: cell size ";
+  ASSERT_TRUE(notice.starts_with(prefix)) << notice;
+  const int cellSize = std::stoi(notice.substr(prefix.size()));
+  const std::string sizes =
+      " is the smallest whose page fits --max-bytes 20,000: " + GroupedDigits(fileBytes) +
+      " bytes, ";
+  ASSERT_EQ(notice.find(sizes), prefix.size() + std::to_string(cellSize).size()) << notice;
+  const std::size_t sentAt = notice.find(sizes) + sizes.size();
+  const std::string sentText = notice.substr(sentAt, notice.find(' ', sentAt) - sentAt);
+  std::string sentDigits = sentText;
+  std::erase(sentDigits, ',');
+  const std::uint64_t sentBytes = std::stoull(sentDigits);
+  EXPECT_EQ(notice.substr(sentAt), sentText + " bytes as mail sends it.\n");
+  EXPECT_GT(sentBytes, fileBytes);
+  EXPECT_LE(sentBytes, 20'000u);
+  EXPECT_GT(cellSize, 1);
+
+  std::string again;
+  ASSERT_EQ(convert(sentBytes, again), kExitWritten);
+  EXPECT_TRUE(again.starts_with(prefix + std::to_string(cellSize) + " ")) << again;
+  ASSERT_EQ(convert(sentBytes - 1, again), kExitWritten);
+  EXPECT_FALSE(again.starts_with(prefix + std::to_string(cellSize) + " ")) << again;
+  EXPECT_GE(sentBytes - 1, fileBytes) << "the file alone would fit";
+}
+
 // --columns picks the cell size from the photo's width; when even the largest
 // cell size gives too many, that one is used and the notice says so.
 TEST_F(ConversionProgress, ColumnsPickTheCellSizeOfTheirPhoto) {

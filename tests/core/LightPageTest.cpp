@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ColourDifference.h"
+#include "TestPictures.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageFacts.h"
@@ -14,33 +15,7 @@
 namespace mosaiku {
 namespace {
 
-// A photo-like picture at an odd size: a flat sky, a slow gradient with a
-// little noise, and noisy grass, so that runs, rectangles and lone cells all occur.
-Picture SkyAndGrass(int width, int height) {
-  Picture picture = Picture::CreateRgb(width, height);
-  unsigned noise = 12345;
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = picture.Row(y);
-    for (int x = 0; x < width; ++x) {
-      noise = noise * 1103515245u + 12345u;
-      const int jitter = static_cast<int>((noise >> 16) % 5) - 2;
-      int red = 90, green = 150, blue = 230;  // sky
-      if (y >= height / 3 && y < 2 * height / 3) {
-        red = 60 + x + jitter;
-        green = 120 + y / 2 + jitter;
-        blue = 200 - x / 2;
-      } else if (y >= 2 * height / 3) {
-        red = 40 + 3 * jitter;
-        green = 110 + 5 * jitter;
-        blue = 30 + jitter;
-      }
-      row[3 * x] = static_cast<std::uint8_t>(red);
-      row[3 * x + 1] = static_cast<std::uint8_t>(green);
-      row[3 * x + 2] = static_cast<std::uint8_t>(blue);
-    }
-  }
-  return picture;
-}
+using testing_support::SkyAndGrass;
 
 struct ParsedCell {
   int columns = 1;

@@ -8,18 +8,18 @@
 #include <functional>
 #include <sstream>
 
+#include "TestFiles.h"
 #include "TestPictures.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
-#include "TestFiles.h"
 
 namespace mosaiku {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ReadAll;
 using testing_support::DistinctRgbPicture;
+using testing_support::ReadAll;
 
 class OutputFileTest : public testing::Test {
  protected:

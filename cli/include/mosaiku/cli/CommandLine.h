@@ -10,6 +10,7 @@
 
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
 
 namespace mosaiku::cli {
 
@@ -32,12 +33,20 @@ struct ConvertRequest {
   std::optional<int> previewWidth = std::nullopt;  // the PNG scaled to this width
   bool quiet = false;
   bool light = false;    // --light: the light page
-  double tolerance = 0;  // --tolerance, CIEDE2000, light page only
+  bool mail = false;     // --mail: the mail page
+  double tolerance = 0;  // --tolerance, CIEDE2000, light and mail pages only
   // --max-bytes, --max-cells: the cell size is the smallest whose page fits
   // both, chosen once the picture is known.
   std::optional<std::uint64_t> maxBytes = std::nullopt;
   std::optional<std::uint64_t> maxCells = std::nullopt;
   bool HasBudget() const { return maxBytes || maxCells; }
+  // The light and the mail page merge neighbouring cells.
+  bool MergesCells() const { return light || mail; }
+  LightSettings MergedPage(const TableSettings& settings) const {
+    return {.table = settings,
+            .Tolerance = tolerance,
+            .Markup = mail ? PageMarkup::Mail : PageMarkup::Light};
+  }
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
   bool ignoreProfile = false;      // keep the stored colour values
 };

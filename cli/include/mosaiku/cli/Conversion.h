@@ -44,6 +44,7 @@ using PageStart =
 struct WrittenPage {
   int pictureWidth = 0;
   int pictureHeight = 0;
+  TableSettings table;  // as written: --columns or a budget chooses its cell size
   PageFacts page;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,17 @@ namespace mosaiku {
 // The largest tolerance offered: CIEDE2000 10 is a plainly visible difference.
 inline constexpr double kLargestTolerance = 10.0;
 
+// The markup the merged cells are written in.
+enum class PageMarkup {
+  // The light page: a table per band of rows, the cell size in a style sheet;
+  // what browsers draw fastest.
+  Light,
+  // The mail page: one table, every cell sized and coloured by its own
+  // attributes, every element closed, lines of at most 998 bytes; what mail
+  // clients and composers keep, which drop style sheets and classes.
+  Mail,
+};
+
 // The light page: the same cells as the page of today in far less markup.
 // Rows of cells go out in bands, each band a table of its own stacked without
 // a seam on the one before; the cell size is given once in a style sheet;
@@ -28,14 +40,17 @@ inline constexpr double kLargestTolerance = 10.0;
 struct LightSettings {
   TableSettings table;
   double Tolerance = 0;  // 0 to kLargestTolerance
+  PageMarkup Markup = PageMarkup::Light;
 
   bool operator==(const LightSettings&) const = default;
 };
 
-// What was written: the <td> elements of the page.
+// What was written: the <td> elements of the page, and its bytes.
 struct LightPageCount {
   std::uint64_t cells = 0;
   std::uint64_t bytes = 0;
+  // The mail page only: its bytes as a mail program sends them (quoted-printable).
+  std::optional<std::uint64_t> quotedPrintableBytes;
 };
 
 // Writes the light page a band of rows at a time: memory holds one band of

@@ -22,8 +22,12 @@ struct PageFacts {
   int rows = 0;
   std::uint64_t cells = 0;  // the page's <td> elements
   std::uint64_t bytes = 0;  // exactly what the writer writes
+  // The mail page only: its bytes as mail sends them (quoted-printable).
+  std::optional<std::uint64_t> quotedPrintableBytes;
 
   bool IsLarge() const { return cells > kLargePageCells; }
+  // What a limit on the page's size counts: a mail page's size in the mail.
+  std::uint64_t LimitedBytes() const { return quotedPrintableBytes.value_or(bytes); }
 };
 
 // The page of a picture of this size at these settings.

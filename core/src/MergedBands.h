@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "CellMerging.h"
+#include "mosaiku/core/LightPage.h"
+#include "mosaiku/core/RowSource.h"
+
+namespace mosaiku {
+
+// Rows of cells merged at once. Browsers lay a table out as a whole, so the
+// light page writes each band as a table of its own; the mail page keeps the
+// same bands inside its one table, so both pages hold the same cells.
+inline constexpr int kBandRows = 16;
+
+// How far the cells of a page with these settings may merge.
+MergeRules RulesFor(const LightSettings& settings);
+
+// Every band of the page, sampled as the page of today samples the picture
+// and merged, in the order the page writes them: `visit(firstRow, rowCount, cells)`.
+using MergedBandVisitor =
+    std::function<void(int firstRow, int rowCount, const std::vector<MergedCell>& cells)>;
+void ForEachMergedBand(RowSource& rows, const LightSettings& settings,
+                       const MergedBandVisitor& visit);
+
+// Each cell of a band in the colour of the merged cell over it, row by row.
+void ColourBand(const std::vector<MergedCell>& cells, int columns, int rowCount,
+                std::vector<TColor>& colours);
+
+}  // namespace mosaiku
