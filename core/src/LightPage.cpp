@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "BandMerging.h"
 #include "CellMerging.h"
 #include "HexDigits.h"
 #include "PageBuffer.h"
@@ -119,21 +120,6 @@ class BandSampler {
   const int rowCount_;
 };
 
-// Every band of the page, sampled and merged, in the order the page writes them.
-template <typename BandVisitor>
-void ForEachBand(RowSource& rows, const LightSettings& settings, BandVisitor visit) {
-  BandSampler sampler(rows, settings.table.CellSize);
-  CellMerging merging(RulesFor(settings));
-  std::vector<TColor> cells;
-  std::vector<MergedCell> merged;
-  for (int first = 0; first < sampler.Rows(); first += kBandRows) {
-    const int count = std::min(kBandRows, sampler.Rows() - first);
-    sampler.Sample(first, count, cells);
-    merging.Merge(cells, sampler.Columns(), count, merged);
-    visit(first, count, merged);
-  }
-}
-
 // Writes a band's table: one line per row of cells, each <td> with its span
 // and its colour, "bgcolor=RRGGBB" (HTML's legacy colour rule reads six hex
 // digits without the '#').
@@ -236,7 +222,8 @@ void ColourBand(const std::vector<MergedCell>& cells, int columns, int rowCount,
 
 // Writes the page and shows each band's colours to `bandColours` on the way.
 LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                          const RowProgress& progress, const LightBandColours& bandColours) {
+                          const RowProgress& progress, const LightBandColours& bandColours,
+                          int threads) {
   ValidateSettings(settings);
   CountingSink counted(sink);
   LightPageCount count;
@@ -247,17 +234,23 @@ LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSi
     buffer.AppendLine(std::string(kPageStart) + StyleSheet(settings.table) +
                       "</style></header><body>");
     BandWriter band(buffer, TableLine(columns, settings, RulesFor(settings).acrossColumns));
+    BandSampler sampler(rows, settings.table.CellSize);
     std::vector<TColor> colours;
-    ForEachBand(rows, settings, [&](int first, int bandRows, const std::vector<MergedCell>& cells) {
-      count.cells += band.Write(bandRows, cells);
-      if (bandColours) {
-        ColourBand(cells, columns, bandRows, colours);
-        bandColours(first, bandRows, colours);
-      }
-      if (progress) {
-        progress(first + bandRows, rowCount);
-      }
-    });
+    MergeBands(
+        columns, rowCount, kBandRows, RulesFor(settings), threads,
+        [&](int first, int bandRows, std::vector<TColor>& cells) {
+          sampler.Sample(first, bandRows, cells);
+        },
+        [&](int first, int bandRows, const std::vector<MergedCell>& cells) {
+          count.cells += band.Write(bandRows, cells);
+          if (bandColours) {
+            ColourBand(cells, columns, bandRows, colours);
+            bandColours(first, bandRows, colours);
+          }
+          if (progress) {
+            progress(first + bandRows, rowCount);
+          }
+        });
     rows.Finish();
     buffer.AppendLine(kPageEnd);
     buffer.Flush();
@@ -276,13 +269,14 @@ void ValidateSettings(const LightSettings& settings) {
 }
 
 LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                              const RowProgress& progress) {
-  return WriteBands(rows, settings, sink, progress, {});
+                              const RowProgress& progress, int threads) {
+  return WriteBands(rows, settings, sink, progress, {}, threads);
 }
 
 LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                              const RowProgress& progress, const LightBandColours& bandColours) {
-  return WriteBands(rows, settings, sink, progress, bandColours);
+                              const RowProgress& progress, const LightBandColours& bandColours,
+                              int threads) {
+  return WriteBands(rows, settings, sink, progress, bandColours, threads);
 }
 
 LightPageCount WriteLightPage(const Picture& picture, const LightSettings& settings, ByteSink& sink,
@@ -307,18 +301,20 @@ LightPageCount SaveLightPage(const Picture& picture, const LightSettings& settin
 }
 
 LightPageCells::LightPageCells(const Picture& picture, const LightSettings& settings,
-                               const RowProgress& progress) {
+                               const RowProgress& progress, int threads) {
   ValidateSettings(settings);
   columns_ = CellCount(picture.Width(), settings.table.CellSize);
   rows_ = CellCount(picture.Height(), settings.table.CellSize);
   colours_.resize(static_cast<std::size_t>(columns_) * rows_);
   WholePictureRows rows(picture);
   DiscardingSink sink;
-  count_ = WriteBands(rows, settings, sink, progress,
-                      [&](int firstRow, int, std::span<const TColor> colours) {
-                        std::copy(colours.begin(), colours.end(),
-                                  colours_.begin() + std::ptrdiff_t{firstRow} * columns_);
-                      });
+  count_ = WriteBands(
+      rows, settings, sink, progress,
+      [&](int firstRow, int, std::span<const TColor> colours) {
+        std::copy(colours.begin(), colours.end(),
+                  colours_.begin() + std::ptrdiff_t{firstRow} * columns_);
+      },
+      threads);
 }
 
 TColor LightPageCells::Colour(int column, int row) const {
