@@ -147,6 +147,8 @@ class TMainFrm : public QWidget {
   void ShowLightPageProgress(int percentMerged);
   // Stops the light page being made and drops the one made, as the picture changes.
   void ForgetLightPage();
+  // The preview just made, beside the main window and clear of its track bars.
+  void PlacePreviewBeside();
   // The page of the loaded picture and the track bars, in the preview if one
   // is open, with its facts.
   void ShowPageInPreview(const QString& facts);
