@@ -24,8 +24,7 @@ class LightPageMaking : public QObject {
  public:
   // The colour of every cell is held beside the picture: a page whose cells
   // need more than `memoryBudget` gives is refused, as a picture too large
-  // to decode is.
-  // The bands are merged on `cores` threads.
+  // to decode is. The bands are merged on `cores` threads.
   LightPageMaking(std::function<std::size_t()> memoryBudget, int cores);
   ~LightPageMaking() override;
   LightPageMaking(const LightPageMaking&) = delete;
