@@ -41,8 +41,8 @@ sleep 0.5
 
 # A double-click on the picture box (175, 0, 394 x 279) opens the preview.
 xdotool mousemove --window "$window" 370 140 click --repeat 2 --delay 80 1
+# The preview opens beside it by itself.
 preview="$(wait_for_window '页面预览')"
-xdotool windowmove --sync "$preview" 600 40 || true
 sleep 1
 echo "preview opened: $(xdotool getwindowname "$preview")"
 xdotool mousemove 0 899

@@ -1,5 +1,6 @@
 #include "LightPageMaking.h"
 
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
@@ -20,8 +21,8 @@ std::string TooManyCells(std::uint64_t cells) {
 
 }  // namespace
 
-LightPageMaking::LightPageMaking(std::function<std::size_t()> memoryBudget)
-    : memoryBudget_(std::move(memoryBudget)) {}
+LightPageMaking::LightPageMaking(std::function<std::size_t()> memoryBudget, int cores)
+    : memoryBudget_(std::move(memoryBudget)), cores_(cores) {}
 
 LightPageMaking::~LightPageMaking() {
   Stop();
@@ -58,11 +59,18 @@ void LightPageMaking::Make(const Picture& picture, const LightSettings& settings
     if (cells * sizeof(TColor) > memoryBudget_()) {
       throw Error(TooManyCells(cells));
     }
-    auto page = std::make_shared<const LightPageCells>(picture, settings, [this](int, int) {
+    int percentShown = 0;
+    const auto bandMerged = [&](int rowsMerged, int rowCount) {
       if (stopping_) {
         throw MakingStopped{};
       }
-    });
+      const int percent = static_cast<int>(std::int64_t{100} * rowsMerged / rowCount);
+      if (percent > percentShown) {
+        percentShown = percent;
+        announce([this, percent] { emit Progressed(percent); });
+      }
+    };
+    auto page = std::make_shared<const LightPageCells>(picture, settings, bandMerged, cores_);
     announce([this, page] { emit Made(page); });
   } catch (const MakingStopped&) {
   } catch (const std::bad_alloc&) {

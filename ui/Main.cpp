@@ -348,9 +348,13 @@ void TMainFrm::ShowPageFacts() {
   const QString tip = lightPageChosen_
                           ? LightPageFacts()
                           : PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings());
-  btConvertToHtml->setToolTip(tip + QLatin1Char('\n') + PagePreviewHint());
-  tbCellSize->setToolTip(tip);
+  ShowFactsInToolTips(tip);
   ShowPageInPreview(tip);
+}
+
+void TMainFrm::ShowFactsInToolTips(const QString& facts) {
+  btConvertToHtml->setToolTip(facts + QLatin1Char('\n') + PagePreviewHint());
+  tbCellSize->setToolTip(facts);
 }
 
 void TMainFrm::Timer1Timer() {

@@ -130,6 +130,8 @@ class TMainFrm : public QWidget {
   // The page the loaded picture and the track bars give, as the tooltip of the
   // convert button and the cell-size track bar; none before a load.
   void ShowPageFacts();
+  // The facts as the tooltips of the convert button and the cell-size track bar.
+  void ShowFactsInToolTips(const QString& facts);
   // The preview's menu and double-click, and the convert button's hint at them.
   void ConnectPagePreview();
   // The facts of the light page of the loaded picture and the track bars, or
@@ -139,10 +141,14 @@ class TMainFrm : public QWidget {
   std::shared_ptr<const LightPageCells> CurrentLightPage() const;
   // The light page as chosen with the track bars' settings.
   LightSettings WantedLightPage() const;
-  // The making of the light page announces its page or its failure.
+  // The making of the light page announces its progress, its page or its failure.
   void ConnectLightPage();
+  // The share of the light page merged so far, in the facts.
+  void ShowLightPageProgress(int percentMerged);
   // Stops the light page being made and drops the one made, as the picture changes.
   void ForgetLightPage();
+  // The preview just made, beside the main window and clear of its track bars.
+  void PlacePreviewBeside();
   // The page of the loaded picture and the track bars, in the preview if one
   // is open, with its facts.
   void ShowPageInPreview(const QString& facts);
@@ -192,13 +198,14 @@ class TMainFrm : public QWidget {
   std::shared_ptr<const LightPageCells> lightPage_;
   LightSettings lightPageSettings_;
   std::optional<LightSettings> lightPageInMaking_;
+  int lightPagePercentMerged_ = 0;
   struct LightPageFailure {
     LightSettings settings;
     QString message;
   };
   std::optional<LightPageFailure> lightPageFailure_;
   std::unique_ptr<LightPageMaking> lightPageMaking_ =
-      std::make_unique<LightPageMaking>(DecodeMemoryBudget);
+      std::make_unique<LightPageMaking>(DecodeMemoryBudget, platform_.ProcessorCores());
 };
 
 }  // namespace mosaiku::ui

@@ -6,6 +6,8 @@
 namespace mosaiku::ui {
 
 void TMainFrm::ConnectLightPage() {
+  connect(lightPageMaking_.get(), &LightPageMaking::Progressed, this,
+          [this](int percentMerged) { ShowLightPageProgress(percentMerged); });
   connect(lightPageMaking_.get(), &LightPageMaking::Made, this,
           [this](std::shared_ptr<const LightPageCells> page) {
             lightPage_ = std::move(page);
@@ -18,6 +20,16 @@ void TMainFrm::ConnectLightPage() {
     lightPageInMaking_.reset();
     ShowPageFacts();
   });
+}
+
+void TMainFrm::ShowLightPageProgress(int percentMerged) {
+  lightPagePercentMerged_ = percentMerged;
+  // Only the words change: the preview keeps the page it draws meanwhile.
+  const QString facts = LightPageFacts();
+  ShowFactsInToolTips(facts);
+  if (preview_ != nullptr) {
+    preview_->ShowFacts(facts);
+  }
 }
 
 void TMainFrm::ChooseLightPage(bool chosen, double tolerance) {
@@ -55,9 +67,11 @@ QString TMainFrm::LightPageFacts() {
   }
   if (lightPageInMaking_ != wanted) {
     lightPageInMaking_ = wanted;
+    lightPagePercentMerged_ = 0;
     lightPageMaking_->Start(picture, wanted);
   }
-  return LightPageMergingText(picture.Width(), picture.Height(), wanted.table);
+  return LightPageMergingText(picture.Width(), picture.Height(), wanted.table,
+                              lightPagePercentMerged_);
 }
 
 std::shared_ptr<const LightPageCells> TMainFrm::CurrentLightPage() const {

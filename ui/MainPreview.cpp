@@ -1,7 +1,10 @@
 // The main window's side of the page preview: how it opens and what it is fed.
+#include <QScreen>
+
 #include "ErrorBox.h"
 #include "Main.h"
 #include "PageFactsText.h"
+#include "PreviewWindowPlace.h"
 
 namespace mosaiku::ui {
 
@@ -35,10 +38,25 @@ void TMainFrm::OpenPagePreview() {
       RunGuarded(platform_, this, [&] { ChooseLightPage(chosen, tolerance); });
     });
     ShowPageFacts();
+    PlacePreviewBeside();
   }
   preview_->show();
   preview_->raise();
   preview_->activateWindow();
+}
+
+void TMainFrm::PlacePreviewBeside() {
+  // The preview has no frame before it is shown: the window manager gives it
+  // the main window's.
+  const QSize decoration = frameGeometry().size() - size();
+  QRect trackBars;
+  for (const QSlider* bar : {tbCellSize, TrackBar2, TrackBar3}) {
+    trackBars |= QRect(mapToGlobal(bar->pos()), bar->size());
+  }
+  const QRect frame = PreviewWindowFrame(frameGeometry(), preview_->size() + decoration,
+                                         screen()->availableGeometry(), trackBars);
+  preview_->resize(frame.size() - decoration);
+  preview_->move(frame.topLeft());
 }
 
 void TMainFrm::ShowPageInPreview(const QString& facts) {

@@ -96,9 +96,10 @@ QString LightPageFactsToolTip(int pictureWidth, int pictureHeight, const TableSe
   return tip;
 }
 
-QString LightPageMergingText(int pictureWidth, int pictureHeight, const TableSettings& settings) {
+QString LightPageMergingText(int pictureWidth, int pictureHeight, const TableSettings& settings,
+                             int percentMerged) {
   return PhotoAndCells(pictureWidth, pictureHeight, settings) +
-         QStringLiteral(", light page: merging cells...");
+         QStringLiteral(", light page: merging cells... %1%").arg(percentMerged);
 }
 
 QString LightPageFailedText(int pictureWidth, int pictureHeight, const TableSettings& settings,

@@ -24,8 +24,10 @@ QString LargePageLine(int pictureWidth, int pictureHeight, const TableSettings& 
 // light page, 1.1 MB". A large light page adds a line on what makes it smaller.
 QString LightPageFactsToolTip(int pictureWidth, int pictureHeight, const TableSettings& settings,
                               const PageFacts& lightPage);
-// While the light page is being made: "... = 92,160 cells, light page: merging ...".
-QString LightPageMergingText(int pictureWidth, int pictureHeight, const TableSettings& settings);
+// While the light page is being made, with the share of its bands merged:
+// "... = 92,160 cells, light page: merging cells... 42%".
+QString LightPageMergingText(int pictureWidth, int pictureHeight, const TableSettings& settings,
+                             int percentMerged);
 // When the light page cannot be made: "... = 92,160 cells, light page: <why>".
 QString LightPageFailedText(int pictureWidth, int pictureHeight, const TableSettings& settings,
                             const QString& message);

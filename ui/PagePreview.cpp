@@ -73,6 +73,10 @@ void PagePreview::ShowPage(std::shared_ptr<const PageCells> cells, const TableSe
   ShowZoom();
 }
 
+void PagePreview::ShowFacts(const QString& facts) {
+  Status->setText(facts);
+}
+
 void PagePreview::ShowLightPageChoice(bool chosen, double tolerance) {
   const QSignalBlocker checkBoxQuiet(LightPage);
   const QSignalBlocker spinBoxQuiet(Tolerance);

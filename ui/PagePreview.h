@@ -35,6 +35,8 @@ class PagePreview : public QWidget {
   // no cells.
   void ShowPage(std::shared_ptr<const PageCells> cells, const TableSettings& settings,
                 const QString& facts);
+  // New facts of the page shown, which stays as it is drawn.
+  void ShowFacts(const QString& facts);
   // Sets the light page's check box and tolerance without announcing it.
   void ShowLightPageChoice(bool chosen, double tolerance);
 

@@ -71,6 +71,8 @@ class Platform {
   virtual QString PageFolder() = 0;
   // Bits per pixel of the screen.
   virtual int DisplayDepth() = 0;
+  // The processor cores the window's own work may use.
+  virtual int ProcessorCores() = 0;
 };
 
 }  // namespace mosaiku::ui

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
+#include <algorithm>
+#include <thread>
 
 #include "MessageBoxes.h"
 #include "PageFolder.h"
@@ -75,6 +77,10 @@ QStringList DialogNameFilters(const QList<FileFilter>& filters) {
 int QtPlatform::DisplayDepth() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->depth() : 32;
+}
+
+int QtPlatform::ProcessorCores() {
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace mosaiku::ui

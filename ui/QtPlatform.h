@@ -20,6 +20,7 @@ class QtPlatform final : public Platform {
   QTime LocalTime() override;
   QString PageFolder() override;
   int DisplayDepth() override;
+  int ProcessorCores() override;
 
  private:
   DesktopOpener opener_;

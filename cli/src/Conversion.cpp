@@ -1,5 +1,6 @@
 #include "mosaiku/cli/Conversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -59,9 +60,10 @@ class Destination {
 
 // Writes the form of the page the request asks for; the facts of the page written.
 PageFacts WritePageForm(const ConvertRequest& request, const TableSettings& table, RowSource& rows,
-                        ByteSink& sink, const RowProgress& progress) {
+                        ByteSink& sink, const RowProgress& progress, int lightPageThreads) {
   if (request.MergesCells()) {
-    const LightPageCount count = WriteLightPage(rows, request.MergedPage(table), sink, progress);
+    const LightPageCount count =
+        WriteLightPage(rows, request.MergedPage(table), sink, progress, lightPageThreads);
     return FactsOfLightPage(rows.Width(), rows.Height(), table, count);
   }
   WriteHtmlTable(rows, table, sink, progress);
@@ -69,9 +71,10 @@ PageFacts WritePageForm(const ConvertRequest& request, const TableSettings& tabl
 }
 
 PageFacts WritePage(const ConvertRequest& request, const PhotoJob& job, const TableSettings& table,
-                    RowSource& rows, const RowProgress& progress) {
+                    RowSource& rows, const RowProgress& progress, int lightPageThreads) {
   Destination page(job.page);
-  const PageFacts facts = WritePageForm(request, table, rows, page.Sink(), progress);
+  const PageFacts facts =
+      WritePageForm(request, table, rows, page.Sink(), progress, lightPageThreads);
   page.Commit();
   return facts;
 }
@@ -122,7 +125,8 @@ PageFacts WritePreviewAndPage(const ConvertRequest& request, const PhotoJob& job
 // neither the picture nor its cells are held whole.
 PageFacts WriteLightPreviewAndPage(const ConvertRequest& request, const PhotoJob& job,
                                    const TableSettings& table, RowSource& rows,
-                                   std::size_t memoryBudget, const RowProgress& progress) {
+                                   std::size_t memoryBudget, const RowProgress& progress,
+                                   int lightPageThreads) {
   const int width = rows.Width();
   const int height = rows.Height();
   const auto [geometry, view] = PreviewOf(request, table, width, height, memoryBudget);
@@ -140,7 +144,8 @@ PageFacts WriteLightPreviewAndPage(const ConvertRequest& request, const PhotoJob
         for (int row = 0; row < rowCount; ++row) {
           png.AddCellRow(colours.subspan(static_cast<std::size_t>(row) * columns, columns));
         }
-      });
+      },
+      lightPageThreads);
   png.Finish();
   if (page) {
     page->Commit();
@@ -252,7 +257,8 @@ int WriteText(const std::string& text, std::ostream& out, std::ostream& errors) 
 // depends on its colours: for a budget the picture is held whole and its
 // light page made from it at each cell size tried.
 WrittenPage WriteFromRows(const ConvertRequest& request, const PhotoJob& job, RowSource& decoded,
-                          std::size_t memoryBudget, const PageStart& pageStart) {
+                          std::size_t memoryBudget, const PageStart& pageStart,
+                          int lightPageThreads) {
   TableSettings table = TableFor(request, decoded.Width());
   const int width = decoded.Width();
   const int height = decoded.Height();
@@ -270,9 +276,10 @@ WrittenPage WriteFromRows(const ConvertRequest& request, const PhotoJob& job, Ro
                           : readAhead.emplace(decoded, RowsSampledBy(table));
   WrittenPage written{.pictureWidth = width, .pictureHeight = height, .table = table, .page = {}};
   if (job.preview.empty()) {
-    written.page = WritePage(request, job, table, rows, progress);
+    written.page = WritePage(request, job, table, rows, progress, lightPageThreads);
   } else if (request.MergesCells()) {
-    written.page = WriteLightPreviewAndPage(request, job, table, rows, memoryBudget, progress);
+    written.page = WriteLightPreviewAndPage(request, job, table, rows, memoryBudget, progress,
+                                            lightPageThreads);
   } else {
     written.page = WritePreviewAndPage(request, job, table, rows, memoryBudget, progress);
   }
@@ -314,19 +321,18 @@ std::string ErrorMessageOf(std::exception_ptr error) {
 // memory holds the decoder's buffers and the file, never the whole picture.
 // The decode runs on a thread of its own, a few rows ahead of the writing.
 WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
-                         std::size_t memoryBudget, const PageStart& pageStart,
-                         SecondCore secondCore) {
+                         std::size_t memoryBudget, const PageStart& pageStart, PhotoCores cores) {
   LoadPolicy policy(
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb);
-  policy.secondCore = secondCore;
+  policy.secondCore = cores.decode;
   const std::unique_ptr<RowSource> decoded =
       OpenPictureRows(job.input, kConverterDisplayDepth, policy, memoryBudget);
   // Once the picture's size is known, memory the system refuses to its rows,
   // to the read-ahead thread's stack or to the page's buffers refuses the
   // picture, as the budget does: a batch tries it again alone.
   try {
-    return WriteFromRows(request, job, *decoded, memoryBudget, pageStart);
+    return WriteFromRows(request, job, *decoded, memoryBudget, pageStart, cores.lightPageThreads);
   } catch (const std::bad_alloc&) {
     throw PictureTooLarge(decoded->Width(), decoded->Height());
   } catch (const std::system_error& error) {
@@ -386,12 +392,14 @@ int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgre
   };
   try {
     // One photo: the page's formatting takes little of a second core, so the
-    // decode may have the rest of it.
-    const SecondCore secondCore =
-        std::thread::hardware_concurrency() > 1 ? SecondCore::Used : SecondCore::Unused;
+    // decode may have the rest of it; a light page's merging, which costs far
+    // more than the decode, has every core (or as many as --jobs gives).
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const PhotoCores photoCores{.decode = cores > 1 ? SecondCore::Used : SecondCore::Unused,
+                                .lightPageThreads = request.jobs > 0 ? request.jobs : cores};
     const WrittenPage written =
         LoadAndWrite(request, {request.inputs.front(), request.output, request.preview},
-                     DecodeMemoryBudget(), pageStart, secondCore);
+                     DecodeMemoryBudget(), pageStart, photoCores);
     line.reset();
     if (!request.quiet) {
       for (const std::string& notice : WrittenPageNotices(request, written)) {

@@ -30,7 +30,8 @@ class CountingSink final : public ByteSink {
 
 // Writes the page and shows each band's colours to `bandColours` on the way.
 LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                          const RowProgress& progress, const LightBandColours& bandColours) {
+                          const RowProgress& progress, const LightBandColours& bandColours,
+                          int threads) {
   ValidateSettings(settings);
   const bool forMail = settings.Markup == PageMarkup::Mail;
   CountingSink counted(sink);
@@ -44,18 +45,20 @@ LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSi
         forMail ? MailMarkup(buffer, columns, settings) : LightMarkup(buffer, columns, settings);
     markup->Start();
     std::vector<TColor> colours;
-    ForEachMergedBand(rows, settings,
-                      [&](int first, int bandRows, const std::vector<MergedCell>& cells) {
-                        markup->Band(bandRows, cells);
-                        count.cells += cells.size();
-                        if (bandColours) {
-                          ColourBand(cells, columns, bandRows, colours);
-                          bandColours(first, bandRows, colours);
-                        }
-                        if (progress) {
-                          progress(first + bandRows, rowCount);
-                        }
-                      });
+    ForEachMergedBand(
+        rows, settings,
+        [&](int first, int bandRows, const std::vector<MergedCell>& cells) {
+          markup->Band(bandRows, cells);
+          count.cells += cells.size();
+          if (bandColours) {
+            ColourBand(cells, columns, bandRows, colours);
+            bandColours(first, bandRows, colours);
+          }
+          if (progress) {
+            progress(first + bandRows, rowCount);
+          }
+        },
+        threads);
     rows.Finish();
     markup->End();
     buffer.Flush();
@@ -77,13 +80,14 @@ void ValidateSettings(const LightSettings& settings) {
 }
 
 LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                              const RowProgress& progress) {
-  return WriteBands(rows, settings, sink, progress, {});
+                              const RowProgress& progress, int threads) {
+  return WriteBands(rows, settings, sink, progress, {}, threads);
 }
 
 LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                              const RowProgress& progress, const LightBandColours& bandColours) {
-  return WriteBands(rows, settings, sink, progress, bandColours);
+                              const RowProgress& progress, const LightBandColours& bandColours,
+                              int threads) {
+  return WriteBands(rows, settings, sink, progress, bandColours, threads);
 }
 
 LightPageCount WriteLightPage(const Picture& picture, const LightSettings& settings, ByteSink& sink,
@@ -108,18 +112,20 @@ LightPageCount SaveLightPage(const Picture& picture, const LightSettings& settin
 }
 
 LightPageCells::LightPageCells(const Picture& picture, const LightSettings& settings,
-                               const RowProgress& progress) {
+                               const RowProgress& progress, int threads) {
   ValidateSettings(settings);
   columns_ = CellCount(picture.Width(), settings.table.CellSize);
   rows_ = CellCount(picture.Height(), settings.table.CellSize);
   colours_.resize(static_cast<std::size_t>(columns_) * rows_);
   WholePictureRows rows(picture);
   DiscardingSink sink;
-  count_ = WriteBands(rows, settings, sink, progress,
-                      [&](int firstRow, int, std::span<const TColor> colours) {
-                        std::copy(colours.begin(), colours.end(),
-                                  colours_.begin() + std::ptrdiff_t{firstRow} * columns_);
-                      });
+  count_ = WriteBands(
+      rows, settings, sink, progress,
+      [&](int firstRow, int, std::span<const TColor> colours) {
+        std::copy(colours.begin(), colours.end(),
+                  colours_.begin() + std::ptrdiff_t{firstRow} * columns_);
+      },
+      threads);
 }
 
 TColor LightPageCells::Colour(int column, int row) const {

@@ -74,18 +74,15 @@ MergeRules RulesFor(const LightSettings& settings) {
   return {.tolerance = settings.Tolerance, .acrossColumns = merge, .acrossRows = merge};
 }
 
-void ForEachMergedBand(RowSource& rows, const LightSettings& settings,
-                       const MergedBandVisitor& visit) {
+void ForEachMergedBand(RowSource& rows, const LightSettings& settings, const MergedBandVisit& visit,
+                       int threads) {
   BandSampler sampler(rows, settings.table.CellSize);
-  CellMerging merging(RulesFor(settings));
-  std::vector<TColor> cells;
-  std::vector<MergedCell> merged;
-  for (int first = 0; first < sampler.Rows(); first += kBandRows) {
-    const int count = std::min(kBandRows, sampler.Rows() - first);
-    sampler.Sample(first, count, cells);
-    merging.Merge(cells, sampler.Columns(), count, merged);
-    visit(first, count, merged);
-  }
+  MergeBands(
+      sampler.Columns(), sampler.Rows(), kBandRows, RulesFor(settings), threads,
+      [&](int first, int count, std::vector<TColor>& cells) {
+        sampler.Sample(first, count, cells);
+      },
+      visit);
 }
 
 void ColourBand(const std::vector<MergedCell>& cells, int columns, int rowCount,

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "BandMerging.h"
 #include "CellMerging.h"
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/RowSource.h"
@@ -18,11 +19,11 @@ inline constexpr int kBandRows = 16;
 MergeRules RulesFor(const LightSettings& settings);
 
 // Every band of the page, sampled as the page of today samples the picture
-// and merged, in the order the page writes them: `visit(firstRow, rowCount, cells)`.
-using MergedBandVisitor =
-    std::function<void(int firstRow, int rowCount, const std::vector<MergedCell>& cells)>;
-void ForEachMergedBand(RowSource& rows, const LightSettings& settings,
-                       const MergedBandVisitor& visit);
+// and merged, in the order the page writes them: `visit(firstRow, rowCount,
+// cells)`. The rows are read and the bands visited on the calling thread;
+// with `threads` above 1 the merging runs on that many threads of its own.
+void ForEachMergedBand(RowSource& rows, const LightSettings& settings, const MergedBandVisit& visit,
+                       int threads);
 
 // Each cell of a band in the colour of the merged cell over it, row by row.
 void ColourBand(const std::vector<MergedCell>& cells, int columns, int rowCount,

@@ -223,11 +223,84 @@ TEST(LightPageTest, AsksOnlyForTheSampledRowsInOrder) {
     int last_ = -1;
   };
   const Picture picture = SkyAndGrass(83, 401);
-  SampledRowsOnly rows(picture);
+  for (const int threads : {1, 2}) {
+    SampledRowsOnly rows(picture);
+    std::ostringstream page;
+    OstreamSink sink(page);
+    WriteLightPage(rows, {.table = {5, 0, 0}, .Tolerance = 2.3}, sink, {}, threads);
+    EXPECT_TRUE(page.str().ends_with("</body></html>\r\n"));
+  }
+}
+
+// What a run of the writer gives out: the page, its counts and the progress reports.
+struct WrittenLightPage {
+  std::string page;
+  LightPageCount count;
+  std::vector<int> rowsReported;
+};
+
+WrittenLightPage WriteOnThreads(const Picture& picture, const LightSettings& settings,
+                                int threads) {
+  WrittenLightPage written;
   std::ostringstream page;
   OstreamSink sink(page);
-  WriteLightPage(rows, {.table = {5, 0, 0}, .Tolerance = 2.3}, sink);
-  EXPECT_TRUE(page.str().ends_with("</body></html>\r\n"));
+  WholePictureRows rows(picture);
+  written.count = WriteLightPage(
+      rows, settings, sink, [&](int rowsDone, int) { written.rowsReported.push_back(rowsDone); },
+      threads);
+  written.page = page.str();
+  return written;
+}
+
+// The bands merged on several threads make the page a single thread makes,
+// byte for byte, reported band by band in order; the cells the window draws
+// are the same too.
+TEST(LightPageThreadsTest, GiveTheSamePageAsOneThread) {
+  const Picture picture = SkyAndGrass(83, 301);  // 19 bands at cell size 1, the last short
+  for (const LightCase& c : {LightCase{"cell1_tolerance2_3", {1, 0, 0}, 2.3},
+                             LightCase{"cell2_padding1_lossless", {2, 0, 1}, 0},
+                             LightCase{"cell3_spacing2_tolerance5", {3, 2, 1}, 5},
+                             LightCase{"cell50_tolerance2_3", {50, 0, 0}, 2.3}}) {
+    SCOPED_TRACE(c.name);
+    const LightSettings settings{.table = c.table, .Tolerance = c.tolerance};
+    const WrittenLightPage serial = WriteOnThreads(picture, settings, 1);
+    const LightPageCells serialCells(picture, settings);
+    for (const int threads : {2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      const WrittenLightPage parallel = WriteOnThreads(picture, settings, threads);
+      EXPECT_EQ(parallel.page, serial.page);
+      EXPECT_EQ(parallel.count.cells, serial.count.cells);
+      EXPECT_EQ(parallel.count.bytes, serial.count.bytes);
+      EXPECT_EQ(parallel.rowsReported, serial.rowsReported);
+      const LightPageCells cells(picture, settings, {}, threads);
+      EXPECT_EQ(cells.Count().cells, serialCells.Count().cells);
+      EXPECT_EQ(cells.Count().bytes, serialCells.Count().bytes);
+      for (int row = 0; row < cells.Rows(); ++row) {
+        for (int column = 0; column < cells.Columns(); ++column) {
+          ASSERT_EQ(cells.Colour(column, row), serialCells.Colour(column, row))
+              << column << ", " << row;
+        }
+      }
+    }
+  }
+}
+
+// A report that throws (the window stopping a page it no longer wants) ends
+// the run at that band, with the merging threads still at work.
+TEST(LightPageThreadsTest, StopWhenAReportThrows) {
+  struct Stopped {};
+  const Picture picture = SkyAndGrass(83, 301);
+  int reports = 0;
+  EXPECT_THROW(LightPageCells(
+                   picture, {.table = {1, 0, 0}, .Tolerance = 2.3},
+                   [&](int, int) {
+                     if (++reports == 3) {
+                       throw Stopped{};
+                     }
+                   },
+                   2),
+               Stopped);
+  EXPECT_EQ(reports, 3);
 }
 
 TEST(LightPageTest, RefusesAToleranceOutOfRange) {

@@ -33,6 +33,7 @@ class FakePlatform final : public Platform {
   // The page goes where ChoosePageFolder sends it between these two folders.
   QString documentsFolder;
   int displayDepth = 24;
+  int processorCores = 2;
   // Runs whenever a modal box, the dialog or the shell is about to be used.
   std::function<void()> onDesktopCall;
 
@@ -92,6 +93,7 @@ class FakePlatform final : public Platform {
   QTime LocalTime() override { return localTime; }
   QString PageFolder() override { return ChoosePageFolder(executableFolder, documentsFolder); }
   int DisplayDepth() override { return displayDepth; }
+  int ProcessorCores() override { return processorCores; }
 
  private:
   void Touch() {

@@ -1,4 +1,5 @@
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -375,7 +376,7 @@ class PagePreviewTest : public QObject {
 
     preview->LightPage->setChecked(true);
     QVERIFY(preview->Tolerance->isEnabled());
-    QCOMPARE(preview->Status->text(), mosaiku::ui::LightPageMergingText(401, 250, table));
+    QCOMPARE(preview->Status->text(), mosaiku::ui::LightPageMergingText(401, 250, table, 0));
     for (const double tolerance : {0.0, 5.0}) {
       preview->Tolerance->setValue(tolerance);
       const LightSettings settings{table, tolerance};
@@ -452,7 +453,7 @@ class PagePreviewTest : public QObject {
     PreviewFixture fixture(largePicture);
     fixture.window.ChooseLightPage(true, 2.3);
     QTest::qWait(100);
-    QVERIFY(fixture.window.tbCellSize->toolTip().endsWith(QStringLiteral("merging cells...")));
+    QVERIFY(fixture.window.tbCellSize->toolTip().contains(QStringLiteral("merging cells... ")));
     fixture.window.ShowLoadedPicture(SmoothPicture(61, 43), QStringLiteral("/p/small.jpg"));
     const LightSettings settings{fixture.Settings(), 2.3};
     QTRY_COMPARE(
@@ -463,13 +464,58 @@ class PagePreviewTest : public QObject {
     QTest::qWait(100);
   }
 
+  // While the light page is made its facts tell the share of its bands
+  // merged, in the preview and in the tooltips; a track bar's move starts the
+  // page of the new settings at once, from nothing.
+  void lightPageShowsItsProgress() {
+    const auto largePicture = [] { return DistinctPicture(1600, 1200); };
+    PreviewFixture fixture(largePicture);
+    fixture.window.tbCellSize->setValue(1);
+    PagePreview* preview = fixture.OpenPreview();
+    QVERIFY(preview != nullptr);
+    fixture.window.ChooseLightPage(true, 2.3);
+    QCOMPARE(preview->Status->text(),
+             QStringLiteral("1600 x 1200 photo -> 1600 x 1200 = 1,920,000 cells, light page: "
+                            "merging cells... 0%"));
+    const QRegularExpression partly(
+        QStringLiteral(", light page: merging cells\\.\\.\\. [1-9]\\d?%$"));
+    QTRY_VERIFY(partly.match(preview->Status->text()).hasMatch());
+    QCOMPARE(fixture.window.tbCellSize->toolTip(), preview->Status->text());
+    fixture.window.tbCellSize->setValue(2);
+    QCOMPARE(preview->Status->text(),
+             mosaiku::ui::LightPageMergingText(1600, 1200, fixture.Settings(), 0));
+  }
+
+  // The making reports each percent of the bands merged once, in order, the
+  // whole before the page.
+  void lightPageMakingReportsItsProgress() {
+    const mosaiku::Picture picture = SmoothPicture(61, 403);  // 26 bands at cell size 1
+    for (const int cores : {1, 2}) {
+      mosaiku::ui::LightPageMaking making([] { return std::size_t{1} << 30; }, cores);
+      QStringList heard;
+      connect(&making, &mosaiku::ui::LightPageMaking::Progressed, this,
+              [&](int percent) { heard << QString::number(percent); });
+      connect(&making, &mosaiku::ui::LightPageMaking::Made, this,
+              [&] { heard << QStringLiteral("made"); });
+      making.Start(picture, {{1, 0, 0}, 2.3});
+      QTRY_VERIFY(heard.contains(QStringLiteral("made")));
+      QCOMPARE(heard.size(), 27);
+      QCOMPARE(heard.takeLast(), QStringLiteral("made"));
+      QCOMPARE(heard.front(), QStringLiteral("3"));  // 16 rows of 403
+      QCOMPARE(heard.back(), QStringLiteral("100"));
+      for (int at = 1; at < heard.size(); ++at) {
+        QVERIFY(heard[at].toInt() > heard[at - 1].toInt());
+      }
+    }
+  }
+
   // The cells' colours are held beside the picture: a page whose cells do
   // not fit the memory budget is refused before anything is allocated.
   void lightPageBeyondTheMemoryBudget() {
     const mosaiku::Picture picture = SmoothPicture(61, 43);
     for (const auto& [budget, made] :
          {std::pair{std::size_t{4 * 2623}, true}, std::pair{std::size_t{4 * 2623 - 1}, false}}) {
-      mosaiku::ui::LightPageMaking making([budget = budget] { return budget; });
+      mosaiku::ui::LightPageMaking making([budget = budget] { return budget; }, 1);
       QSignalSpy madeSpy(&making, &mosaiku::ui::LightPageMaking::Made);
       QSignalSpy failedSpy(&making, &mosaiku::ui::LightPageMaking::Failed);
       making.Start(picture, {{1, 0, 0}, 0});

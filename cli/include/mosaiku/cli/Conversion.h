@@ -48,12 +48,19 @@ struct WrittenPage {
   PageFacts page;
 };
 
+// The cores one photo may use besides its own thread: a second one for its
+// decode, and the threads its light page's bands are merged on.
+struct PhotoCores {
+  SecondCore decode = SecondCore::Unused;
+  int lightPageThreads = 1;
+};
+
 // One photo from its file to its page, the same for a single run and for each
-// photo of many. Its decode may take `memoryBudget` bytes, and a second core
-// where `secondCore` allows. Errors are thrown.
+// photo of many. Its decode may take `memoryBudget` bytes, and the cores
+// `cores` allows. Errors are thrown.
 WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
                          std::size_t memoryBudget, const PageStart& pageStart,
-                         SecondCore secondCore = SecondCore::Unused);
+                         PhotoCores cores = {});
 
 // The notices to show before a page is written (each a whole line, with the
 // program's name): --columns could not be met, the page is large.

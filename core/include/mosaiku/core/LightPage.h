@@ -53,10 +53,12 @@ struct LightPageCount {
   std::optional<std::uint64_t> quotedPrintableBytes;
 };
 
-// Writes the light page a band of rows at a time: memory holds one band of
-// cells, and only the sampled rows are asked for.
+// Writes the light page a band of rows at a time: memory holds a few bands of
+// cells, and only the sampled rows are asked for, in order. With `threads`
+// above 1 the bands are merged on that many threads while the page is
+// written in order on the caller's: the same page, byte for byte.
 LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                              const RowProgress& progress = {});
+                              const RowProgress& progress = {}, int threads = 1);
 
 // The colour drawn over every cell of a band of the light page: `rowCount`
 // rows of cells from row `firstRow`, row by row.
@@ -65,7 +67,8 @@ using LightBandColours =
 // The same, showing each band's colours to `bandColours` as the band is
 // written: what the PNG of the page is drawn from without holding the picture.
 LightPageCount WriteLightPage(RowSource& rows, const LightSettings& settings, ByteSink& sink,
-                              const RowProgress& progress, const LightBandColours& bandColours);
+                              const RowProgress& progress, const LightBandColours& bandColours,
+                              int threads = 1);
 LightPageCount WriteLightPage(const Picture& picture, const LightSettings& settings, ByteSink& sink,
                               const RowProgress& progress = {});
 // The page to a file, replaced as SaveHtmlTable replaces it.
@@ -78,11 +81,12 @@ LightPageCount SaveLightPage(const Picture& picture, const LightSettings& settin
 void ValidateSettings(const LightSettings& settings);
 
 // The light page of a whole picture, made once: the colour drawn over every
-// cell (its merged cell's colour), and what the page holds.
+// cell (its merged cell's colour), and what the page holds. Its bands are
+// merged on `threads` threads, as WriteLightPage merges them.
 class LightPageCells final : public PageCells {
  public:
   LightPageCells(const Picture& picture, const LightSettings& settings,
-                 const RowProgress& progress = {});
+                 const RowProgress& progress = {}, int threads = 1);
   int Columns() const override { return columns_; }
   int Rows() const override { return rows_; }
   TColor Colour(int column, int row) const override;
