@@ -18,7 +18,8 @@ inline constexpr int kBandRows = 16;
 MergeRules RulesFor(const LightSettings& settings);
 
 // Every band of the page, sampled as the page of today samples the picture
-// and merged, in the order the page writes them: `visit(firstRow, rowCount, cells)`.
+// (a kept transparent cell as kTransparentCell, except on the mail page) and merged, in the order
+// the page writes them: `visit(firstRow, rowCount, cells)`.
 using MergedBandVisitor =
     std::function<void(int firstRow, int rowCount, const std::vector<MergedCell>& cells)>;
 void ForEachMergedBand(RowSource& rows, const LightSettings& settings,
