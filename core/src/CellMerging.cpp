@@ -119,7 +119,7 @@ class CellMerging::Rectangle {
 
   // Takes the cells when each lies close to the colour of the rectangle grown by them.
   bool TakeIfClose(int column, int row, int width, int height) {
-    if (!AllAlike(column, row, width, height)) {
+    if (merging_.bandHasTransparentCells_ && !AllAlike(column, row, width, height)) {
       return false;
     }
     if (transparent_) {
@@ -178,6 +178,8 @@ CellMerging::~CellMerging() = default;
 void CellMerging::Merge(std::span<const TColor> cells, int columns, int rows,
                         std::vector<MergedCell>& out) {
   out.clear();
+  // Most bands have none, and their merging need not look for them cell by cell.
+  bandHasTransparentCells_ = std::find(cells.begin(), cells.end(), kTransparentCell) != cells.end();
   const std::size_t count = static_cast<std::size_t>(columns) * rows;
   covered_.assign(count, 0);
   const auto isCovered = [&](int column, int row) {

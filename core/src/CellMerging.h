@@ -55,6 +55,7 @@ class CellMerging {
   MergeRules rules_;
   std::unique_ptr<ColourCloseness> closeness_;  // only with a tolerance
   std::vector<std::uint8_t> covered_;
+  bool bandHasTransparentCells_ = false;
 };
 
 }  // namespace mosaiku

@@ -140,43 +140,65 @@ def make_drawing_over_photo(folder, cell, transparent_white=False):
     return write_png(os.path.join(folder, "drawing.png"), width, height, with_alpha, alpha=True)
 
 
-def transparent_case(folder, label, cell, spacing, padding):
-    """Kept transparent cells (no bgcolor) drawn in the page's white by the browser, on the page
-    of today and the light page: as the page laid over white draws them, and as the --preview
-    PNG draws them."""
-    photo = make_drawing_over_photo(folder, cell, transparent_white=True)
-    kept = ["--keep-transparent", "--matte", "#102030"]
+def draw_forms(folder, label, photo, settings, forms, page_fault):
+    """Each form of the page written with its --preview PNG and drawn by the browser, by name;
+    None when page_fault(name, form, page) names a fault of a page (it is printed) or a preview
+    differs from the browser's drawing."""
+    cell, spacing, padding = settings
     shots = {}
-    for name, form in (("white", []), ("today", kept), ("light", ["--light", *kept])):
+    for name, form in forms:
         page_path = os.path.join(folder, name + ".html")
         preview_path = os.path.join(folder, name + ".png")
         subprocess.run([CONVERTER, "-q", "-c", str(cell), "-s", str(spacing), "-p", str(padding),
                         *form, "-o", page_path, "--preview", preview_path, photo], check=True)
         with open(page_path, "rb") as file:
-            page = file.read().decode("ascii")
-        uncoloured = len(re.findall(r"<td[^>]*>", page)) - page.count("bgcolor")
-        if form and uncoloured == 0:
-            print(f"{label}: the {name} page has no cell without a colour; the case shows nothing")
-            return 1
+            fault = page_fault(name, form, file.read().decode("ascii"))
+        if fault:
+            print(f"{label}: {fault}")
+            return None
         shot_folder = os.path.join(folder, name)
         os.makedirs(shot_folder)
         shots[name] = screenshot(shot_folder, page_path, 500, 400)
         preview_width, preview_height, _ = read_png(preview_path)
         if not preview_matches(f"{label}, {name}", preview_path, shots[name][2], preview_width,
                                preview_height):
-            return 1
-    width, height, white = shots["white"]
+            return None
+    return shots
+
+
+def drawn_alike(label, shots, reference, described, names):
+    """0 when the named pages draw pixel for pixel as the reference page, 1 otherwise."""
+    width, height, wanted = shots[reference]
     failed = False
-    for name in ("today", "light"):
+    for name in names:
         drawn = shots[name][2]
-        wrong = [(x, y, drawn[y][x], white[y][x])
-                 for y in range(height) for x in range(width) if drawn[y][x] != white[y][x]]
-        print(f"{label}: the {name} page kept transparent, {len(wrong)} pixels differ from the "
-              "page over white")
-        for x, y, seen, wanted in wrong[:10]:
-            print(f"  at ({x}, {y}) the {name} page drew {seen}, the page over white {wanted}")
+        wrong = [(x, y, drawn[y][x], wanted[y][x])
+                 for y in range(height) for x in range(width) if drawn[y][x] != wanted[y][x]]
+        print(f"{label}: the {name} page, {len(wrong)} pixels differ from {described}")
+        for x, y, seen, expected in wrong[:10]:
+            print(f"  at ({x}, {y}) the {name} page drew {seen}, {described} {expected}")
         failed = failed or bool(wrong)
     return 1 if failed else 0
+
+
+def transparent_case(folder, label, cell, spacing, padding):
+    """Kept transparent cells (no bgcolor) drawn in the page's white by the browser, on the page
+    of today and the light page: as the page laid over white draws them, and as the --preview
+    PNG draws them."""
+    photo = make_drawing_over_photo(folder, cell, transparent_white=True)
+    kept = ["--keep-transparent", "--matte", "#102030"]
+
+    def page_fault(name, form, page):
+        uncoloured = len(re.findall(r"<td[^>]*>", page)) - page.count("bgcolor")
+        if form and uncoloured == 0:
+            return f"the {name} page has no cell without a colour; the case shows nothing"
+        return None
+
+    shots = draw_forms(folder, label, photo, (cell, spacing, padding),
+                       (("white", []), ("today", kept), ("light", ["--light", *kept])), page_fault)
+    if shots is None:
+        return 1
+    return drawn_alike(label, shots, "white", "the page over white", ("today", "light"))
 
 
 def light_case(folder, label, cell, spacing, padding):
@@ -185,41 +207,21 @@ def light_case(folder, label, cell, spacing, padding):
     draws the page."""
     photo = make_drawing_over_photo(folder, cell)
     merges = spacing == 0 and 2 * padding <= cell
-    shots = {}
-    for name, form in (("today", []), ("light", ["--light"]), ("mail", ["--mail"]),
-                       ("tolerant", ["--light", "--tolerance", "5"])):
-        if name == "tolerant" and not merges:
-            continue
-        page_path = os.path.join(folder, name + ".html")
-        preview_path = os.path.join(folder, name + ".png")
-        subprocess.run([CONVERTER, "-q", "-c", str(cell), "-s", str(spacing), "-p", str(padding),
-                        *form, "-o", page_path, "--preview", preview_path, photo], check=True)
-        with open(page_path, "rb") as file:
-            page = file.read().decode("ascii")
+    forms = [("today", []), ("light", ["--light"]), ("mail", ["--mail"])]
+    if merges:
+        forms.append(("tolerant", ["--light", "--tolerance", "5"]))
+
+    def page_fault(name, form, page):
         if form and merges and "span=" not in page.replace("colgroup span=", ""):
-            print(f"{label}: no cell of the {name} page merged; the case shows nothing")
-            return 1
+            return f"no cell of the {name} page merged; the case shows nothing"
         if name == "mail" and ("<style" in page or "class=" in page):
-            print(f"{label}: the mail page has a style sheet or a class")
-            return 1
-        shot_folder = os.path.join(folder, name)
-        os.makedirs(shot_folder)
-        shots[name] = screenshot(shot_folder, page_path, 500, 400)
-        preview_width, preview_height, _ = read_png(preview_path)
-        if not preview_matches(f"{label}, {name}", preview_path, shots[name][2], preview_width,
-                               preview_height):
-            return 1
-    width, height, today = shots["today"]
-    failed = False
-    for name in ("light", "mail"):
-        drawn = shots[name][2]
-        wrong = [(x, y, drawn[y][x], today[y][x])
-                 for y in range(height) for x in range(width) if drawn[y][x] != today[y][x]]
-        print(f"{label}: the {name} page, {len(wrong)} pixels differ from the page of today")
-        for x, y, seen, wanted in wrong[:10]:
-            print(f"  at ({x}, {y}) the {name} page drew {seen}, the page of today {wanted}")
-        failed = failed or bool(wrong)
-    return 1 if failed else 0
+            return "the mail page has a style sheet or a class"
+        return None
+
+    shots = draw_forms(folder, label, photo, (cell, spacing, padding), forms, page_fault)
+    if shots is None:
+        return 1
+    return drawn_alike(label, shots, "today", "the page of today", ("light", "mail"))
 
 
 def page_table(page):
