@@ -25,7 +25,7 @@ class CellMerging::Rectangle {
         cells_(cells),
         stride_(columns),
         cell_{column, row, 1, 1, 0},
-        transparent_(IsTransparent(column, row)) {
+        transparent_(merging.bandHasTransparentCells_ && IsTransparent(column, row)) {
     Add(column, row, 1, 1, +1);
     cell_.colour = MeanColour();
   }
