@@ -150,7 +150,8 @@ TEST(KeptTransparencyOnTheLightPage, MergesTransparentCellsOnlyWithEachOther) {
 // colour the pixels were laid over.
 TEST(KeptTransparencyOnTheMailPage, KeepsEveryCellsColour) {
   const Picture source = SkyAndGrass(23, 17);
-  const Picture masked = Masked(source, [](int x, int) { return x < 9; });
+  const Picture masked = Masked(
+      source, [](int x, int) { return x < 9; }, MakeColor(0x10, 0x20, 0x30));
   const LightSettings mail{.table = {.CellSize = 2, .Padding = 1}, .Markup = PageMarkup::Mail};
 
   Picture colours = Picture::CreateRgb(masked.Width(), masked.Height());
