@@ -37,6 +37,8 @@ enum class Kind {
   Tolerance,
   MaxBytes,
   MaxCells,
+  Matte,
+  KeepTransparent,
   Help,
   Version
 };
@@ -57,7 +59,7 @@ struct Option {
   bool TakesValue() const {
     return TakesNumber() || kind == Kind::Output || kind == Kind::OutputDir ||
            kind == Kind::Preview || kind == Kind::Tolerance || kind == Kind::MaxBytes ||
-           kind == Kind::MaxCells;
+           kind == Kind::MaxCells || kind == Kind::Matte;
   }
 };
 
@@ -80,6 +82,8 @@ constexpr std::array kOptions = {
     Option{0, "tolerance", Kind::Tolerance, 0, static_cast<int>(kLargestTolerance)},
     Option{0, "max-bytes", Kind::MaxBytes},
     Option{0, "max-cells", Kind::MaxCells},
+    Option{0, "matte", Kind::Matte},
+    Option{0, "keep-transparent", Kind::KeepTransparent},
     Option{'h', "help", Kind::Help},
     Option{0, "version", Kind::Version},
 };
@@ -169,6 +173,21 @@ std::variant<std::uint64_t, UsageError> ReadCount(const Option& option, std::str
   return value * unit;
 }
 
+// "#RRGGBB", the hex digits in either case; refused in the words of ReadNumber.
+std::variant<TColor, UsageError> ReadColour(const Option& option, std::string_view text) {
+  unsigned value = 0;
+  const std::string_view digits = text.substr(text.empty() ? 0 : 1);
+  const char* end = digits.data() + digits.size();
+  const bool allHex = digits.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+  if (!text.starts_with('#') || digits.size() != 6 || !allHex ||
+      std::from_chars(digits.data(), end, value, 16).ptr != end) {
+    return UsageError{NameOf(option) + " must be a colour #RRGGBB (six hex digits), not " +
+                      Quoted(text)};
+  }
+  return MakeColor(static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                   static_cast<std::uint8_t>(value));
+}
+
 // Walks the arguments once. Every step returns an answer that ends the walk
 // (an error, help, version) or nothing to go on.
 class Parser {
@@ -198,6 +217,11 @@ class Parser {
     }
     if (request_.light && request_.mail) {
       return UsageError{"--light and --mail cannot be used together"};
+    }
+    if (request_.mail && request_.transparency.keepTransparent) {
+      return UsageError{
+          "--keep-transparent cannot be used with --mail: mail clients draw cells without a "
+          "colour poorly; the mail page lays transparency over --matte"};
     }
     if (toleranceGiven_ && !request_.MergesCells()) {
       return UsageError{
@@ -313,6 +337,9 @@ class Parser {
       case Kind::Mail:
         request_.mail = true;
         return std::nullopt;
+      case Kind::KeepTransparent:
+        request_.transparency.keepTransparent = true;
+        return std::nullopt;
       case Kind::Help:
         return ShowHelp{};
       case Kind::Version:
@@ -327,6 +354,7 @@ class Parser {
       case Kind::Tolerance:
       case Kind::MaxBytes:
       case Kind::MaxCells:
+      case Kind::Matte:
         break;
     }
 
@@ -335,6 +363,7 @@ class Parser {
     const std::string wanted = isNumber                         ? "a number " + RangeOf(option)
                                : isCount                        ? "a whole number"
                                : option.kind == Kind::OutputDir ? "a folder name"
+                               : option.kind == Kind::Matte     ? "a colour #RRGGBB"
                                                                 : "a file name";
     if (!attached && next_ == arguments_.size()) {
       return UsageError{NameOf(option) + " needs " + wanted};
@@ -347,6 +376,14 @@ class Parser {
       }
       request_.tolerance = std::get<double>(tolerance);
       toleranceGiven_ = true;
+      return std::nullopt;
+    }
+    if (option.kind == Kind::Matte) {
+      const std::variant<TColor, UsageError> matte = ReadColour(option, value);
+      if (const auto* error = std::get_if<UsageError>(&matte)) {
+        return *error;
+      }
+      request_.transparency.matte = std::get<TColor>(matte);
       return std::nullopt;
     }
     if (isCount) {
@@ -454,6 +491,11 @@ std::string UsageText() {
          "                      with --mail, bytes as mail sends them (quoted-printable)\n"
          "      --max-cells N   the smallest cell size whose page has at most N cells\n"
          "                      (<td> elements; not with -c or -w)\n"
+         "      --matte #RRGGBB  what transparent and half-transparent pixels are laid\n"
+         "                      over (default #FFFFFF, the page's white)\n"
+         "      --keep-transparent  cells whose pixel is fully transparent get no colour,\n"
+         "                      so what is behind the table shows (not with --mail:\n"
+         "                      mail clients draw such cells poorly)\n"
          "  -h, --help          this text\n"
          "      --version       the version\n"
          "\n"

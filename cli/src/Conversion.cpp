@@ -162,7 +162,7 @@ Picture WholePicture(RowSource& rows) {
     if (y == 0) {
       picture = Picture::CreateLike(*row.picture, rows.Width(), rows.Height());
     }
-    std::memcpy(picture.Row(y), row.picture->Row(row.y), picture.RowBytes());
+    CopyPictureRow(row, picture, y);
   }
   rows.Finish();
   return picture;
@@ -326,6 +326,7 @@ WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
       request.ignoreOrientation ? OrientationPolicy::KeepStored : OrientationPolicy::TurnUpright,
       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb);
   policy.secondCore = cores.decode;
+  policy.transparency = request.transparency;
   const std::unique_ptr<RowSource> decoded =
       OpenPictureRows(job.input, kConverterDisplayDepth, policy, memoryBudget);
   // Once the picture's size is known, memory the system refuses to its rows,

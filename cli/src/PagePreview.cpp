@@ -48,7 +48,7 @@ void CheckPreviewFits(const PageGeometry& geometry, std::optional<int> width,
 void SampleCellRow(const PictureRow& row, int cellSize, std::span<TColor> colours) {
   const int half = cellSize / 2;
   for (std::size_t column = 0; column < colours.size(); ++column) {
-    colours[column] = row.picture->Pixel(static_cast<int>(column) * cellSize + half, row.y);
+    colours[column] = row.picture->SampledColour(static_cast<int>(column) * cellSize + half, row.y);
   }
 }
 

@@ -21,7 +21,11 @@ constexpr TColor kColourBits = 0x00FFFFFF;
 class CellMerging::Rectangle {
  public:
   Rectangle(CellMerging& merging, std::span<const TColor> cells, int columns, int column, int row)
-      : merging_(merging), cells_(cells), stride_(columns), cell_{column, row, 1, 1, 0} {
+      : merging_(merging),
+        cells_(cells),
+        stride_(columns),
+        cell_{column, row, 1, 1, 0},
+        transparent_(merging.bandHasTransparentCells_ && IsTransparent(column, row)) {
     Add(column, row, 1, 1, +1);
     cell_.colour = MeanColour();
   }
@@ -55,7 +59,7 @@ class CellMerging::Rectangle {
 
   MergedCell Cell() const {
     MergedCell cell = cell_;
-    cell.colour = MeanColour();
+    cell.colour = transparent_ ? kTransparentCell : MeanColour();
     return cell;
   }
 
@@ -66,6 +70,22 @@ class CellMerging::Rectangle {
 
   TColor At(int column, int row) const {
     return cells_[static_cast<std::size_t>(row) * stride_ + column] & kColourBits;
+  }
+
+  bool IsTransparent(int column, int row) const {
+    return cells_[static_cast<std::size_t>(row) * stride_ + column] == kTransparentCell;
+  }
+
+  // Transparent cells merge only with each other, whatever the tolerance.
+  bool AllAlike(int column, int row, int width, int height) const {
+    for (int y = row; y < row + height; ++y) {
+      for (int x = column; x < column + width; ++x) {
+        if (IsTransparent(x, y) != transparent_) {
+          return false;
+        }
+      }
+    }
+    return true;
   }
 
   template <typename IsFree>
@@ -99,6 +119,12 @@ class CellMerging::Rectangle {
 
   // Takes the cells when each lies close to the colour of the rectangle grown by them.
   bool TakeIfClose(int column, int row, int width, int height) {
+    if (merging_.bandHasTransparentCells_ && !AllAlike(column, row, width, height)) {
+      return false;
+    }
+    if (transparent_) {
+      return true;
+    }
     if (merging_.rules_.tolerance <= 0) {
       for (int y = row; y < row + height; ++y) {
         for (int x = column; x < column + width; ++x) {
@@ -118,7 +144,7 @@ class CellMerging::Rectangle {
   }
 
   bool AllClose() {
-    return merging_.rules_.tolerance <= 0 ||
+    return transparent_ || merging_.rules_.tolerance <= 0 ||
            Close(cell_.column, cell_.row, cell_.columns, cell_.rows, MeanColour());
   }
 
@@ -137,6 +163,7 @@ class CellMerging::Rectangle {
   std::span<const TColor> cells_;
   int stride_;
   MergedCell cell_;
+  const bool transparent_;  // kTransparentCell cells only
   Sums sums_;
 };
 
@@ -151,6 +178,8 @@ CellMerging::~CellMerging() = default;
 void CellMerging::Merge(std::span<const TColor> cells, int columns, int rows,
                         std::vector<MergedCell>& out) {
   out.clear();
+  // Most bands have none, and their merging need not look for them cell by cell.
+  bandHasTransparentCells_ = std::find(cells.begin(), cells.end(), kTransparentCell) != cells.end();
   const std::size_t count = static_cast<std::size_t>(columns) * rows;
   covered_.assign(count, 0);
   const auto isCovered = [&](int column, int row) {

@@ -32,7 +32,8 @@ struct MergeRules {
 // far as it may, then down. A rectangle may grow while every cell it covers
 // lies within the tolerance of its colour, the mean of its cells' sRGB values
 // (the arithmetic mean of each 8-bit channel, rounded to the nearest integer,
-// halves up). Without a tolerance only equal colours merge.
+// halves up). Without a tolerance only equal colours merge. Transparent cells
+// (kTransparentCell) merge only with each other, into a transparent cell.
 class CellMerging {
  public:
   explicit CellMerging(const MergeRules& rules);
@@ -40,7 +41,8 @@ class CellMerging {
   CellMerging(const CellMerging&) = delete;
   CellMerging& operator=(const CellMerging&) = delete;
 
-  // `cells` holds rows x columns colours, row by row (the top byte is ignored).
+  // `cells` holds rows x columns colours, row by row (the top byte is ignored
+  // but in kTransparentCell).
   // The rectangles come out in the order the page writes them.
   void Merge(std::span<const TColor> cells, int columns, int rows, std::vector<MergedCell>& out);
 
@@ -53,6 +55,7 @@ class CellMerging {
   MergeRules rules_;
   std::unique_ptr<ColourCloseness> closeness_;  // only with a tolerance
   std::vector<std::uint8_t> covered_;
+  bool bandHasTransparentCells_ = false;
 };
 
 }  // namespace mosaiku

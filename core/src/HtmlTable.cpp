@@ -52,6 +52,8 @@ class CellWriter {
     lineSize_ = line.size();
     hexAt_ = start.size();
     std::memcpy(line_.data(), line.data(), line.size());
+    transparentLine_ = "<td width=" + std::to_string(settings.CellSize) +
+                       std::string(kCellEnd.substr(0, kCellEnd.size() - kLineEndSize));
   }
 
   void WriteRow(int sampleY) {
@@ -70,7 +72,9 @@ class CellWriter {
                            ? std::min(columns_, CellCount(widthFromFirstCentre, cellSize_))
                            : 0;
     int column = 0;
-    if (picture.Format() == Picture::PixelFormat::Rgb24) {
+    if (picture.HasTransparencyMask()) {
+      column = WriteCellsWithMask(picture, row.y, inside);
+    } else if (picture.Format() == Picture::PixelFormat::Rgb24) {
       const std::uint8_t* rgb = picture.Row(row.y) + 3 * static_cast<std::size_t>(half_);
       const std::size_t step = 3 * static_cast<std::size_t>(cellSize_);
       for (; column < inside; ++column, rgb += step) {
@@ -85,6 +89,21 @@ class CellWriter {
  private:
   // Room for the longest cell line, "<td width=50 bgcolor=#FFFFFF>  </td>\r\n".
   static constexpr std::size_t kLineRoom = 48;
+
+  // The cells whose centre lies inside a picture that keeps its transparency:
+  // a transparent one is left without a colour. Returns the columns written.
+  int WriteCellsWithMask(const Picture& picture, int y, int inside) {
+    const std::uint8_t* transparent = picture.MaskRow(y);
+    for (int column = 0; column < inside; ++column) {
+      const int x = column * cellSize_ + half_;
+      if (transparent[x] != 0) {
+        buffer_.AppendLine(transparentLine_);
+      } else {
+        WriteCell(picture.Pixel(x, y));
+      }
+    }
+    return inside;
+  }
 
   void WriteCell(TColor color) { WriteCell(RedOf(color), GreenOf(color), BlueOf(color)); }
 
@@ -105,6 +124,7 @@ class CellWriter {
   std::array<char, kLineRoom> line_{};
   std::size_t lineSize_ = 0;
   std::size_t hexAt_ = 0;
+  std::string transparentLine_;  // "<td width=C>  </td>", without its CR LF
 };
 
 }  // namespace

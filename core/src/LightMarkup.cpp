@@ -49,7 +49,8 @@ std::string TableLine(int columns, const LightSettings& settings) {
 
 // Writes each band as a table: one line per row of cells, each <td> with its
 // span and its colour, "bgcolor=RRGGBB" (HTML's legacy colour rule reads six
-// hex digits without the '#'); the end tags the parser adds are left out.
+// hex digits without the '#'), none for a transparent cell; the end tags the parser adds are left
+// out.
 class LightMarkupWriter final : public MergedMarkupWriter {
  public:
   LightMarkupWriter(PageBuffer& buffer, int columns, const LightSettings& settings)
@@ -94,7 +95,9 @@ class LightMarkupWriter final : public MergedMarkupWriter {
     if (cell.rows > 1) {
       out = PutNumber(Put(out, " rowspan="), cell.rows);
     }
-    out = PutHexColour(Put(out, " bgcolor="), cell.colour);
+    if (cell.colour != kTransparentCell) {
+      out = PutHexColour(Put(out, " bgcolor="), cell.colour);
+    }
     *out++ = '>';
     buffer_.Commit(static_cast<std::size_t>(out - start));
   }

@@ -10,8 +10,9 @@ namespace {
 // Samples the picture's rows of cells a band at a time, as the page of today samples them.
 class BandSampler {
  public:
-  BandSampler(RowSource& rows, int cellSize)
+  BandSampler(RowSource& rows, int cellSize, bool keepTransparent)
       : rows_(rows),
+        keepTransparent_(keepTransparent),
         cellSize_(cellSize),
         half_(cellSize / 2),
         columns_(CellCount(rows.Width(), cellSize)),
@@ -38,7 +39,11 @@ class BandSampler {
     const PictureRow row = rows_.Row(sampleY);
     const Picture& picture = *row.picture;
     int column = 0;
-    if (picture.Format() == Picture::PixelFormat::Rgb24) {
+    if (keepTransparent_ && picture.HasTransparencyMask()) {
+      for (; column < columns_; ++column) {
+        out[column] = picture.SampledColour(column * cellSize_ + half_, row.y);
+      }
+    } else if (picture.Format() == Picture::PixelFormat::Rgb24) {
       const int widthFromFirstCentre = picture.Width() - half_;
       const int inside = widthFromFirstCentre > 0
                              ? std::min(columns_, CellCount(widthFromFirstCentre, cellSize_))
@@ -55,6 +60,7 @@ class BandSampler {
   }
 
   RowSource& rows_;
+  const bool keepTransparent_;
   const int cellSize_;
   const int half_;
   const int columns_;
@@ -76,7 +82,10 @@ MergeRules RulesFor(const LightSettings& settings) {
 
 void ForEachMergedBand(RowSource& rows, const LightSettings& settings, const MergedBandVisit& visit,
                        int threads) {
-  BandSampler sampler(rows, settings.table.CellSize);
+  // Mail clients draw cells without a colour poorly: the mail page keeps the
+  // colours the transparent pixels were laid over.
+  const bool keepTransparent = settings.Markup != PageMarkup::Mail;
+  BandSampler sampler(rows, settings.table.CellSize, keepTransparent);
   MergeBands(
       sampler.Columns(), sampler.Rows(), kBandRows, RulesFor(settings), threads,
       [&](int first, int count, std::vector<TColor>& cells) {

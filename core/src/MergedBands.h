@@ -19,7 +19,8 @@ inline constexpr int kBandRows = 16;
 MergeRules RulesFor(const LightSettings& settings);
 
 // Every band of the page, sampled as the page of today samples the picture
-// and merged, in the order the page writes them: `visit(firstRow, rowCount,
+// (a kept transparent cell as kTransparentCell, except on the mail page) and
+// merged, in the order the page writes them: `visit(firstRow, rowCount,
 // cells)`. The rows are read and the bands visited on the calling thread;
 // with `threads` above 1 the merging runs on that many threads of its own.
 void ForEachMergedBand(RowSource& rows, const LightSettings& settings, const MergedBandVisit& visit,

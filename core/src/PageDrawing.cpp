@@ -91,7 +91,7 @@ SampledCells::SampledCells(const Picture& picture, int cellSize)
 
 TColor SampledCells::Colour(int column, int row) const {
   const int half = cellSize_ / 2;
-  return picture_.Pixel(column * cellSize_ + half, row * cellSize_ + half);
+  return picture_.SampledColour(column * cellSize_ + half, row * cellSize_ + half);
 }
 
 PageGeometry GeometryOf(int columns, int rows, const TableSettings& settings) {
@@ -118,7 +118,7 @@ TColor PagePixel(const PageCells& cells, const PageGeometry& geometry, std::int6
     return kPageWhite;
   }
   const TColor colour = cells.Colour(column, row);
-  return colour == CLR_INVALID ? kPageWhite : colour;
+  return colour == CLR_INVALID || colour == kTransparentCell ? kPageWhite : colour;
 }
 
 std::int64_t PageView::PageCoordinate(std::int64_t output) const {

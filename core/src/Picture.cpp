@@ -1,9 +1,11 @@
 #include "mosaiku/core/Picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "mosaiku/core/Error.h"
+#include "mosaiku/core/RowSource.h"
 
 namespace mosaiku {
 
@@ -36,7 +38,35 @@ Picture Picture::CreateIndexed(int width, int height, std::span<const TColor> pa
 Picture Picture::CreateLike(const Picture& model, int width, int height) {
   Picture picture(width, height, model.format_);
   picture.palette_ = model.palette_;
+  if (model.HasTransparencyMask()) {
+    picture.AddTransparencyMask();
+  }
   return picture;
+}
+
+void Picture::AddTransparencyMask() {
+  const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (pixels == 0) {
+    return;
+  }
+  mask_ = LargeBuffer::TryAllocateZeroed(pixels);
+  if (!mask_.data()) {
+    throw PictureTooLarge(width_, height_);
+  }
+}
+
+void CopyPictureRow(const PictureRow& from, Picture& to, int y) noexcept {
+  std::memcpy(to.Row(y), from.picture->Row(from.y), to.RowBytes());
+  std::uint8_t* mask = to.MaskRow(y);
+  if (!mask) {
+    return;
+  }
+  const std::uint8_t* fromMask = from.picture->MaskRow(from.y);
+  if (fromMask) {
+    std::memcpy(mask, fromMask, static_cast<std::size_t>(to.Width()));
+  } else {
+    std::memset(mask, 0, static_cast<std::size_t>(to.Width()));
+  }
 }
 
 }  // namespace mosaiku

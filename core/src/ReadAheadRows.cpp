@@ -143,9 +143,7 @@ void ReadAheadRows::CopyRow(const PictureRow& row, int y, RowBatch& batch) const
     }
     batch.ys.reserve(rowsPerBatch_);
   }
-  Picture& pixels = *batch.pixels;
-  const int at = static_cast<int>(batch.ys.size());
-  std::memcpy(pixels.Row(at), row.picture->Row(row.y), pixels.RowBytes());
+  CopyPictureRow(row, *batch.pixels, static_cast<int>(batch.ys.size()));
   batch.ys.push_back(y);
 }
 

@@ -13,7 +13,7 @@
 #include "HeifGrid.h"
 #include "HeifLibrary.h"
 #include "MemoryRule.h"
-#include "OverWhite.h"
+#include "OverMatte.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/MessageText.h"
 
@@ -211,7 +211,8 @@ void ScaleRowToEightBits(const std::uint8_t* samples, int bits, std::uint8_t* sc
   }
 }
 
-Picture PictureOf(const heif_image* image, const Layout& layout) {
+Picture PictureOf(const heif_image* image, const Layout& layout,
+                  const TransparencyPolicy& transparency) {
   int stride = 0;
   const std::uint8_t* plane =
       Libheif().image_get_plane_readonly(image, heif_channel_interleaved, &stride);
@@ -220,6 +221,9 @@ Picture PictureOf(const heif_image* image, const Layout& layout) {
     throw HeifError("the decoded picture has no usable samples");
   }
   Picture picture = Picture::CreateRgb(layout.width, layout.height);
+  if (layout.alpha && transparency.keepTransparent) {
+    picture.AddTransparencyMask();
+  }
   const std::size_t samplesPerRow = std::size_t(layout.Channels()) * std::size_t(layout.width);
   std::vector<std::uint8_t> scaled(layout.deep ? samplesPerRow : 0);
   for (int y = 0; y < layout.height; ++y) {
@@ -228,7 +232,8 @@ Picture PictureOf(const heif_image* image, const Layout& layout) {
       ScaleRowToEightBits(row, bits, scaled.data(), samplesPerRow);
       row = scaled.data();
     }
-    RowOverWhite(row, layout.Channels(), picture.Row(y), layout.width);
+    RowOverMatte(row, layout.Channels(), picture.Row(y), layout.width, transparency.matte,
+                 picture.MaskRow(y));
   }
   return picture;
 }
@@ -247,7 +252,8 @@ void CheckDecodedSize(const heif_image* image, const Layout& layout) {
 
 }  // namespace
 
-DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memoryBudget,
+                          const TransparencyPolicy& transparency) {
   const Context context = ReadContext(bytes);
   const Handle handle = PrimaryImage(context.get());
   const Layout layout = LayoutOf(handle.get());
@@ -259,7 +265,7 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memor
   const Image image = DecodeImage(handle.get(), layout);
   CheckDecodedSize(image.get(), layout);
   return RefusedWhenMemoryRunsOut(layout.width, layout.height, [&] {
-    return DecodedPicture{PictureOf(image.get(), layout), std::move(colour)};
+    return DecodedPicture{PictureOf(image.get(), layout, transparency), std::move(colour)};
   });
 }
 

@@ -46,8 +46,9 @@ DecodedPicture DecodeJpegUpright(std::span<const std::uint8_t> bytes, int displa
   return decoded;
 }
 
-DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
-  PngDecompressor png(bytes, memoryBudget);
+DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memoryBudget,
+                         const TransparencyPolicy& transparency) {
+  PngDecompressor png(bytes, memoryBudget, transparency);
   return RefusedWhenMemoryRunsOut(png.Width(), png.Height(), [&png]() -> DecodedPicture {
     Picture picture = png.ReadPicture();
     png.Finish();
@@ -59,11 +60,11 @@ DecodedPicture DecodeAsStored(std::span<const std::uint8_t> bytes, int displayDe
                               LoadPolicy policy, std::size_t memoryBudget, DecodeWatch* watch) {
   switch (FormatOf(bytes)) {
     case PictureFormat::Png:
-      return DecodePng(bytes, memoryBudget);
+      return DecodePng(bytes, memoryBudget, policy.transparency);
     case PictureFormat::WebP:
-      return DecodeWebP(bytes, memoryBudget);
+      return DecodeWebP(bytes, memoryBudget, policy.transparency);
     case PictureFormat::Heif:
-      return DecodeHeif(bytes, memoryBudget);
+      return DecodeHeif(bytes, memoryBudget, policy.transparency);
     case PictureFormat::Jpeg:
       break;
   }
@@ -123,7 +124,9 @@ std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth, L
                       policy.colour);
   }
   if (format == PictureFormat::Png && !IsInterlacedPng(file)) {
-    return InColourOf(std::make_unique<PngRowStream>(std::move(file), memoryBudget), policy.colour);
+    return InColourOf(
+        std::make_unique<PngRowStream>(std::move(file), memoryBudget, policy.transparency),
+        policy.colour);
   }
   return std::make_unique<DecodedPictureRows>(
       DecodePicture(file, displayDepth, policy, memoryBudget));

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "OverWhite.h"
+#include "OverMatte.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/LargeBuffer.h"
 
@@ -79,6 +79,7 @@ struct PngDecompressor::State {
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   bool interlaced = false;
+  TransparencyPolicy transparency;
   int channels = 0;               // of the transformed rows: grey, grey and alpha, RGB or RGBA
   std::vector<std::uint8_t> row;  // one transformed row, when it cannot land in the picture
 
@@ -140,19 +141,24 @@ struct PngDecompressor::State {
   void CheckMemory(std::size_t memoryBudget) const {
     const std::size_t pixels = std::size_t{width} * std::size_t{height};
     const std::size_t wholeImage = interlaced && channels != 3 ? pixels * channels : 0;
-    if (pixels * kRgbBytes + wholeImage > memoryBudget) {
+    const std::size_t mask = KeepsTransparency() ? pixels : 0;
+    if (pixels * kRgbBytes + wholeImage + mask > memoryBudget) {
       throw NotEnoughMemory();
     }
   }
 
-  bool ReadRows(std::uint8_t* const* rows, std::size_t count) {
+  // Grey and alpha, or RGBA: the samples have alpha.
+  bool KeepsTransparency() const { return transparency.keepTransparent && channels % 2 == 0; }
+
+  bool ReadRows(Picture& picture, int first, int count) {
     if (setjmp(png_jmpbuf(png)) != 0) {
       return false;
     }
-    for (std::size_t at = 0; at < count; ++at) {
-      std::uint8_t* samples = channels == 3 ? rows[at] : row.data();
+    for (int y = first; y < first + count; ++y) {
+      std::uint8_t* samples = channels == 3 ? picture.Row(y) : row.data();
       png_read_row(png, samples, nullptr);
-      RowOverWhite(samples, channels, rows[at], static_cast<int>(width));
+      RowOverMatte(samples, channels, picture.Row(y), static_cast<int>(width), transparency.matte,
+                   picture.MaskRow(y));
     }
     return true;
   }
@@ -174,8 +180,10 @@ struct PngDecompressor::State {
   }
 };
 
-PngDecompressor::PngDecompressor(std::span<const std::uint8_t> bytes, std::size_t memoryBudget)
+PngDecompressor::PngDecompressor(std::span<const std::uint8_t> bytes, std::size_t memoryBudget,
+                                 const TransparencyPolicy& transparency)
     : state_(std::make_unique<State>()) {
+  state_->transparency = transparency;
   state_->Create(bytes);
   if (!state_->ReadHeader()) {
     state_->ThrowDecodeError();
@@ -202,21 +210,29 @@ bool PngDecompressor::Interlaced() const {
   return state_->interlaced;
 }
 
-void PngDecompressor::ReadRows(std::span<std::uint8_t* const> rows) {
-  if (!state_->ReadRows(rows.data(), rows.size())) {
+Picture PngDecompressor::CreatePicture(int width, int height) const {
+  Picture picture = Picture::CreateRgb(width, height);
+  if (state_->KeepsTransparency()) {
+    picture.AddTransparencyMask();
+  }
+  return picture;
+}
+
+void PngDecompressor::ReadRows(Picture& picture, int first, int count) {
+  if (!state_->ReadRows(picture, first, count)) {
     state_->ThrowDecodeError();
   }
 }
 
 Picture PngDecompressor::ReadPicture() {
-  Picture picture = Picture::CreateRgb(Width(), Height());
+  Picture picture = CreatePicture(Width(), Height());
+  if (!Interlaced()) {
+    ReadRows(picture, 0, Height());
+    return picture;
+  }
   std::vector<std::uint8_t*> rows(static_cast<std::size_t>(Height()));
   for (int y = 0; y < Height(); ++y) {
     rows[static_cast<std::size_t>(y)] = picture.Row(y);
-  }
-  if (!Interlaced()) {
-    ReadRows(rows);
-    return picture;
   }
 
   // Adam7 fills every row once per pass, so libpng needs the whole image in
@@ -238,7 +254,8 @@ Picture PngDecompressor::ReadPicture() {
   }
   if (channels != 3) {
     for (int y = 0; y < Height(); ++y) {
-      RowOverWhite(rows[static_cast<std::size_t>(y)], channels, picture.Row(y), Width());
+      RowOverMatte(rows[static_cast<std::size_t>(y)], channels, picture.Row(y), Width(),
+                   state_->transparency.matte, picture.MaskRow(y));
     }
   }
   return picture;

@@ -7,10 +7,12 @@
 
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/loading/ColourDescription.h"
+#include "mosaiku/loading/TransparencyPolicy.h"
 
 namespace mosaiku {
 
-// libpng's reader behind a C++ face, giving 8-bit RGB laid over white: every
+// libpng's reader behind a C++ face, giving 8-bit RGB laid over the matte
+// (the fully transparent pixels marked where the policy keeps them): every
 // libpng failure comes out as Error "PNG error: <libpng's reason>", and the
 // reader is destroyed on every way out. The bytes must outlive it.
 class PngDecompressor {
@@ -18,7 +20,8 @@ class PngDecompressor {
   // Reads the header and sets the transforms. The picture, and for an
   // interlaced file the whole image libpng fills pass by pass, must fit in
   // `memoryBudget`.
-  PngDecompressor(std::span<const std::uint8_t> bytes, std::size_t memoryBudget);
+  PngDecompressor(std::span<const std::uint8_t> bytes, std::size_t memoryBudget,
+                  const TransparencyPolicy& transparency = {});
   ~PngDecompressor();
   PngDecompressor(const PngDecompressor&) = delete;
   PngDecompressor& operator=(const PngDecompressor&) = delete;
@@ -31,9 +34,13 @@ class PngDecompressor {
   // profile; nothing without one or with an sRGB chunk, which means sRGB.
   ColourDescription Colour() const;
 
-  // A file that is not interlaced only: the next rows.size() rows, three bytes
-  // a pixel, one into each row pointer.
-  void ReadRows(std::span<std::uint8_t* const> rows);
+  // An RGB picture of `width` x `height` pixels for the rows, with a mask
+  // where the file has alpha and the policy keeps transparency.
+  Picture CreatePicture(int width, int height) const;
+
+  // A file that is not interlaced only: the next `count` rows into rows
+  // `first`... of `picture`, made by CreatePicture.
+  void ReadRows(Picture& picture, int first, int count);
 
   // The whole picture, interlaced or not, from the first row.
   Picture ReadPicture();

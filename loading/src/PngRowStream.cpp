@@ -17,10 +17,12 @@ std::unique_ptr<PngDecompressor> NotInterlaced(std::unique_ptr<PngDecompressor> 
 
 }  // namespace
 
-PngRowStream::PngRowStream(LargeBuffer file, std::size_t memoryBudget)
+PngRowStream::PngRowStream(LargeBuffer file, std::size_t memoryBudget,
+                           const TransparencyPolicy& transparency)
     : file_(std::move(file)),
-      decompressor_(NotInterlaced(std::make_unique<PngDecompressor>(file_, memoryBudget))),
-      row_(Picture::CreateRgb(decompressor_->Width(), 1)) {}
+      decompressor_(
+          NotInterlaced(std::make_unique<PngDecompressor>(file_, memoryBudget, transparency))),
+      row_(decompressor_->CreatePicture(decompressor_->Width(), 1)) {}
 
 PngRowStream::~PngRowStream() = default;
 
@@ -46,9 +48,8 @@ void PngRowStream::Finish() {
 }
 
 void PngRowStream::DecodeThrough(int y) {
-  std::uint8_t* const row[] = {row_.Row(0)};
   for (; rowsDecoded_ <= y; ++rowsDecoded_) {
-    decompressor_->ReadRows(row);
+    decompressor_->ReadRows(row_, 0, 1);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/core/RowSource.h"
 #include "mosaiku/loading/ColourDescription.h"
+#include "mosaiku/loading/TransparencyPolicy.h"
 
 namespace mosaiku {
 
@@ -19,7 +20,8 @@ class PngDecompressor;
 // out its rows only pass by pass, never whole one at a time.
 class PngRowStream final : public RowSource {
  public:
-  PngRowStream(LargeBuffer file, std::size_t memoryBudget);
+  PngRowStream(LargeBuffer file, std::size_t memoryBudget,
+               const TransparencyPolicy& transparency = {});
   ~PngRowStream() override;
 
   int Width() const override;

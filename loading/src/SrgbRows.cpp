@@ -1,5 +1,7 @@
 #include "SrgbRows.h"
 
+#include <cstring>
+
 #include "ColourProfile.h"
 
 namespace mosaiku {
@@ -21,6 +23,12 @@ class ConvertedRows final : public RowSource {
       return stored;
     }
     conversion_->ConvertRow(stored.picture->Row(stored.y), row_.Row(0), Width());
+    if (const std::uint8_t* transparent = stored.picture->MaskRow(stored.y)) {
+      if (!row_.HasTransparencyMask()) {
+        row_.AddTransparencyMask();
+      }
+      std::memcpy(row_.MaskRow(0), transparent, static_cast<std::size_t>(Width()));
+    }
     return {&row_, 0};
   }
 

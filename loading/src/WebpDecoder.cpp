@@ -11,7 +11,7 @@
 #include <string>
 
 #include "MemoryRule.h"
-#include "OverWhite.h"
+#include "OverMatte.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/LargeBuffer.h"
 
@@ -93,15 +93,18 @@ class StillDecode {
   WebPDecoderConfig config_{};
 };
 
-// A still bitstream of width x height pixels, laid over white at (left, top)
-// of the picture.
+// A still bitstream of width x height pixels, laid over the matte at (left,
+// top) of the picture, its transparent pixels marked where the picture has a mask.
 void DecodeStillInto(std::span<const std::uint8_t> bytes, bool hasAlpha, int width, int height,
-                     Picture& picture, int left, int top) {
+                     Picture& picture, int left, int top, TColor matte) {
   const std::size_t rowBytes = kRgbBytes * std::size_t(width);
   std::uint8_t* const first = picture.Row(top) + kRgbBytes * std::size_t(left);
   if (!hasAlpha) {
     StillDecode().Into(bytes, MODE_RGB, first, static_cast<int>(picture.RowBytes()),
                        picture.RowBytes() * std::size_t(height - 1) + rowBytes, picture);
+    for (int y = 0; y < height && picture.HasTransparencyMask(); ++y) {
+      std::memset(picture.MaskRow(top + y) + left, 0, std::size_t(width));
+    }
     return;
   }
   const std::size_t rgbaRowBytes = kRgbaBytes * std::size_t(width);
@@ -112,16 +115,22 @@ void DecodeStillInto(std::span<const std::uint8_t> bytes, bool hasAlpha, int wid
   StillDecode().Into(bytes, MODE_RGBA, rgba.data(), static_cast<int>(rgbaRowBytes), rgba.size(),
                      picture);
   for (int y = 0; y < height; ++y) {
-    RowOverWhite(rgba.data() + rgbaRowBytes * std::size_t(y), 4,
-                 picture.Row(top + y) + kRgbBytes * std::size_t(left), width);
+    std::uint8_t* const mask = picture.MaskRow(top + y);
+    RowOverMatte(rgba.data() + rgbaRowBytes * std::size_t(y), 4,
+                 picture.Row(top + y) + kRgbBytes * std::size_t(left), width, matte,
+                 mask ? mask + left : nullptr);
   }
 }
 
 Picture DecodeStill(std::span<const std::uint8_t> bytes, const WebPBitstreamFeatures& features,
-                    std::size_t memoryBudget) {
+                    std::size_t memoryBudget, const TransparencyPolicy& transparency) {
   RequireMemoryFor(features.width, features.height, BytesPerPixel(features), memoryBudget);
   Picture picture = Picture::CreateRgb(features.width, features.height);
-  DecodeStillInto(bytes, features.has_alpha != 0, features.width, features.height, picture, 0, 0);
+  if (features.has_alpha && transparency.keepTransparent) {
+    picture.AddTransparencyMask();
+  }
+  DecodeStillInto(bytes, features.has_alpha != 0, features.width, features.height, picture, 0, 0,
+                  transparency.matte);
   return picture;
 }
 
@@ -148,8 +157,9 @@ using ChunkIterator = DemuxIterator<WebPChunkIterator, WebPDemuxReleaseChunkIter
 
 // The first frame of an animation as a viewer first shows it: on its canvas,
 // which starts transparent (as libwebp's own animation decoder starts it), so
-// what the frame does not cover is white.
-Picture DecodeFirstFrame(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+// what the frame does not cover is the matte, or kept transparent.
+Picture DecodeFirstFrame(std::span<const std::uint8_t> bytes, std::size_t memoryBudget,
+                         const TransparencyPolicy& transparency) {
   const WebPData data{bytes.data(), bytes.size()};
   WebPDemuxState state = WEBP_DEMUX_PARSING_HEADER;
   const std::unique_ptr<WebPDemuxer, DemuxerDeleter> demuxer(WebPDemuxPartial(&data, &state));
@@ -177,11 +187,22 @@ Picture DecodeFirstFrame(std::span<const std::uint8_t> bytes, std::size_t memory
   }
 
   Picture picture = Picture::CreateRgb(width, height);
+  const std::uint8_t matte[] = {RedOf(transparency.matte), GreenOf(transparency.matte),
+                                BlueOf(transparency.matte)};
   for (int y = 0; y < height; ++y) {
-    std::memset(picture.Row(y), 0xFF, picture.RowBytes());
+    for (std::uint8_t* rgb = picture.Row(y); rgb != picture.Row(y) + picture.RowBytes();
+         rgb += kRgbBytes) {
+      std::memcpy(rgb, matte, kRgbBytes);
+    }
+  }
+  if (transparency.keepTransparent) {
+    picture.AddTransparencyMask();
+    for (int y = 0; y < height; ++y) {
+      std::memset(picture.MaskRow(y), 1, std::size_t(width));
+    }
   }
   DecodeStillInto(fragment, features.has_alpha != 0, frame->width, frame->height, picture,
-                  frame->x_offset, frame->y_offset);
+                  frame->x_offset, frame->y_offset, transparency.matte);
   return picture;
 }
 
@@ -200,10 +221,12 @@ ColourDescription ColourOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-DecodedPicture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget) {
+DecodedPicture DecodeWebP(std::span<const std::uint8_t> bytes, std::size_t memoryBudget,
+                          const TransparencyPolicy& transparency) {
   const WebPBitstreamFeatures features = FeaturesOf(bytes);
-  Picture picture = features.has_animation ? DecodeFirstFrame(bytes, memoryBudget)
-                                           : DecodeStill(bytes, features, memoryBudget);
+  Picture picture = features.has_animation
+                        ? DecodeFirstFrame(bytes, memoryBudget, transparency)
+                        : DecodeStill(bytes, features, memoryBudget, transparency);
   return {std::move(picture), ColourOf(bytes)};
 }
 

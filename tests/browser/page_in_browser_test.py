@@ -26,7 +26,13 @@ of cells merge) over a photo (patches of flat colour with noise between them)
 as the page of today and as the light page (--light, tolerance 0) and checks
 that the browser draws both alike, pixel for pixel.
 
-usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow|light CELL SPACING PADDING
+A "transparent" case writes the same drawing with its white made fully
+transparent, its transparent cells kept (--keep-transparent over a dark
+matte), as the page of today and as the light page, and checks that the
+browser draws those cells in the page's white: as the page laid over white,
+and as each page's --preview PNG.
+
+usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow|light|transparent CELL SPACING PADDING
 """
 import os
 import struct
@@ -92,8 +98,8 @@ def drawing_pixel(x, y, ellipses):
     return colour
 
 
-def write_png(path, width, height, pixel):
-    """An RGB PNG (exact colours, unlike a JPEG) of pixel(x, y)."""
+def write_png(path, width, height, pixel, alpha=False):
+    """An RGB PNG (exact colours, unlike a JPEG) of pixel(x, y); RGBA with `alpha`."""
     rows = []
     for y in range(height):
         rows.append(b"\0" + bytes(v for x in range(width) for v in pixel(x, y)))
@@ -104,13 +110,14 @@ def write_png(path, width, height, pixel):
 
     with open(path, "wb") as file:
         file.write(b"\x89PNG\r\n\x1a\n"
-                   + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                   + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8,
+                                                   6 if alpha else 2, 0, 0, 0))
                    + chunk(b"IDAT", zlib.compress(b"".join(rows)))
                    + chunk(b"IEND", b""))
     return path
 
 
-def make_drawing_over_photo(folder, cell):
+def make_drawing_over_photo(folder, cell, transparent_white=False):
     """A drawing with large flat areas (about 30 x 20 cells: white, with solid ellipses) over a
     patchy photo (61 x 37). Flat areas leave columns that only merged cells cover within a band,
     which photos seldom do; the photo keeps lone cells between merged ones."""
@@ -123,7 +130,75 @@ def make_drawing_over_photo(folder, cell):
             return drawing_pixel(x, y, ellipses) if x < drawing_width else WHITE
         return patchy_pixel(x, y - drawing_height)
 
-    return write_png(os.path.join(folder, "drawing.png"), width, height, pixel)
+    if not transparent_white:
+        return write_png(os.path.join(folder, "drawing.png"), width, height, pixel)
+
+    def with_alpha(x, y):
+        colour = pixel(x, y)
+        return (7, 7, 7, 0) if colour == WHITE else (*colour, 255)
+
+    return write_png(os.path.join(folder, "drawing.png"), width, height, with_alpha, alpha=True)
+
+
+def draw_forms(folder, label, photo, settings, forms, page_fault):
+    """Each form of the page written with its --preview PNG and drawn by the browser, by name;
+    None when page_fault(name, form, page) names a fault of a page (it is printed) or a preview
+    differs from the browser's drawing."""
+    cell, spacing, padding = settings
+    shots = {}
+    for name, form in forms:
+        page_path = os.path.join(folder, name + ".html")
+        preview_path = os.path.join(folder, name + ".png")
+        subprocess.run([CONVERTER, "-q", "-c", str(cell), "-s", str(spacing), "-p", str(padding),
+                        *form, "-o", page_path, "--preview", preview_path, photo], check=True)
+        with open(page_path, "rb") as file:
+            fault = page_fault(name, form, file.read().decode("ascii"))
+        if fault:
+            print(f"{label}: {fault}")
+            return None
+        shot_folder = os.path.join(folder, name)
+        os.makedirs(shot_folder)
+        shots[name] = screenshot(shot_folder, page_path, 500, 400)
+        preview_width, preview_height, _ = read_png(preview_path)
+        if not preview_matches(f"{label}, {name}", preview_path, shots[name][2], preview_width,
+                               preview_height):
+            return None
+    return shots
+
+
+def drawn_alike(label, shots, reference, described, names):
+    """0 when the named pages draw pixel for pixel as the reference page, 1 otherwise."""
+    width, height, wanted = shots[reference]
+    failed = False
+    for name in names:
+        drawn = shots[name][2]
+        wrong = [(x, y, drawn[y][x], wanted[y][x])
+                 for y in range(height) for x in range(width) if drawn[y][x] != wanted[y][x]]
+        print(f"{label}: the {name} page, {len(wrong)} pixels differ from {described}")
+        for x, y, seen, expected in wrong[:10]:
+            print(f"  at ({x}, {y}) the {name} page drew {seen}, {described} {expected}")
+        failed = failed or bool(wrong)
+    return 1 if failed else 0
+
+
+def transparent_case(folder, label, cell, spacing, padding):
+    """Kept transparent cells (no bgcolor) drawn in the page's white by the browser, on the page
+    of today and the light page: as the page laid over white draws them, and as the --preview
+    PNG draws them."""
+    photo = make_drawing_over_photo(folder, cell, transparent_white=True)
+    kept = ["--keep-transparent", "--matte", "#102030"]
+
+    def page_fault(name, form, page):
+        uncoloured = len(re.findall(r"<td[^>]*>", page)) - page.count("bgcolor")
+        if form and uncoloured == 0:
+            return f"the {name} page has no cell without a colour; the case shows nothing"
+        return None
+
+    shots = draw_forms(folder, label, photo, (cell, spacing, padding),
+                       (("white", []), ("today", kept), ("light", ["--light", *kept])), page_fault)
+    if shots is None:
+        return 1
+    return drawn_alike(label, shots, "white", "the page over white", ("today", "light"))
 
 
 def light_case(folder, label, cell, spacing, padding):
@@ -132,41 +207,21 @@ def light_case(folder, label, cell, spacing, padding):
     draws the page."""
     photo = make_drawing_over_photo(folder, cell)
     merges = spacing == 0 and 2 * padding <= cell
-    shots = {}
-    for name, form in (("today", []), ("light", ["--light"]), ("mail", ["--mail"]),
-                       ("tolerant", ["--light", "--tolerance", "5"])):
-        if name == "tolerant" and not merges:
-            continue
-        page_path = os.path.join(folder, name + ".html")
-        preview_path = os.path.join(folder, name + ".png")
-        subprocess.run([CONVERTER, "-q", "-c", str(cell), "-s", str(spacing), "-p", str(padding),
-                        *form, "-o", page_path, "--preview", preview_path, photo], check=True)
-        with open(page_path, "rb") as file:
-            page = file.read().decode("ascii")
+    forms = [("today", []), ("light", ["--light"]), ("mail", ["--mail"])]
+    if merges:
+        forms.append(("tolerant", ["--light", "--tolerance", "5"]))
+
+    def page_fault(name, form, page):
         if form and merges and "span=" not in page.replace("colgroup span=", ""):
-            print(f"{label}: no cell of the {name} page merged; the case shows nothing")
-            return 1
+            return f"no cell of the {name} page merged; the case shows nothing"
         if name == "mail" and ("<style" in page or "class=" in page):
-            print(f"{label}: the mail page has a style sheet or a class")
-            return 1
-        shot_folder = os.path.join(folder, name)
-        os.makedirs(shot_folder)
-        shots[name] = screenshot(shot_folder, page_path, 500, 400)
-        preview_width, preview_height, _ = read_png(preview_path)
-        if not preview_matches(f"{label}, {name}", preview_path, shots[name][2], preview_width,
-                               preview_height):
-            return 1
-    width, height, today = shots["today"]
-    failed = False
-    for name in ("light", "mail"):
-        drawn = shots[name][2]
-        wrong = [(x, y, drawn[y][x], today[y][x])
-                 for y in range(height) for x in range(width) if drawn[y][x] != today[y][x]]
-        print(f"{label}: the {name} page, {len(wrong)} pixels differ from the page of today")
-        for x, y, seen, wanted in wrong[:10]:
-            print(f"  at ({x}, {y}) the {name} page drew {seen}, the page of today {wanted}")
-        failed = failed or bool(wrong)
-    return 1 if failed else 0
+            return "the mail page has a style sheet or a class"
+        return None
+
+    shots = draw_forms(folder, label, photo, (cell, spacing, padding), forms, page_fault)
+    if shots is None:
+        return 1
+    return drawn_alike(label, shots, "today", "the page of today", ("light", "mail"))
 
 
 def page_table(page):
@@ -266,6 +321,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="mosaiku-browser-") as folder:
         if window_kind == "light":
             return light_case(folder, label, cell, spacing, padding)
+        if window_kind == "transparent":
+            return transparent_case(folder, label, cell, spacing, padding)
         photo = make_photo(folder, *photo_size(window_kind, cell, spacing, padding))
         page_path = os.path.join(folder, "Photo.html")
         preview_path = os.path.join(folder, "preview.png")

@@ -44,7 +44,13 @@ std::string Describe(const ParsedCommandLine& parsed) {
            (request->light ? " light" : "") + (request->mail ? " mail" : "") +
            (request->tolerance > 0 ? " tolerance=" + Decimal(request->tolerance) : "") +
            (request->maxBytes ? " max-bytes=" + std::to_string(*request->maxBytes) : "") +
-           (request->maxCells ? " max-cells=" + std::to_string(*request->maxCells) : "");
+           (request->maxCells ? " max-cells=" + std::to_string(*request->maxCells) : "") +
+           (request->transparency.matte != MakeColor(255, 255, 255)
+                ? " matte=" + std::to_string(RedOf(request->transparency.matte)) + "," +
+                      std::to_string(GreenOf(request->transparency.matte)) + "," +
+                      std::to_string(BlueOf(request->transparency.matte))
+                : "") +
+           (request->transparency.keepTransparent ? " keep-transparent" : "");
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
     return "help";
@@ -295,10 +301,56 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"PageAndPreviewInOneFile",
                   {"-o", "x", "--preview", "x", "a.jpg"},
                   "usage error: --output and --preview cannot both be \"x\""},
+        ParseCase{
+            "MatteInUpperCase", {"--matte", "#10A0FF", "a.jpg"}, kDefaults + " matte=16,160,255"},
+        ParseCase{"MatteInLowerCaseAttached",
+                  {"--matte=#10a0ff", "a.jpg"},
+                  kDefaults + " matte=16,160,255"},
+        ParseCase{"KeepTransparentOverAMatte",
+                  {"--light", "--keep-transparent", "--matte", "#102030", "a.jpg"},
+                  kDefaults + " light matte=16,32,48 keep-transparent"},
+        ParseCase{"MailOverAMatte",
+                  {"--mail", "--matte", "#102030", "a.jpg"},
+                  kDefaults + " mail matte=16,32,48"},
+        ParseCase{"MailCannotKeepTransparency",
+                  {"--mail", "--keep-transparent", "a.jpg"},
+                  "usage error: --keep-transparent cannot be used with --mail: mail clients draw "
+                  "cells without a colour poorly; the mail page lays transparency over --matte"},
+        ParseCase{"MatteWithoutTheHash",
+                  {"--matte", "102030", "a.jpg"},
+                  "usage error: --matte must be a colour #RRGGBB (six hex digits), not \"102030\""},
+        ParseCase{"MatteOfThreeDigits",
+                  {"--matte", "#FFF", "a.jpg"},
+                  "usage error: --matte must be a colour #RRGGBB (six hex digits), not \"#FFF\""},
+        ParseCase{
+            "MatteNotHex",
+            {"--matte", "#10203G", "a.jpg"},
+            "usage error: --matte must be a colour #RRGGBB (six hex digits), not \"#10203G\""},
+        ParseCase{
+            "MatteWithASign",
+            {"--matte", "#+10203", "a.jpg"},
+            "usage error: --matte must be a colour #RRGGBB (six hex digits), not \"#+10203\""},
+        ParseCase{"MatteMissingAtTheEnd",
+                  {"a.jpg", "--matte"},
+                  "usage error: --matte needs a colour #RRGGBB"},
+        ParseCase{"KeepTransparentTakesNoValue",
+                  {"--keep-transparent=yes", "a.jpg"},
+                  "usage error: --keep-transparent takes no value"},
         ParseCase{"MistakeBeforeHelpWins",
                   {"--bogus", "--help"},
                   "usage error: unknown option \"--bogus\""}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+TEST(UsageTextTest, NamesTheMatteAndKeepingTransparency) {
+  EXPECT_NE(UsageText().find(
+                "      --matte #RRGGBB  what transparent and half-transparent pixels are laid\n"
+                "                      over (default #FFFFFF, the page's white)\n"
+                "      --keep-transparent  cells whose pixel is fully transparent get no colour,\n"
+                "                      so what is behind the table shows (not with --mail:\n"
+                "                      mail clients draw such cells poorly)\n"),
+            std::string::npos)
+      << UsageText();
+}
 
 TEST(UsageTextTest, NamesColumnsBesideTheCellSize) {
   EXPECT_NE(

@@ -158,38 +158,77 @@ PamImage ParsePam(const std::vector<std::uint8_t>& bytes) {
   return image;
 }
 
+namespace {
+
+// The pixel's alpha in 8 bits: 0 where its colour samples are the key.
+std::uint32_t AlphaOf(const PamImage& image, std::size_t pixel,
+                      const std::vector<std::uint16_t>& key) {
+  const bool hasAlpha = image.depth == 2 || image.depth == 4;
+  const std::uint16_t* samples = &image.samples[pixel * image.depth];
+  if (!key.empty() && std::equal(key.begin(), key.end(), samples)) {
+    return 0;
+  }
+  return hasAlpha ? ToEightBits(samples[image.depth - 1], static_cast<std::uint32_t>(image.maxval))
+                  : 255;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> FullyTransparent(const PamImage& image,
+                                           const std::vector<std::uint16_t>& key) {
+  std::vector<std::uint8_t> transparent;
+  for (std::size_t pixel = 0; pixel < std::size_t(image.width) * image.height; ++pixel) {
+    transparent.push_back(AlphaOf(image, pixel, key) == 0 ? 1 : 0);
+  }
+  return transparent;
+}
+
 RgbImage OverWhite(const PamImage& image, const std::vector<std::uint16_t>& key) {
+  return OverMatte(image, MakeColor(255, 255, 255), key);
+}
+
+RgbImage OverMatte(const PamImage& image, TColor matte, const std::vector<std::uint16_t>& key) {
+  const std::uint32_t matteSamples[] = {RedOf(matte), GreenOf(matte), BlueOf(matte)};
   const bool hasAlpha = image.depth == 2 || image.depth == 4;
   const std::size_t colours = hasAlpha ? std::size_t(image.depth - 1) : std::size_t(image.depth);
   const auto maxval = static_cast<std::uint32_t>(image.maxval);
   RgbImage out{image.width, image.height, {}};
   for (std::size_t pixel = 0; pixel < std::size_t(image.width) * image.height; ++pixel) {
     const std::uint16_t* samples = &image.samples[pixel * image.depth];
-    std::uint32_t alpha = hasAlpha ? ToEightBits(samples[colours], maxval) : 255;
-    if (!key.empty() && std::equal(key.begin(), key.end(), samples)) {
-      alpha = 0;
-    }
+    const std::uint32_t alpha = AlphaOf(image, pixel, key);
     for (std::size_t channel = 0; channel < 3; ++channel) {
       const std::uint32_t colour = ToEightBits(samples[colours == 1 ? 0 : channel], maxval);
-      out.rgb.push_back(
-          static_cast<std::uint8_t>((alpha * colour + (255 - alpha) * 255 + 127) / 255));
+      out.rgb.push_back(static_cast<std::uint8_t>(
+          (alpha * colour + (255 - alpha) * matteSamples[channel] + 127) / 255));
     }
   }
   return out;
 }
 
+PamImage PamOfPngtopam(std::span<const std::uint8_t> png) {
+  RequireTool(MOSAIKU_PNGTOPAM, "netpbm");
+  return ParsePam(RunOnFile("'" MOSAIKU_PNGTOPAM "' -alphapam {}", png, ".png"));
+}
+
+PamImage PamOfDwebp(std::span<const std::uint8_t> webp) {
+  RequireTool(MOSAIKU_DWEBP, "webp");
+  return ParsePam(RunOnFile("'" MOSAIKU_DWEBP "' -quiet -pam {} -o -", webp, ".webp"));
+}
+
 RgbImage DecodeWithPngtopam(std::span<const std::uint8_t> png,
                             const std::vector<std::uint16_t>& key) {
-  RequireTool(MOSAIKU_PNGTOPAM, "netpbm");
-  return OverWhite(ParsePam(RunOnFile("'" MOSAIKU_PNGTOPAM "' -alphapam {}", png, ".png")), key);
+  return OverWhite(PamOfPngtopam(png), key);
 }
 
 RgbImage DecodeWithDwebp(std::span<const std::uint8_t> webp) {
-  RequireTool(MOSAIKU_DWEBP, "webp");
-  return OverWhite(ParsePam(RunOnFile("'" MOSAIKU_DWEBP "' -quiet -pam {} -o -", webp, ".webp")));
+  return OverWhite(PamOfDwebp(webp));
 }
 
 RgbImage DecodeWithHeifConvert(std::span<const std::uint8_t> heif, int bitDepth) {
+  return OverWhite(PamOfHeifConvert(heif, bitDepth));
+}
+
+PamImage PamOfHeifConvert(std::span<const std::uint8_t> heif, int bitDepth) {
   RequireTool(MOSAIKU_HEIF_CONVERT, "libheif-examples");
   RequireTool(MOSAIKU_PNGTOPAM, "netpbm");
   // heif-convert writes only to a named file, told its format by the name.
@@ -203,7 +242,7 @@ RgbImage DecodeWithHeifConvert(std::span<const std::uint8_t> heif, int bitDepth)
     }
     image.maxval = (1 << bitDepth) - 1;
   }
-  return OverWhite(image);
+  return image;
 }
 
 }  // namespace mosaiku::testing_support

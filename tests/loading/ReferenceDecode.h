@@ -32,6 +32,18 @@ PamImage ParsePam(const std::vector<std::uint8_t>& bytes);
 // rounding, then out = (a * c + (255 - a) * 255 + 127) / 255. A pixel whose
 // colour samples equal `key` (at the file's own depth) is fully transparent.
 RgbImage OverWhite(const PamImage& image, const std::vector<std::uint16_t>& key = {});
+// The same over another matte: `matte` stands where 255 stands above.
+RgbImage OverMatte(const PamImage& image, TColor matte, const std::vector<std::uint16_t>& key = {});
+// One byte a pixel: 1 where its alpha is 0 (or its colour is the key), else 0.
+std::vector<std::uint8_t> FullyTransparent(const PamImage& image,
+                                           const std::vector<std::uint16_t>& key = {});
+
+// What the reference tools decode, alpha and all: pngtopam, dwebp, and
+// heif-convert read back with pngtopam, its samples of more than 8 bits taken
+// back to `bitDepth` bits.
+PamImage PamOfPngtopam(std::span<const std::uint8_t> png);
+PamImage PamOfDwebp(std::span<const std::uint8_t> webp);
+PamImage PamOfHeifConvert(std::span<const std::uint8_t> heif, int bitDepth = 8);
 
 // The PNG or WebP decoders of the reference tools, as pictures over white.
 RgbImage DecodeWithPngtopam(std::span<const std::uint8_t> png,

@@ -11,6 +11,7 @@
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/LightPage.h"
+#include "mosaiku/loading/TransparencyPolicy.h"
 
 namespace mosaiku::cli {
 
@@ -49,6 +50,9 @@ struct ConvertRequest {
   }
   bool ignoreOrientation = false;  // keep a JPEG's stored layout
   bool ignoreProfile = false;      // keep the stored colour values
+  // --matte, what transparency is laid over; --keep-transparent, fully
+  // transparent cells left uncoloured.
+  TransparencyPolicy transparency;
 };
 
 struct ShowHelp {};

@@ -11,6 +11,11 @@ using TColor = std::uint32_t;
 // What a pixel read outside the picture yields; its three components read 255.
 inline constexpr TColor CLR_INVALID = 0xFFFFFFFFu;
 
+// A page cell whose sampled pixel is fully transparent and kept so: it gets
+// no colour of its own, so the page's white background shows, which is what
+// its three components read. No pixel yields it.
+inline constexpr TColor kTransparentCell = 0xFEFFFFFFu;
+
 constexpr TColor MakeColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return TColor{red} | (TColor{green} << 8) | (TColor{blue} << 16);
 }

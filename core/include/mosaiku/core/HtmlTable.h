@@ -36,9 +36,10 @@ RowSelection RowsSampledBy(const TableSettings& settings);
 
 // Writes the page: the picture cut into CellSize squares, each a table cell
 // coloured by the pixel at the square's centre (white when the centre falls
-// outside the picture). The table line carries the table's drawn width, so a
-// browser window narrower than the table scrolls instead of squeezing it. Lines end in CR LF; the
-// text is ASCII. The page is streamed in large blocks, never held whole in memory.
+// outside the picture); in a picture that keeps its transparency, a cell whose
+// centre pixel is fully transparent has no colour at all. The table line carries the table's drawn
+// width, so a browser window narrower than the table scrolls instead of squeezing it. Lines end in
+// CR LF; the text is ASCII. The page is streamed in large blocks, never held whole in memory.
 void WriteHtmlTable(const Picture& picture, const TableSettings& settings, ByteSink& sink,
                     const RowProgress& progress = {});
 // The same page from rows that arrive top to bottom; only the sampled rows are asked for.
@@ -47,7 +48,8 @@ void WriteHtmlTable(RowSource& rows, const TableSettings& settings, ByteSink& si
 void WriteHtmlTable(const Picture& picture, const TableSettings& settings, std::ostream& stream);
 
 // The exact size in bytes of the page written for a picture of this size, known
-// before the first byte is written.
+// before the first byte is written; a picture that keeps transparent cells
+// uncoloured gives a page of at most this size.
 std::uint64_t PageSize(int pictureWidth, int pictureHeight, const TableSettings& settings);
 
 // Writes the page to a file, replaced as an OutputFile replaces it: whole, once

@@ -16,7 +16,8 @@ class PageCells {
   virtual int Columns() const = 0;
   virtual int Rows() const = 0;
   // 0 <= column < Columns(), 0 <= row < Rows(). CLR_INVALID is drawn white,
-  // as the page writes it.
+  // as the page writes it, and so is kTransparentCell: the page's background
+  // shows through a cell without a colour.
   virtual TColor Colour(int column, int row) const = 0;
 };
 

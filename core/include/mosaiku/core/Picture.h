@@ -13,7 +13,10 @@ namespace mosaiku {
 // The loaded picture: Width x Height pixels, origin at the top left, either
 // 24-bit colour (three bytes per pixel, red first) or 8-bit indices into a
 // palette of at most 256 colours. Rows are stored top to bottom without
-// padding, so a decoder can write its scanlines straight into them.
+// padding, so a decoder can write its scanlines straight into them. A picture
+// may carry a mask of its fully transparent pixels beside the colours, which
+// then hold what those pixels were laid over; only a load that keeps
+// transparency adds one.
 class Picture {
  public:
   enum class PixelFormat { Rgb24, Indexed8 };
@@ -26,7 +29,7 @@ class Picture {
   // Throws Error when the pixel store cannot be allocated.
   static Picture CreateRgb(int width, int height);
   static Picture CreateIndexed(int width, int height, std::span<const TColor> palette);
-  // A picture of `model`'s format and palette, `width` x `height` pixels.
+  // A picture of `model`'s format, palette and mask (if any), `width` x `height` pixels.
   static Picture CreateLike(const Picture& model, int width, int height);
 
   int Width() const noexcept { return width_; }
@@ -43,6 +46,30 @@ class Picture {
   }
   const std::uint8_t* Row(int y) const noexcept {
     return pixels_.data() + RowBytes() * static_cast<std::size_t>(y);
+  }
+
+  // Adds a mask with every pixel opaque. Throws PictureTooLarge when it
+  // cannot be allocated.
+  void AddTransparencyMask();
+  bool HasTransparencyMask() const noexcept { return mask_.data() != nullptr; }
+  // One byte a pixel, non-zero where the pixel is fully transparent; null
+  // without a mask.
+  std::uint8_t* MaskRow(int y) noexcept {
+    return HasTransparencyMask() ? mask_.data() + static_cast<std::size_t>(width_) * y : nullptr;
+  }
+  const std::uint8_t* MaskRow(int y) const noexcept {
+    return HasTransparencyMask() ? mask_.data() + static_cast<std::size_t>(width_) * y : nullptr;
+  }
+  // Whether (x, y) lies inside the picture and is fully transparent.
+  bool IsTransparent(int x, int y) const noexcept {
+    return HasTransparencyMask() && x >= 0 && y >= 0 && x < width_ && y < height_ &&
+           MaskRow(y)[x] != 0;
+  }
+
+  // What a page's cell sampling (x, y) shows: kTransparentCell for a fully
+  // transparent pixel of a picture with a mask, otherwise Pixel(x, y).
+  TColor SampledColour(int x, int y) const noexcept {
+    return IsTransparent(x, y) ? kTransparentCell : Pixel(x, y);
   }
 
   // All 256 palette slots of an indexed picture (unused ones black), so that a
@@ -69,6 +96,7 @@ class Picture {
   int height_ = 0;
   PixelFormat format_ = PixelFormat::Rgb24;
   LargeBuffer pixels_;
+  LargeBuffer mask_;  // empty unless a load keeps transparency
   // All 256 slots exist so that any index reads safely; unused ones stay black.
   std::array<TColor, kMaxPaletteSize> palette_{};
 };

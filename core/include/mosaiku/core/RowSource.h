@@ -10,6 +10,10 @@ struct PictureRow {
   int y;
 };
 
+// Copies row `from` into row `y` of `to`, a picture of its width, format and
+// mask (or none), the mask included.
+void CopyPictureRow(const PictureRow& from, Picture& to, int y) noexcept;
+
 // The rows a reader asks for: first, first + step, first + 2 step, ...
 struct RowSelection {
   int first = 0;

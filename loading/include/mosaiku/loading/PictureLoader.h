@@ -10,6 +10,7 @@
 #include "mosaiku/core/RowSource.h"
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/JpegRowStream.h"
+#include "mosaiku/loading/TransparencyPolicy.h"
 
 namespace mosaiku {
 
@@ -34,12 +35,16 @@ struct LoadPolicy {
   ColourPolicy colour = ColourPolicy::ConvertToSrgb;
   // Whether a JPEG may decode its lower part on a second core.
   SecondCore secondCore = SecondCore::Unused;
+  // What a PNG's, WebP's or HEIF's alpha becomes.
+  TransparencyPolicy transparency;
 };
 
 // Decodes a JPEG, PNG, WebP or HEIF (HEIC, AVIF) held in memory, the format
 // told by its first bytes. JPEG as DecodeJpeg decodes it (display depth and
 // all), turned upright when the policy says so; PNG, WebP and HEIF as 24-bit
-// RGB, transparency laid over white, a HEIF picture always with the rotation,
+// RGB, transparency laid over the policy's matte (white by default) and,
+// where the policy keeps it, fully transparent pixels marked in the picture's
+// mask (only for a file with alpha), a HEIF picture always with the rotation,
 // mirroring and crop its file stores. Colour pictures with an embedded
 // profile (a JPEG's APP2, a PNG's iCCP, a WebP's ICCP, a HEIF's colr) or a
 // HEIF nclx description other than sRGB are converted to sRGB when the policy
