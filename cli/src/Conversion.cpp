@@ -24,6 +24,7 @@
 #include "mosaiku/core/OutputFile.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/PageFacts.h"
+#include "mosaiku/core/PathText.h"
 #include "mosaiku/core/ReadAheadRows.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -40,7 +41,7 @@ class Destination {
  public:
   explicit Destination(const std::string& name) {
     if (name != "-") {
-      file_.emplace(name);
+      file_.emplace(PathOfText(name));
     }
   }
   ByteSink& Sink() { return file_ ? static_cast<ByteSink&>(*file_) : standardOutput_; }
@@ -291,7 +292,7 @@ WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb);
   policy.secondCore = secondCore;
   const std::unique_ptr<RowSource> decoded =
-      OpenPictureRows(job.input, kConverterDisplayDepth, policy, memoryBudget);
+      OpenPictureRows(PathOfText(job.input), kConverterDisplayDepth, policy, memoryBudget);
   // Once the picture's size is known, memory the system refuses to its rows,
   // to the read-ahead thread's stack or to the page's buffers refuses the
   // picture, as the budget does: a batch tries it again alone.
