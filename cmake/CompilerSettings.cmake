@@ -34,3 +34,12 @@ if(MOSAIKU_HARDENING AND NOT WIN32 AND NOT MOSAIKU_SANITIZE)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   add_link_options(LINKER:-z,relro LINKER:-z,now)
 endif()
+
+# windows.h without GDI, whose CLR_INVALID macro would replace the core's
+# constant of that name, and without the min and max macros.
+if(WIN32)
+  add_compile_definitions(NOGDI NOMINMAX WIN32_LEAN_AND_MEAN)
+  # Everything is linked statically (cmake/WindowsToolchain.cmake): the finds
+  # take static libraries only, never a DLL's import library.
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()

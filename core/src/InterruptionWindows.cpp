@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "ConsoleInterruption.h"
 #include "RemovedOnSignal.h"
 #include "mosaiku/core/Interruption.h"
 
@@ -25,18 +26,6 @@ std::mutex gMutex;
 std::set<CoveredName*> gNames;  // guarded by gMutex
 std::atomic<bool> gEnding{false};
 
-BOOL WINAPI RemoveNamesAndEnd(DWORD) {
-  gEnding.store(true);
-  {
-    const std::lock_guard lock(gMutex);
-    for (const CoveredName* covered : gNames) {
-      DeleteFileW(covered->name.c_str());
-    }
-  }
-  // Not handled: the next handler, the system's own, ends the process.
-  return FALSE;
-}
-
 // The handler ends the process; a writer that sees it ending writes no more.
 [[noreturn]] void WaitForTheEnd() {
   for (;;) {
@@ -45,6 +34,17 @@ BOOL WINAPI RemoveNamesAndEnd(DWORD) {
 }
 
 }  // namespace
+
+BOOL WINAPI RemoveNamesOnConsoleEvent(DWORD) {
+  gEnding.store(true);
+  {
+    const std::lock_guard lock(gMutex);
+    for (const CoveredName* covered : gNames) {
+      DeleteFileW(covered->name.c_str());
+    }
+  }
+  return FALSE;
+}
 
 bool EndingBySignal() noexcept {
   return gEnding.load();
@@ -58,7 +58,7 @@ void PauseWhileEndingBySignal() {
 
 RemovedOnSignal::RemovedOnSignal(const std::filesystem::path& path) {
   static std::once_flag installed;
-  std::call_once(installed, [] { SetConsoleCtrlHandler(RemoveNamesAndEnd, TRUE); });
+  std::call_once(installed, [] { SetConsoleCtrlHandler(RemoveNamesOnConsoleEvent, TRUE); });
   auto* covered = new CoveredName{path};
   const std::lock_guard lock(gMutex);
   if (gEnding.load()) {

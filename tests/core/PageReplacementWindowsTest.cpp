@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "ConsoleInterruption.h"
 #include "TestFiles.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/OutputFile.h"
@@ -74,6 +75,23 @@ TEST_F(PageReplacementOnWindows, WritingFileIsHiddenAndGoneWhenAbandoned) {
       }
     }
   }
+  EXPECT_EQ(ReadAll(page_), "old page");
+  EXPECT_EQ(NamesIn(folder_), std::set<fs::path>{page_.filename()});
+}
+
+// Ctrl+C, or the console closed, while the page is written: once the process
+// has ended, the old page is whole and nothing else is left.
+TEST_F(PageReplacementOnWindows, ConsoleInterruptionLeavesNoHiddenFile) {
+  page_ = folder_ / PathOfText("Фото.html");
+  WriteFile(page_, "old page");
+  EXPECT_EXIT(
+      {
+        OutputFile file(page_);
+        file.Write("half a page");
+        RemoveNamesOnConsoleEvent(CTRL_C_EVENT);
+        ExitProcess(3);  // as the system's handler ends it
+      },
+      testing::ExitedWithCode(3), "");
   EXPECT_EQ(ReadAll(page_), "old page");
   EXPECT_EQ(NamesIn(folder_), std::set<fs::path>{page_.filename()});
 }
