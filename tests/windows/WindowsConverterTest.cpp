@@ -83,7 +83,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Photos() {
       "lossless-alpha.webp",
       testing_support::MakeWebP(
           {.name = "alpha", .lossless = true, .alpha = true, .width = 131, .height = 77}));
-  photos.emplace_back("photo.heic",
+  photos.emplace_back("hevc.heic",
                       testing_support::MakeHeif({.name = "heic", .width = 141, .height = 97}));
   photos.emplace_back(
       "photo.avif",
