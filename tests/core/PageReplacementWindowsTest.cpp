@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -28,9 +29,16 @@ std::set<fs::path> NamesIn(const fs::path& folder) {
   return names;
 }
 
+// Where a death test's child finds the folder of the test that started it.
+constexpr char kFolderVariable[] = "MOSAIKU_REPLACEMENT_FOLDER";
+
 class PageReplacementOnWindows : public testing::Test {
  protected:
   void SetUp() override {
+    if (const char* parents = std::getenv(kFolderVariable); parents && *parents) {
+      folder_ = parents;
+      return;
+    }
     folder_ = fs::temp_directory_path() /
               ("mosaiku-replacement-" + std::to_string(GetCurrentProcessId()));
     fs::remove_all(folder_);
@@ -84,14 +92,19 @@ TEST_F(PageReplacementOnWindows, WritingFileIsHiddenAndGoneWhenAbandoned) {
 TEST_F(PageReplacementOnWindows, ConsoleInterruptionLeavesNoHiddenFile) {
   page_ = folder_ / PathOfText("Фото.html");
   WriteFile(page_, "old page");
+  _putenv_s(kFolderVariable, folder_.string().c_str());
   EXPECT_EXIT(
       {
         OutputFile file(page_);
         file.Write("half a page");
-        RemoveNamesOnConsoleEvent(CTRL_C_EVENT);
-        ExitProcess(3);  // as the system's handler ends it
+        if (NamesIn(folder_).size() == 2) {
+          RemoveNamesOnConsoleEvent(CTRL_C_EVENT);
+          ExitProcess(3);  // as the system's handler ends it
+        }
+        ExitProcess(4);  // no hidden file to remove
       },
       testing::ExitedWithCode(3), "");
+  _putenv_s(kFolderVariable, "");
   EXPECT_EQ(ReadAll(page_), "old page");
   EXPECT_EQ(NamesIn(folder_), std::set<fs::path>{page_.filename()});
 }
