@@ -93,9 +93,6 @@ unpack_source() {
     [ -f "$folder/version" ] || { cat "$work/source.log"; say "no source package of $name"; exit 1; }
   fi
   source=$(find "$folder" -mindepth 1 -maxdepth 1 -type d | head -1)
-  if [ -f "$folder/instead-of-$version" ]; then
-    say "NOTE: $name $version (installed) has no source package to fetch; built $(cat "$folder/version") instead"
-  fi
 }
 
 built() { [ -f "$prefix/stamps/$1" ]; }
@@ -221,6 +218,12 @@ for entry in "${libraries[@]}"; do
 done
 
 say "libraries in $prefix"
+for entry in "${libraries[@]}"; do
+  name=${entry%%:*}
+  if [ "$(cat "$prefix/stamps/$name")" != "${wanted_version[$name]}" ]; then
+    say "NOTE: $name ${wanted_version[$name]} (installed) has no source package to fetch; built $(cat "$prefix/stamps/$name") instead"
+  fi
+done
 
 # Mosaiku: the converter and the tests of core, loading and the converter.
 build_dir=build-windows
