@@ -2,9 +2,22 @@
 
 #include <utility>
 
+#include "EndingState.h"
 #include "RemovedOnSignal.h"
 
 namespace mosaiku {
+
+std::atomic<bool> gEnding{false};
+
+bool EndingBySignal() noexcept {
+  return gEnding.load();
+}
+
+void PauseWhileEndingBySignal() {
+  if (gEnding.load()) {
+    WaitForTheEnd();
+  }
+}
 
 RemovedOnSignal::~RemovedOnSignal() {
   Release();

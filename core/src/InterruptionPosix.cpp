@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "EndingState.h"
 #include "RemovedOnSignal.h"
 #include "mosaiku/core/Interruption.h"
 
@@ -37,7 +38,6 @@ constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 // thread's "taken" or "making" are checked crosswise, each side seeing the
 // other's mark (see TakeNode and MakingCoveredFile).
 std::atomic<CoveredName*> gNames{nullptr};
-std::atomic<bool> gEnding{false};
 std::atomic<int> gFilesBeingMade{0};
 // Whether this thread is inside a MakingCoveredFile, so that a handler running
 // on it does not wait for its own call. Read without the dynamic loader's
@@ -96,13 +96,6 @@ void InstallHandlers() {
   }
 }
 
-// A handler is removing the names and is about to end the process.
-[[noreturn]] void WaitForTheEnd() {
-  for (;;) {
-    ::pause();
-  }
-}
-
 CoveredName* TakeNode() {
   for (CoveredName* node = gNames.load(); node != nullptr; node = node->next.load()) {
     bool free = false;
@@ -121,13 +114,10 @@ CoveredName* TakeNode() {
 
 }  // namespace
 
-bool EndingBySignal() noexcept {
-  return gEnding.load();
-}
-
-void PauseWhileEndingBySignal() {
-  if (gEnding.load()) {
-    WaitForTheEnd();
+// A handler is removing the names and is about to end the process.
+void WaitForTheEnd() {
+  for (;;) {
+    ::pause();
   }
 }
 

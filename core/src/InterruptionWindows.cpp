@@ -11,6 +11,7 @@
 #include <set>
 
 #include "ConsoleInterruption.h"
+#include "EndingState.h"
 #include "RemovedOnSignal.h"
 #include "mosaiku/core/Interruption.h"
 
@@ -24,16 +25,15 @@ namespace {
 
 std::mutex gMutex;
 std::set<CoveredName*> gNames;  // guarded by gMutex
-std::atomic<bool> gEnding{false};
 
-// The handler ends the process; a writer that sees it ending writes no more.
-[[noreturn]] void WaitForTheEnd() {
+}  // namespace
+
+// The system's handler ends the process; a writer that sees it ending writes no more.
+void WaitForTheEnd() {
   for (;;) {
     Sleep(INFINITE);
   }
 }
-
-}  // namespace
 
 BOOL WINAPI RemoveNamesOnConsoleEvent(DWORD) {
   gEnding.store(true);
@@ -44,16 +44,6 @@ BOOL WINAPI RemoveNamesOnConsoleEvent(DWORD) {
     }
   }
   return FALSE;
-}
-
-bool EndingBySignal() noexcept {
-  return gEnding.load();
-}
-
-void PauseWhileEndingBySignal() {
-  if (gEnding.load()) {
-    WaitForTheEnd();
-  }
 }
 
 RemovedOnSignal::RemovedOnSignal(const std::filesystem::path& path) {

@@ -120,27 +120,18 @@ TEST_F(PageReplacementOnWindows, NewPageWithAWideName) {
   EXPECT_EQ(NamesIn(folder_), std::set<fs::path>{page_.filename()});
 }
 
-TEST_F(PageReplacementOnWindows, FolderIsRefusedAsAPage) {
-  page_ = folder_ / "folder.html";
-  fs::create_directories(page_);
-  try {
-    OutputFile file(page_);
-    FAIL() << "a folder was opened as a page";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot create file \"" + page_.string() + "\". " + SystemMessage(EISDIR));
-  }
-  fs::remove(page_);
-}
-
-TEST_F(PageReplacementOnWindows, MissingFolderIsReportedAsTruncationReportsIt) {
-  page_ = folder_ / "no such folder" / "Photo.html";
-  try {
-    OutputFile file(page_);
-    FAIL() << "a page was opened in a missing folder";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot create file \"" + page_.string() + "\". " + SystemMessage(ENOENT));
+// A folder, and a page in a missing folder, are refused with the reasons truncation gives.
+TEST_F(PageReplacementOnWindows, RefusesWhatTruncationRefuses) {
+  fs::create_directories(folder_ / "folder.html");
+  for (const auto& [page, reason] : {std::pair{folder_ / "folder.html", EISDIR},
+                                     {folder_ / "no such folder" / "Photo.html", ENOENT}}) {
+    try {
+      OutputFile file(page);
+      ADD_FAILURE() << page << " was opened as a page";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot create file \"" + page.string() + "\". " + SystemMessage(reason));
+    }
   }
 }
 
