@@ -113,8 +113,8 @@ cmake_library() {
 
 build_libjpeg_turbo() {
   # Its own install folders take a relative library folder as relative to the build.
-  cmake_library "$1" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DREQUIRE_SIMD=ON \
-    -DCMAKE_ASM_NASM_COMPILER=nasm
+  cmake_library "$1" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_TURBOJPEG=OFF -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm
 }
 
 build_zlib() {
@@ -123,8 +123,7 @@ build_zlib() {
   # every find looks for.
   rm -rf "$work/build"
   cmake -S "$1" -B "$work/build" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DMOSAIKU_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
-
+    -DMOSAIKU_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$work/build" --parallel "$jobs" --target zlibstatic
   install -D -m 644 "$work/build/libzlibstatic.a" "$prefix/lib/libz.a"
   install -D -m 644 -t "$prefix/include" "$1/zlib.h" "$work/build/zconf.h"
@@ -146,7 +145,7 @@ build_libwebp() {
 }
 
 build_lcms2() {
-  # LittleCMS builds with autotools; the compilers are the toolchain file's.
+  # LittleCMS builds with autotools, with the compiler the toolchain file names.
   rm -rf "$work/build" && cp -r "$1" "$work/build"
   (cd "$work/build" &&
     ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix --prefix="$prefix" \
