@@ -24,12 +24,22 @@ endif()
 # calls (which need the optimiser, so not in Debug builds), position-independent
 # programs, and relocations made read-only and resolved at start. The sanitizer
 # builds go without: they bring their own checks and dislike _FORTIFY_SOURCE.
+# Windows programs have their own (MinGW's linker marks them for ASLR and DEP).
 option(MOSAIKU_HARDENING "Build with Debian's hardening flags" ON)
-if(MOSAIKU_HARDENING AND NOT MSVC AND NOT MOSAIKU_SANITIZE)
+if(MOSAIKU_HARDENING AND NOT WIN32 AND NOT MOSAIKU_SANITIZE)
   add_compile_options(-fstack-protector-strong
                       $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
   include(CheckPIESupported)
   check_pie_supported()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
+
+# windows.h without GDI, whose CLR_INVALID macro would replace the core's
+# constant of that name, and without the min and max macros.
+if(WIN32)
+  add_compile_definitions(NOGDI NOMINMAX WIN32_LEAN_AND_MEAN)
+  # Everything is linked statically (cmake/WindowsToolchain.cmake): the finds
+  # take static libraries only, never a DLL's import library.
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 endif()

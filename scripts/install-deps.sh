@@ -9,6 +9,8 @@
 #   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots, and
 #                                   gnuplot for bench/browser-times.sh's plot
 #   scripts/install-deps.sh peers   other programs that draw a photo as HTML, for bench/compare.sh
+#   scripts/install-deps.sh windows the cross-build for Windows (MinGW-w64, nasm, meson) and wine to run its tests,
+#                                   dpkg-dev to unpack Debian's source packages, zip for the folder to ship
 #   scripts/install-deps.sh package the Debian package's checks (scripts/check-deb.sh, with heif-enc) and the icons'
 #                                   renderer (scripts/make-icons.sh)
 set -euo pipefail
@@ -25,6 +27,7 @@ docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick
 peers_packages=(jp2a caca-utils)
 package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin
   libheif-examples)
+windows_packages=(mingw-w64 nasm meson ninja-build wine wine64 dpkg-dev zip)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do
@@ -36,7 +39,8 @@ for group in "$@"; do
     docs) wanted+=("${docs_packages[@]}") ;;
     peers) wanted+=("${peers_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs, peers or package)" >&2; exit 2 ;;
+    windows) wanted+=("${windows_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs, peers, package or windows)" >&2; exit 2 ;;
   esac
 done
 

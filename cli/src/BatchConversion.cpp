@@ -10,6 +10,7 @@
 #include "mosaiku/cli/JobPool.h"
 #include "mosaiku/cli/MemoryBudget.h"
 #include "mosaiku/core/Error.h"
+#include "mosaiku/core/PathText.h"
 #include "mosaiku/loading/JpegLoader.h"
 
 namespace mosaiku::cli {
@@ -24,9 +25,10 @@ int JobsAtATime(const ConvertRequest& request) {
 
 void MakeOutputFolder(const std::string& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  const std::filesystem::path path = PathOfText(folder);
+  std::filesystem::create_directories(path, error);
   if (error) {
-    throw Error("Cannot create folder \"" + std::filesystem::absolute(folder).string() + "\". " +
+    throw Error("Cannot create folder \"" + std::filesystem::absolute(path).string() + "\". " +
                 SystemMessage(error.value()));
   }
 }

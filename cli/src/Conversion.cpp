@@ -25,6 +25,7 @@
 #include "mosaiku/core/OutputFile.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/PageFacts.h"
+#include "mosaiku/core/PathText.h"
 #include "mosaiku/core/ReadAheadRows.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -41,7 +42,7 @@ class Destination {
  public:
   explicit Destination(const std::string& name) {
     if (name != "-") {
-      file_.emplace(name);
+      file_.emplace(PathOfText(name));
     }
   }
   ByteSink& Sink() { return file_ ? static_cast<ByteSink&>(*file_) : standardOutput_; }
@@ -328,7 +329,7 @@ WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
   policy.secondCore = cores.decode;
   policy.transparency = request.transparency;
   const std::unique_ptr<RowSource> decoded =
-      OpenPictureRows(job.input, kConverterDisplayDepth, policy, memoryBudget);
+      OpenPictureRows(PathOfText(job.input), kConverterDisplayDepth, policy, memoryBudget);
   // Once the picture's size is known, memory the system refuses to its rows,
   // to the read-ahead thread's stack or to the page's buffers refuses the
   // picture, as the budget does: a batch tries it again alone.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "mosaiku/core/FileIdentity.h"
+#include "mosaiku/core/PathText.h"
 
 namespace mosaiku::cli {
 namespace {
@@ -15,7 +16,7 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 std::string PageNameOf(const std::string& input) {
-  return std::filesystem::path(input).stem().string() + ".html";
+  return PathOfText(input).stem().string() + ".html";
 }
 
 std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& request) {
@@ -23,7 +24,7 @@ std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& r
   std::map<std::string, const std::string*> inputOfPage;
   for (const std::string& input : request.inputs) {
     const std::string page =
-        (std::filesystem::path(request.outputDir) / PageNameOf(input)).string();
+        (PathOfText(request.outputDir) / PathOfText(PageNameOf(input))).string();
     const auto [seen, isNew] = inputOfPage.emplace(page, &input);
     if (!isNew) {
       return UsageError{"\"" + *seen->second + "\" and \"" + input +
@@ -31,7 +32,7 @@ std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& r
     }
     std::string preview;
     if (request.previews) {
-      preview = std::filesystem::path(page).replace_extension(".png").string();
+      preview = PathOfText(page).replace_extension(".png").string();
     }
     jobs.push_back({input, page, preview});
   }
@@ -45,7 +46,7 @@ std::optional<UsageError> PageOverAnInput(const std::vector<PhotoJob>& jobs) {
   std::vector<std::optional<FileIdentity>> inputs;
   std::map<FileIdentity, const std::string*> inputOfFile;
   for (const PhotoJob& job : jobs) {
-    inputs.push_back(IdentityOf(job.input));
+    inputs.push_back(IdentityOf(PathOfText(job.input)));
     if (inputs.back()) {
       inputOfFile.emplace(*inputs.back(), &job.input);
     }
@@ -54,7 +55,7 @@ std::optional<UsageError> PageOverAnInput(const std::vector<PhotoJob>& jobs) {
     const PhotoJob& job = jobs[at];
     for (const auto& [output, kind] : {std::pair{&job.page, "page"}, {&job.preview, "preview"}}) {
       const std::optional<FileIdentity> written =
-          output->empty() || *output == "-" ? std::nullopt : IdentityOf(*output);
+          output->empty() || *output == "-" ? std::nullopt : IdentityOf(PathOfText(*output));
       if (!written || !inputOfFile.contains(*written)) {
         continue;
       }

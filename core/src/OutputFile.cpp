@@ -61,7 +61,7 @@ void OutputFile::Commit() {
 
   std::error_code error;
   if (closed) {
-    std::filesystem::rename(writingPath_, path_, error);
+    error = PutInPlace(writingPath_, path_);
   }
   if (!closed || error) {
     std::error_code ignored;

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "RemovedOnSignal.h"
 
@@ -19,7 +21,8 @@ struct OpenedPage {
 };
 
 // Opens `path` for a new page by the rules of OutputFile; throws Error
-// "Cannot create file ..." when truncating the file would be refused.
+// "Cannot create file ..." when truncating the file would be refused. The
+// functions below down to PutInPlace have a POSIX and a Windows body.
 OpenedPage OpenPage(const std::filesystem::path& path);
 
 // Links a page opened without a name into the folder beside `path`, under a
@@ -28,6 +31,15 @@ OpenedPage OpenPage(const std::filesystem::path& path);
 // file ..." when the link fails.
 std::filesystem::path NameBeside(std::FILE* file, const std::filesystem::path& path,
                                  RemovedOnSignal& removal);
+
+// Puts the finished file `from` in the place of `to` in one step: a reader
+// sees the old page or the new one, never a part. The error where it fails.
+std::error_code PutInPlace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A hidden name beside `path`, made from a random number.
+std::filesystem::path SiblingName(const std::filesystem::path& path, std::mt19937_64& random);
+
+[[noreturn]] void ThrowCreateError(const std::filesystem::path& path, int errorNumber);
 
 // "<what> "<path>". <the system's reason>"
 std::string FileMessage(std::string_view what, const std::filesystem::path& path, int errorNumber);

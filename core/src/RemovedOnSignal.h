@@ -13,8 +13,9 @@ struct CoveredName;
 // the process as the signal would have; a second signal, of any of the three,
 // cannot end it before the names are gone. Signals the process ignores, or
 // that it handles itself, are left as they are. A name longer than the system
-// allows for a path is not covered (no file can be made under it). A no-op on
-// Windows.
+// allows for a path is not covered (no file can be made under it). On
+// Windows the console's Ctrl+C, Ctrl+Break and close events take the place of
+// the signals (a console control handler).
 class RemovedOnSignal {
  public:
   RemovedOnSignal() = default;

@@ -21,8 +21,8 @@ class RemovedOnSignal;
 // truncated and written in place. A page the writer may not write is refused,
 // as truncation refuses it. The new file has no name until Commit() where the
 // file system allows (O_TMPFILE), and its hidden name is removed otherwise if
-// SIGINT, SIGTERM or SIGHUP ends the process, so an interrupted export leaves
-// the folder as it was.
+// SIGINT, SIGTERM or SIGHUP ends the process (on Windows: Ctrl+C, Ctrl+Break or
+// the console closed), so an interrupted export leaves the folder as it was.
 //
 // Errors: "Cannot create file "<path>". <reason>" when it cannot be opened,
 // "Cannot write file "<path>". <reason>" when a write, the close or the final

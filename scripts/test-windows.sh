@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Windows converter (scripts/build-windows.sh) and runs its tests:
+# the core, loading and converter test programs under wine, then the Linux
+# build's differential test, which runs the Windows converter under wine
+# against the Linux one (pages, PNGs, failures and Unicode names).
+#   scripts/test-windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$SECONDS
+
+scripts/install-deps.sh build windows test
+scripts/build-windows.sh
+built=$SECONDS
+
+ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
+
+# The Linux converter and the differential test, in the usual build folder.
+configure=(-DMOSAIKU_WINDOWS_CONVERTER="$PWD/build-windows/bin/mosaiku-convert.exe")
+if [ ! -f build/CMakeCache.txt ]; then
+  configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSAIKU_BUILD_UI=OFF -DMOSAIKU_BUILD_BENCH=OFF)
+fi
+cmake -S . -B build "${configure[@]}" >/dev/null
+cmake --build build --parallel "$(nproc)" --target windows_converter_tests
+ctest --test-dir build -R '^WindowsConverter' --output-on-failure
+
+echo "test-windows: built in $((built - start)) s, tested in $((SECONDS - built)) s"
