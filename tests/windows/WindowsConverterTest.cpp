@@ -156,11 +156,14 @@ TEST_F(WindowsConverter, WritesTheLinuxPagesAtEveryCellSize) {
   ExpectSameFiles({"-w", "61", "--ignore-orientation", "--ignore-profile"});
 }
 
-TEST_F(WindowsConverter, WritesTheLinuxLightPagesAndPreviews) {
+TEST_F(WindowsConverter, WritesTheLinuxLightMailAndTransparentPagesAndPreviews) {
   ExpectSameFiles({"--light", "-c", "3"});
   ExpectSameFiles({"--light", "--tolerance", "2.3", "-c", "2", "-s", "1"});
   ExpectSameFiles({"-c", "5", "--previews"});
   ExpectSameFiles({"--light", "--tolerance", "2.3", "--previews", "--preview-width", "120"});
+  ExpectSameFiles({"--mail", "--tolerance", "2.3", "-c", "4", "-p", "2", "--matte", "#102030"});
+  ExpectSameFiles({"--keep-transparent", "-c", "2"});
+  ExpectSameFiles({"--light", "--keep-transparent", "-c", "3", "--previews"});
 }
 
 // A name in any script reaches the file and names the page.
