@@ -15,7 +15,7 @@
 #                                   renderer (scripts/make-icons.sh)
 set -euo pipefail
 
-build_packages=(g++ make cmake pkgconf libjpeg62-turbo-dev libpng-dev libwebp-dev libheif-dev liblcms2-dev
+build_packages=(g++ make cmake pkgconf ccache libjpeg62-turbo-dev libpng-dev libwebp-dev libheif-dev liblcms2-dev
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev)
 run_packages=(fonts-wqy-microhei xdg-utils qt6-translations-l10n)
 test_packages=(libjpeg-turbo-progs netpbm webp libheif-examples python3 chromium firefox-esr bindfs fuse3

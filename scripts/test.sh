@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Mosaiku and runs every test: first the
-# normal build, then the whole suite again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# normal build, then the Windows converter (cross-built, its tests under
+# wine, its pages against the Linux ones), then the whole suite again built
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,9 @@ jobs="$(nproc)"
 echo "== build and test (build/)"
 scripts/build.sh build -DMOSAIKU_BUILD_UI=ON
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+echo "== the Windows converter (build-windows/, tests under wine)"
+scripts/test-windows.sh
 
 echo "== build and test with the sanitizers (build-sanitize/)"
 # -O1 and line tables only: what the sanitizers' authors advise, and a build
