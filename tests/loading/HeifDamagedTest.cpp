@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ends in libheif's reason.
 TEST(HostileHeifGrid, CutShortEndsInLibheifsReason) {
   Bytes grid = MakeHeifGrid({.rows = 2, .columns = 3, .width = 150, .height = 100});
-  grid.resize(grid.size() - 100);
+  ASSERT_GT(grid.size(), 100u);
+  grid.erase(grid.end() - 100, grid.end());
   const std::string outcome = OutcomeOf(grid);
   EXPECT_TRUE(
       outcome.starts_with("HEIF error: Invalid input: Unexpected end of file: Extent in "
