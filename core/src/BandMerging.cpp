@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace mosaiku {
@@ -38,8 +39,17 @@ class BandPipeline {
     for (int thread = 0; thread < threads; ++thread) {
       mergings.push_back(std::make_unique<CellMerging>(rules));
     }
+    threads_.reserve(mergings.size());
     for (std::unique_ptr<CellMerging>& merging : mergings) {
-      threads_.emplace_back([this, merging = std::move(merging)] { MergeWaitingBands(*merging); });
+      try {
+        threads_.emplace_back(
+            [this, merging = std::move(merging)] { MergeWaitingBands(*merging); });
+      } catch (const std::system_error&) {
+        // The system gives no more (an address-space limit has no room for
+        // another stack): the threads made share the bands. Thrown on, the
+        // error would leave them waiting for a close that never comes.
+        break;
+      }
     }
   }
 
@@ -56,6 +66,7 @@ class BandPipeline {
   BandPipeline& operator=(const BandPipeline&) = delete;
 
   std::size_t Capacity() const { return bands_.size(); }
+  std::size_t Threads() const { return threads_.size(); }
 
   // Samples band `index` into its place and hands it to the merging threads;
   // its place must have been taken back (or never used).
@@ -140,6 +151,10 @@ void MergeBands(int columns, int rows, int bandRows, const MergeRules& rules, in
     return;
   }
   BandPipeline pipeline(columns, rules, std::min(threads, bandCount));
+  if (pipeline.Threads() == 0) {
+    MergeBandsInTurn(columns, rows, bandRows, rules, sample, visit);
+    return;
+  }
   const std::size_t bands = static_cast<std::size_t>(bandCount);
   const auto hand = [&](std::size_t index) {
     const int first = static_cast<int>(index) * bandRows;
