@@ -2,35 +2,20 @@
 // stack cannot be mapped, and the bands are merged on the threads that could
 // be made, or on the caller's alone.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "AddressSpaceLimit.h"
 #include "BandMerging.h"
 
 namespace mosaiku {
 namespace {
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
+using testing_support::OutcomeWithin;
 
-std::size_t MappedBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  std::size_t kibibytes = 0;
-  std::string rest;
-  while (status >> key) {
-    if (key == "VmSize:" && status >> kibibytes) {
-      return kibibytes * 1024;
-    }
-    std::getline(status, rest);
-  }
-  return 0;
-}
+constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 // Every band's merged cells, flattened, from `threads` threads.
 std::vector<int> MergedOnThreads(int threads) {
@@ -66,26 +51,12 @@ TEST(BandMergingUnderALimit, RunsOnTheThreadsTheSystemGives) {
   // Room for a thread's stack or two, not for eight.
   for (const std::size_t room : {std::size_t{0}, 12 * kMiB, 20 * kMiB}) {
     SCOPED_TRACE(room / kMiB);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::alarm(20);  // a merge that waits forever ends here, by SIGALRM
-      const rlimit limit{MappedBytes() + room, MappedBytes() + room};
-      int code = 3;
-      if (::setrlimit(RLIMIT_AS, &limit) == 0) {
-        try {
-          code = MergedOnThreads(8) == serial ? 0 : 1;
-        } catch (...) {
-          code = 2;
-        }
+    const std::string outcome = OutcomeWithin(room, [&] {
+      if (MergedOnThreads(8) != serial) {
+        throw std::runtime_error("other cells than one thread's");
       }
-      ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: other cells than one thread's; 2: an error; "
-                                         "3: no limit";
+    });
+    EXPECT_EQ(outcome, "done");
   }
 }
 

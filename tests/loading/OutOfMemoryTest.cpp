@@ -4,8 +4,6 @@
 // process under an address-space limit, so that the tests themselves never do.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AddressSpaceLimit.h"
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
 #include "mosaiku/core/Error.h"
@@ -29,62 +28,11 @@ namespace {
 using testing_support::MakeJpeg;
 using testing_support::MakePng;
 using testing_support::MakeWebP;
+using testing_support::MappedBytes;
+using testing_support::OutcomeWithin;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kNoBudget = std::numeric_limits<std::size_t>::max();
-
-std::size_t MappedBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  std::size_t kibibytes = 0;
-  std::string rest;
-  while (status >> key) {
-    if (key == "VmSize:" && status >> kibibytes) {
-      return kibibytes * 1024;
-    }
-    std::getline(status, rest);
-  }
-  return 0;
-}
-
-// What `decode` throws in a child process that may map only `room` bytes
-// more than it has; "decoded" when it gives a picture.
-std::string OutcomeWithin(std::size_t room, const std::function<void()>& decode) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) {
-    return "no pipe";
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    const rlimit limit{MappedBytes() + room, MappedBytes() + room};
-    std::string outcome = "decoded";
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
-      outcome = "no limit";
-    } else {
-      try {
-        decode();
-      } catch (const std::bad_alloc&) {
-        outcome = "std::bad_alloc";
-      } catch (const std::exception& error) {
-        outcome = error.what();
-      }
-    }
-    const ssize_t written = ::write(pipeEnds[1], outcome.data(), outcome.size());
-    ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
-  }
-  ::close(pipeEnds[1]);
-  std::string outcome;
-  char buffer[256];
-  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-    outcome.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? outcome
-                           : "the child was killed by signal " + std::to_string(WTERMSIG(status));
-}
 
 LargeBuffer InBuffer(const std::vector<std::uint8_t>& bytes) {
   LargeBuffer buffer = LargeBuffer::TryAllocate(bytes.size());
