@@ -7,15 +7,14 @@
 
 #include "HexDigits.h"
 #include "PageBuffer.h"
+#include "PageFrame.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/OutputFile.h"
 
 namespace mosaiku {
 namespace {
 
-constexpr std::string_view kPageHead = "<html><header><title>Quenby</title></header><body>";
 constexpr std::string_view kRowEnd = "</tr>";
-constexpr std::string_view kPageEnd = "</body></html>";
 constexpr std::string_view kCellEnd = ">  </td>\r\n";
 
 std::string TableLine(int columns, const TableSettings& settings) {

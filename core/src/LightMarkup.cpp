@@ -4,6 +4,7 @@
 #include "CellText.h"
 #include "MergedBands.h"
 #include "MergedMarkup.h"
+#include "PageFrame.h"
 
 namespace mosaiku {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 constexpr int kWidestColumnGroup = 1000;
 
 constexpr std::string_view kPageStart = "<html><header><title>Quenby</title><style>";
-constexpr std::string_view kPageEnd = "</body></html>";
 constexpr std::string_view kTableEnd = "</table>";
 
 // Each table's cellspacing puts the spacing above its first row and below its

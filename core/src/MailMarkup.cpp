@@ -3,12 +3,12 @@
 
 #include "CellText.h"
 #include "MergedMarkup.h"
+#include "PageFrame.h"
 
 namespace mosaiku {
 namespace {
 
-constexpr std::string_view kPageStart = "<html><header><title>Quenby</title></header><body>";
-constexpr std::string_view kPageEnd = "</table></body></html>";
+constexpr std::string_view kTableEnd = "</table>";
 constexpr std::string_view kRowEnd = "</tr>";
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -33,7 +33,7 @@ class MailMarkupWriter final : public MergedMarkupWriter {
         rowStart_("<tr height=" + std::to_string(table_.CellSize) + ">") {}
 
   void Start() override {
-    buffer_.AppendLine(kPageStart);
+    buffer_.AppendLine(kPageHead);
     buffer_.AppendLine(tableLine_);
   }
 
@@ -49,7 +49,7 @@ class MailMarkupWriter final : public MergedMarkupWriter {
     }
   }
 
-  void End() override { buffer_.AppendLine(kPageEnd); }
+  void End() override { buffer_.AppendLine(std::string(kTableEnd) + std::string(kPageEnd)); }
 
  private:
   // Room for the longest cell,
