@@ -230,6 +230,18 @@ const Picture& MainWindow::CurrentPicture() const {
   return picture_->CurrentPicture();
 }
 
+std::string MainWindow::ToolTipText(ControlId id) const {
+  std::wstring text(4096, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+  tool.lpszText = text.data();
+  SendMessageW(id == kSwatch ? swatchTip_ : factsTip_, TTM_GETTEXTW, text.size(),
+               reinterpret_cast<LPARAM>(&tool));
+  return Utf8(text.c_str());
+}
+
 template <typename Handler>
 void MainWindow::Guarded(Handler&& handler) noexcept {
   try {

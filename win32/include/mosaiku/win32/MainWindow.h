@@ -82,6 +82,8 @@ class MainWindow {
   bool Loaded() const noexcept { return loaded_; }
   const Picture& CurrentPicture() const;
   bool WorkRunning() const noexcept { return static_cast<bool>(cancelRunningWork_); }
+  // The tooltip a control shows (the swatch's hint, the page facts).
+  std::string ToolTipText(ControlId id) const;
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
