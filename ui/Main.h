@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-#include "ClockText.h"
 #include "ColorSwatch.h"
 #include "LightPageMaking.h"
 #include "PageExport.h"
@@ -26,6 +25,7 @@
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/rules/ClockText.h"
 
 namespace mosaiku::ui {
 
@@ -175,7 +175,7 @@ class TMainFrm : public QWidget {
 
   Platform& platform_;
   const int displayDepth_;
-  RegionalTimeSettings timeSettings_;
+  rules::RegionalTimeSettings timeSettings_;
   bool shownBefore_ = false;
   // Centred before the window manager framed the window: centred again, by
   // the frame, once the frame is known.

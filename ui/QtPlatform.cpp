@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "LocaleTimeSettings.h"
 #include "MessageBoxes.h"
-#include "PageFolder.h"
 #include "PathText.h"
+#include "mosaiku/rules/PageFolder.h"
 
 namespace mosaiku::ui {
 
@@ -53,7 +54,7 @@ void QtPlatform::OpenUrl(const QUrl& url, LaunchFailed failed) {
   opener_.Open(url, std::move(failed));
 }
 
-RegionalTimeSettings QtPlatform::TimeSettings() {
+rules::RegionalTimeSettings QtPlatform::TimeSettings() {
   return TimeSettingsFromLocale(QLocale::system());
 }
 
@@ -62,8 +63,9 @@ QTime QtPlatform::LocalTime() {
 }
 
 QString QtPlatform::PageFolder() {
-  return ChoosePageFolder(QCoreApplication::applicationDirPath(),
-                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  return ToText(rules::ChoosePageFolder(
+      ToPath(QCoreApplication::applicationDirPath()),
+      ToPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))));
 }
 
 QStringList DialogNameFilters(const QList<FileFilter>& filters) {

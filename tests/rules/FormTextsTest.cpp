@@ -80,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FullStopCase{"FullWidthExclamation", "错误！", "错误！."},
                     FullStopCase{"FullStop", "Done.", "Done."},
                     FullStopCase{"Space", "Trailing ", "Trailing "},
+                    FullStopCase{"Comma", "a,", "a,"}, FullStopCase{"Hyphen", "a-", "a-"},
                     FullStopCase{"ClosingParenthesis", "(a)", "(a)"},
+                    FullStopCase{"QuotationMark", "\"a\"", "\"a\""},
+                    FullStopCase{"ExclamationMark", "a!", "a!"},
                     FullStopCase{"SlashIsAboveTheFullStop", "a/", "a/."},
                     FullStopCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<FullStopCase>& info) { return info.param.name; });
