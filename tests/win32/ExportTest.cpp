@@ -12,16 +12,6 @@ namespace {
 
 class ExportTest : public WindowTest {
  protected:
-  // Alt+V as the keyboard sends it: the system key goes through the
-  // program's loop, which makes the character and hands it to the form.
-  void PressAltV() {
-    SetFocus(Control(kConvertButton));
-    PostMessageW(Control(kConvertButton), WM_SYSKEYDOWN, 'V', (1 << 29) | 1);
-    Pump();
-    PostMessageW(Control(kConvertButton), WM_SYSKEYUP, 'V', (1 << 29) | (3u << 30) | 1);
-    Pump();
-  }
-
   std::string PageMadeByCore(const TableSettings& settings) const {
     std::ostringstream page;
     WriteHtmlTable(window->CurrentPicture(), settings, page);
@@ -43,7 +33,7 @@ TEST_F(ExportTest, AltVWritesTheConvertersPageAndAsksWithItsPath) {
   MoveTrackBar(kSpacingTrackBar, 2, TB_ENDTRACK);
   MoveTrackBar(kPaddingTrackBar, 1, TB_ENDTRACK);
   platform.questions.clear();
-  PressAltV();
+  PressAlt('V');
   ASSERT_TRUE(platform.messages.empty()) << platform.messages.front().text;
   EXPECT_EQ(testing_support::ReadAll(Page()), PageMadeByCore({4, 2, 1}));
   ASSERT_EQ(platform.questions.size(), 1u);
@@ -63,7 +53,7 @@ TEST_F(ExportTest, AtStartThePageUsesCellSizeOneAndNoSpacingOrPadding) {
 
 TEST_F(ExportTest, NothingIsWrittenBeforeALoad) {
   Open();
-  PressAltV();
+  PressAlt('V');
   EXPECT_FALSE(std::filesystem::exists(Page()));
   EXPECT_EQ(platform.questions.size(), 1u);  // the start-up prompt only
 }

@@ -1,8 +1,5 @@
 // The fixture first: core's colour names come before windows.h.
 #include "WindowFixture.h"
-// clang-format off
-#include <commctrl.h>
-// clang-format on
 
 namespace mosaiku::win32::testing {
 namespace {

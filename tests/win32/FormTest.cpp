@@ -1,9 +1,5 @@
 // The fixture first: core's colour names come before windows.h.
 #include "WindowFixture.h"
-// clang-format off
-#include <commctrl.h>
-// clang-format on
-
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32::testing {
@@ -49,6 +45,9 @@ TEST_F(FormTest, YesOpensTheMakersPageThenTheWindowAndAboutAsksAgain) {
   ASSERT_EQ(platform.questions.size(), 2u);
   EXPECT_TRUE(platform.questions.back().ownerVisible);
   EXPECT_EQ(platform.shellTargets.size(), 1u);
+  PressAlt('A');
+  ASSERT_EQ(platform.questions.size(), 3u);
+  EXPECT_EQ(platform.questions.back().caption, "捐助『Tavrel』?");
 }
 
 TEST_F(FormTest, AFixedDialogFrameWithCaptionCloseBoxMoveAndClose) {

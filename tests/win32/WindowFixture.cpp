@@ -82,6 +82,15 @@ void WindowTest::ClickButton(ControlId id) {
   Pump();
 }
 
+void WindowTest::PressAlt(char letter) {
+  const HWND focus = Control(kConvertButton);
+  SetFocus(focus);
+  PostMessageW(focus, WM_SYSKEYDOWN, static_cast<WPARAM>(letter), (1 << 29) | 1);
+  Pump();
+  PostMessageW(focus, WM_SYSKEYUP, static_cast<WPARAM>(letter), (1 << 29) | (3u << 30) | 1);
+  Pump();
+}
+
 void WindowTest::MoveTrackBar(ControlId id, int position, int notification) {
   SendMessageW(Control(id), TBM_SETPOS, TRUE, position);
   SendMessageW(window->Handle(), WM_HSCROLL, MAKEWPARAM(notification, position),

@@ -38,6 +38,9 @@ class WindowTest : public ::testing::Test {
   // Loads through the open dialog, as the load button does.
   void LoadThroughDialog(const std::filesystem::path& photo);
   void ClickButton(ControlId id);
+  // Alt and a letter as the keyboard sends them: the system key goes through
+  // the program's loop, which makes the character and hands it to the form.
+  void PressAlt(char letter);
   // Moves a track bar as the user does: its position, then the notification
   // it sends its parent.
   void MoveTrackBar(ControlId id, int position, int notification);
