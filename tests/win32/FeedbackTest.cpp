@@ -35,6 +35,23 @@ TEST_F(FeedbackTest, EveryTrackBarNotificationShowsThePosition) {
   }
 }
 
+// The track bar's own keys: it moves, notifies its parent, and the label follows.
+TEST_F(FeedbackTest, ArrowsStepByOnePageKeysByTwo) {
+  Open();
+  const HWND bar = Control(kCellSizeTrackBar);
+  SetFocus(bar);
+  const struct {
+    WPARAM key;
+    const char* shown;
+  } presses[] = {{VK_RIGHT, "粗糙值: 2"}, {VK_NEXT, "粗糙值: 4"},   {VK_LEFT, "粗糙值: 3"},
+                 {VK_END, "粗糙值: 50"},  {VK_RIGHT, "粗糙值: 50"}, {VK_PRIOR, "粗糙值: 48"}};
+  for (const auto& press : presses) {
+    SendMessageW(bar, WM_KEYDOWN, press.key, 1);
+    SendMessageW(bar, WM_KEYUP, press.key, (3u << 30) | 1);
+    EXPECT_EQ(Text(kCellSizeLabel), press.shown) << press.key;
+  }
+}
+
 TEST_F(FeedbackTest, TheEndOfAnActionShowsTheNumberEvenWhenNothingMoved) {
   Open();
   SendMessageW(window->Handle(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),

@@ -36,6 +36,10 @@ constexpr UINT kLoadDroppedFile = WM_APP + 1;
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
+// What a load or an export holds disabled while it runs.
+constexpr ControlId kActingControls[] = {kLoadButton,       kConvertButton,   kAboutButton,
+                                         kCellSizeTrackBar, kSpacingTrackBar, kPaddingTrackBar};
+
 // Thrown from the export's row callback to stop the writer; the page file is
 // then abandoned as on any failed write, so the previous page stays.
 struct ExportCancelled {};
@@ -453,21 +457,19 @@ bool MainWindow::RunHoldingControls(const std::function<void()>& cancel,
                                     const std::function<void()>& work) {
   // The picture must stay while it is written or replaced, and one piece of
   // work runs at a time.
-  const ControlId acting[] = {kLoadButton,       kConvertButton,   kAboutButton,
-                              kCellSizeTrackBar, kSpacingTrackBar, kPaddingTrackBar};
-  for (const ControlId id : acting) {
+  for (const ControlId id : kActingControls) {
     EnableWindow(Control(id), FALSE);
   }
   cancelRunningWork_ = cancel;
-  struct Restore {
+  // Given back however the work ends; a close asked for meanwhile comes now.
+  struct GiveBack {
     MainWindow& window;
-    const ControlId (&controls)[6];
-    ~Restore() {
+    ~GiveBack() {
       window.cancelRunningWork_ = nullptr;
       if (window.window_ == nullptr) {
         return;
       }
-      for (const ControlId id : controls) {
+      for (const ControlId id : kActingControls) {
         EnableWindow(window.Control(id), TRUE);
       }
       SetFocus(window.Control(kConvertButton));
@@ -477,12 +479,9 @@ bool MainWindow::RunHoldingControls(const std::function<void()>& cancel,
       }
     }
   };
-  const bool closing = [&] {
-    Restore restore{*this, acting};
-    work();
-    return closeAfterWork_;
-  }();
-  return closing;
+  const GiveBack giveBack{*this};
+  work();
+  return closeAfterWork_;
 }
 
 void MainWindow::OpenInShell(const std::string& target) {
