@@ -177,6 +177,7 @@ void TMainFrm::ConnectHandlers() {
             Guarded([&] { Image1MouseMove(buttons, modifiers, x, y); });
           });
   ConnectPagePreview();
+  ConnectCopy();
   ConnectLightPage();
 }
 

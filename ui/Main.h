@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "ClockText.h"
 #include "ColorSwatch.h"
 #include "LightPageMaking.h"
+#include "PageCopy.h"
 #include "PageExport.h"
 #include "PagePreview.h"
 #include "PictureBox.h"
@@ -57,6 +59,8 @@ class TMainFrm : public QWidget {
   QTimer* Timer1;
   // The picture box's context menu: the page preview, and the load button's load.
   QMenu* Image1Menu;
+  // "复制页面", Ctrl+C: the page onto the clipboard (in the picture box's menu).
+  QAction* CopyPageAction;
   OpenDialogSettings OpenDialog1;
 
   // How long an export runs before its progress dialog shows, and a watch on
@@ -67,6 +71,9 @@ class TMainFrm : public QWidget {
   // (called on a decoding thread after each run of rows).
   std::chrono::milliseconds LoadProgressDelay{500};
   std::function<void(int rowsDecoded)> LoadRowsDecoded;
+
+  // The most pixels of the page's picture on the clipboard (tests make it small).
+  std::int64_t LargestClipboardPicture = kLargestClipboardPicture;
 
   // True once a picture has been loaded; the export and the probe wait for it.
   bool Loaded = false;
@@ -97,6 +104,10 @@ class TMainFrm : public QWidget {
   void LoadChosenFile(const QString& path);
   // A file to load, as if chosen, once the start-up prompt is answered.
   void LoadAtStart(const QString& path) { startFile_ = path; }
+  // Puts the page of the loaded picture and the track bars on the clipboard,
+  // made while the event loop goes on, and says so in the status line (and
+  // the preview's); nothing before a load or while other work runs.
+  void CopyPage();
   // Opens the page preview, or raises the one that is open.
   void OpenPagePreview();
   // The open page preview, if any.
@@ -134,6 +145,8 @@ class TMainFrm : public QWidget {
   void ShowFactsInToolTips(const QString& facts);
   // The preview's menu and double-click, and the convert button's hint at them.
   void ConnectPagePreview();
+  // The copy's menu entry and Ctrl+C.
+  void ConnectCopy();
   // The facts of the light page of the loaded picture and the track bars, or
   // the words that it is being made (and its making started) until it is.
   QString LightPageFacts();
@@ -164,6 +177,8 @@ class TMainFrm : public QWidget {
   // still meanwhile; what it holds, or nothing when the export was cancelled.
   std::optional<PageFacts> ExportPage(const TableSettings& settings,
                                       std::optional<double> lightTolerance, const QString& path);
+  // The status line's words on the copy just put on the clipboard.
+  QString CopiedPageStatus(const CopiedPageFacts& copied) const;
   // Runs `work`, which turns the event loop, with the controls that act held
   // still; closing the window meanwhile calls `cancel` and closes the window
   // once the work has ended. True when the window is closing.

@@ -37,6 +37,8 @@ void TMainFrm::OpenPagePreview() {
     connect(preview_, &PagePreview::LightPageChosen, this, [this](bool chosen, double tolerance) {
       RunGuarded(platform_, this, [&] { ChooseLightPage(chosen, tolerance); });
     });
+    connect(preview_, &PagePreview::CopyRequested, this,
+            [this] { RunGuarded(platform_, this, [this] { CopyPage(); }); });
     ShowPageFacts();
     PlacePreviewBeside();
   }

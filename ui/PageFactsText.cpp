@@ -115,6 +115,16 @@ QString LightLargePageLine(const PageFacts& lightPage) {
   return LargePageQuestionLine(QStringLiteral("light page"), lightPage, LightPageAdvice());
 }
 
+QString CopiedLargePageLine(int pictureWidth, int pictureHeight, const PageFacts& copied,
+                            bool lightPage) {
+  if (!copied.IsLarge()) {
+    return {};
+  }
+  return LargePageQuestionLine(
+      QStringLiteral("page"), copied,
+      lightPage ? LightPageAdvice() : CellSizeAdvice(pictureWidth, pictureHeight));
+}
+
 QString PagePreviewHint() {
   return QStringLiteral("Double-click the picture (or right-click it) for the page preview.");
 }

@@ -35,6 +35,13 @@ QString LightPageFailedText(int pictureWidth, int pictureHeight, const TableSett
 // for the light page that was written.
 QString LightLargePageLine(const PageFacts& lightPage);
 
+// What the status line adds after a copy of the page, in the question's
+// words: nothing for a page that is not large, otherwise a line feed and "The
+// page has ... cells (...): browsers take ... 100,000. <advice>", the advice a
+// cell size or, for a light page, a larger tolerance.
+QString CopiedLargePageLine(int pictureWidth, int pictureHeight, const PageFacts& copied,
+                            bool lightPage);
+
 // The convert button's tooltip's last line: where the page preview opens.
 QString PagePreviewHint();
 

@@ -47,6 +47,17 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   statusLine->addWidget(Status, 1);
   statusLine->addWidget(ZoomText);
 
+  CopyPage = new QAction(QStringLiteral("复制页面"), this);
+  CopyPage->setShortcut(QKeySequence::Copy);
+  CopyPage->setShortcutContext(Qt::WindowShortcut);
+  addAction(CopyPage);
+  CanvasMenu = new QMenu(this);
+  CanvasMenu->addAction(CopyPage);
+  Canvas->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Canvas, &QWidget::customContextMenuRequested, this,
+          [this](QPoint at) { CanvasMenu->popup(Canvas->mapToGlobal(at)); });
+  connect(CopyPage, &QAction::triggered, this, &PagePreview::CopyRequested);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(Options);

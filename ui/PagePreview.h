@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QWidget>
 
 #include "PageCanvas.h"
@@ -30,6 +32,9 @@ class PagePreview : public QWidget {
   PageCanvas* Canvas;
   QLabel* Status;  // the page's columns, rows, cells and bytes
   QLabel* ZoomText;
+  // "复制页面", Ctrl+C; the page's context menu holds it.
+  QAction* CopyPage;
+  QMenu* CanvasMenu;
 
   // The page of these cells at `settings`, with its facts below it; none for
   // no cells.
@@ -45,6 +50,8 @@ class PagePreview : public QWidget {
   void ColorProbed(TColor color);
   // The user checked or cleared the light page, or changed its tolerance.
   void LightPageChosen(bool chosen, double tolerance);
+  // The user asked for the page on the clipboard.
+  void CopyRequested();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
