@@ -53,6 +53,7 @@ void BM_WindowCopy(benchmark::State& state) {
     state.SkipWithError("the window copied nothing");
     return;
   }
+  state.SetLabel(window.StatusBar1->Panel(0)->text().toStdString());
   state.counters["html_bytes"] = static_cast<double>(platform.clipboard.back().html.size());
   state.counters["png_bytes"] = static_cast<double>(platform.clipboard.back().png.size());
 }
