@@ -28,6 +28,7 @@
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/TransparencyPolicy.h"
 
 namespace mosaiku::ui {
 
@@ -120,6 +121,11 @@ class TMainFrm : public QWidget {
   // The tolerance of the light page the convert button writes, or nothing for
   // the page of today.
   std::optional<double> ChosenLightPage() const;
+  // The matte and whether fully transparent pixels stay so, chosen in the page
+  // preview: a loaded file is loaded again with them (they are applied as it
+  // is decoded), and stays as it was, the choice too, when that fails.
+  void ChooseTransparency(TransparencyPolicy transparency);
+  TransparencyPolicy ChosenTransparency() const { return transparency_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -173,6 +179,8 @@ class TMainFrm : public QWidget {
   // A photo loaded from a file named Photo.html in the page's folder (or a
   // link to it there) would be replaced by its own page: refused with Error.
   void RefusePageOverThePhoto(const QString& pagePath) const;
+  // The load of LoadFile with this transparency; true when the picture was shown.
+  bool LoadWith(const QString& path, TransparencyPolicy transparency);
   // Writes the page while the event loop goes on, the controls that act held
   // still meanwhile; what it holds, or nothing when the export was cancelled.
   std::optional<PageFacts> ExportPage(const TableSettings& settings,
@@ -205,6 +213,7 @@ class TMainFrm : public QWidget {
   std::function<void()> cancelRunningWork_;
   bool closeAfterWork_ = false;
   QPointer<PagePreview> preview_;
+  TransparencyPolicy transparency_;
   // The light page: whether it is chosen and at which tolerance; the last one
   // made, with its settings; the settings of the one being made. The making
   // is a member so that its thread has stopped before the picture box goes.

@@ -1,6 +1,7 @@
 #include "PagePreview.h"
 
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -31,11 +32,34 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
       QStringLiteral("Colour tolerance (CIEDE2000): neighbouring cells within it of their mean "
                      "merge into one cell.\n0 keeps every colour; 2.3 is about the smallest "
                      "difference the eye notices."));
+  auto* matteLabel = new QLabel(QStringLiteral("Matte"), this);
+  Matte = new QLineEdit(this);
+  Matte->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{6}")), Matte));
+  Matte->setMaxLength(7);
+  Matte->setFixedWidth(Matte->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDD")) + 4);
+  const QString matteTip = QStringLiteral(
+      "What transparent and half-transparent pixels of a PNG, WebP or HEIF photo are laid "
+      "over, as #RRGGBB (#FFFFFF: the page's white).\nThe photo is loaded again with it.");
+  matteLabel->setToolTip(matteTip);
+  Matte->setToolTip(matteTip);
+  matteLabel->setBuddy(Matte);
+  KeepTransparent = new QCheckBox(QStringLiteral("Keep transparent"), this);
+  KeepTransparent->setToolTip(
+      QStringLiteral("Cells whose pixel is fully transparent get no colour, so whatever is behind "
+                     "the table shows (drawn here over a checkerboard).\nThe copied page always "
+                     "uses the matte: mail clients draw cells without a colour poorly."));
   Options = new QHBoxLayout;
+  // Spaced narrowly: the row fits a preview beside the main window on an
+  // 800-pixel screen.
   Options->addWidget(ActualSize);
-  Options->addSpacing(16);
+  Options->addSpacing(8);
   Options->addWidget(LightPage);
   Options->addWidget(Tolerance);
+  Options->addSpacing(4);
+  Options->addWidget(matteLabel);
+  Options->addWidget(Matte);
+  Options->addWidget(KeepTransparent);
   Options->addStretch();
 
   Canvas = new PageCanvas(this);
@@ -70,10 +94,13 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   connect(LightPage, &QCheckBox::toggled, this, &PagePreview::AnnounceLightPageChoice);
   connect(Tolerance, &QDoubleSpinBox::valueChanged, this, &PagePreview::AnnounceLightPageChoice);
+  connect(Matte, &QLineEdit::editingFinished, this, &PagePreview::AnnounceTransparencyChoice);
+  connect(KeepTransparent, &QCheckBox::toggled, this, &PagePreview::AnnounceTransparencyChoice);
   connect(Canvas, &PageCanvas::ColorProbed, this, &PagePreview::ColorProbed);
   connect(Canvas, &PageCanvas::Resized, this, &PagePreview::ShowZoom);
   setFocusProxy(Canvas);
   ShowLightPageChoice(false, 0);
+  ShowTransparencyChoice({});
   ShowPage(nullptr, {}, {});
 }
 
@@ -94,6 +121,28 @@ void PagePreview::ShowLightPageChoice(bool chosen, double tolerance) {
   LightPage->setChecked(chosen);
   Tolerance->setValue(tolerance);
   Tolerance->setEnabled(chosen);
+}
+
+void PagePreview::ShowTransparencyChoice(TransparencyPolicy transparency) {
+  const QSignalBlocker lineQuiet(Matte);
+  const QSignalBlocker checkBoxQuiet(KeepTransparent);
+  const TColor matte = transparency.matte;
+  Matte->setText(QStringLiteral("#%1%2%3")
+                     .arg(RedOf(matte), 2, 16, QLatin1Char('0'))
+                     .arg(GreenOf(matte), 2, 16, QLatin1Char('0'))
+                     .arg(BlueOf(matte), 2, 16, QLatin1Char('0'))
+                     .toUpper());
+  KeepTransparent->setChecked(transparency.keepTransparent);
+}
+
+void PagePreview::AnnounceTransparencyChoice() {
+  const QString text = Matte->text();
+  // The validator lets only a whole "#RRGGBB" finish an edit.
+  const unsigned rgb = text.mid(1).toUInt(nullptr, 16);
+  emit TransparencyChosen(
+      {.matte = MakeColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                          static_cast<std::uint8_t>(rgb)),
+       .keepTransparent = KeepTransparent->isChecked()});
 }
 
 void PagePreview::AnnounceLightPageChoice() {
