@@ -224,7 +224,8 @@ for entry in "${libraries[@]}"; do
   fi
 done
 
-# Mosaiku: the converter and the tests of core, loading and the converter.
+# Mosaiku: the converter, the windows' rules and the tests of core, the rules, loading
+# and the converter.
 build_dir=build-windows
 launcher=()
 if command -v ccache >/dev/null; then

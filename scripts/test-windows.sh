@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows converter (scripts/build-windows.sh) and runs its tests:
-# the core, loading and converter test programs under wine, then the Linux
+# the core, window rules, loading and converter test programs under wine, then the Linux
 # build's differential test, which runs the Windows converter under wine
 # against the Linux one (pages, PNGs, failures and Unicode names).
 #   scripts/test-windows.sh

@@ -1,16 +1,13 @@
 #include "ErrorBox.h"
 
-#include "ApplicationTitle.h"
-#include "mosaiku/core/MessageText.h"
+#include "Utf8Text.h"
+#include "mosaiku/rules/FormTexts.h"
 
 namespace mosaiku::ui {
 
-QString ErrorBoxText(std::string_view message) {
-  return QString::fromStdString(WithFullStop(message));
-}
-
 void ShowErrorBox(Platform& platform, QWidget* owner, std::string_view message) {
-  platform.ShowMessage(owner, kApplicationTitle, ErrorBoxText(message), MessageIcon::Error);
+  platform.ShowMessage(owner, FromUtf8(rules::kApplicationTitle),
+                       FromUtf8(rules::ErrorBoxText(message)), MessageIcon::Error);
 }
 
 }  // namespace mosaiku::ui

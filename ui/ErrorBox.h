@@ -11,11 +11,8 @@ class QWidget;
 
 namespace mosaiku::ui {
 
-// The text the standard error box shows for an exception's UTF-8 message.
-QString ErrorBoxText(std::string_view message);
-
 // The standard error box: the application title as caption, an error icon,
-// an OK button and the message with its full stop.
+// an OK button and the UTF-8 message with its full stop (rules::ErrorBoxText).
 void ShowErrorBox(Platform& platform, QWidget* owner, std::string_view message);
 
 // Runs one event handler and shows whatever it throws in the standard error

@@ -13,21 +13,24 @@
 #include <QShowEvent>
 #include <QWindow>
 
-#include "ApplicationTitle.h"
 #include "DonationPrompt.h"
 #include "DroppedFile.h"
 #include "ErrorBox.h"
-#include "PageFactsText.h"
+#include "LiteralCaption.h"
+#include "LocaleTimeSettings.h"
 #include "PathText.h"
 #include "PictureLoad.h"
 #include "ShellLaunch.h"
 #include "StartupPicture.h"
+#include "Utf8Text.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/core/FileIdentity.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/loading/PictureLoader.h"
+#include "mosaiku/rules/FormTexts.h"
+#include "mosaiku/rules/PageFactsText.h"
 
 namespace mosaiku::ui {
 namespace {
@@ -81,10 +84,6 @@ QSlider* TrackBar(int minimum, int maximum, const QRect& geometry, QWidget* pare
   return trackBar;
 }
 
-QString CaptionWithValue(const QString& caption, int value) {
-  return caption + QStringLiteral(": ") + QString::number(value);
-}
-
 }  // namespace
 
 TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
@@ -94,7 +93,7 @@ TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
       platform_(platform),
       displayDepth_(platform.DisplayDepth()),
       timeSettings_(platform.TimeSettings()) {
-  setWindowTitle(kWindowCaption);
+  setWindowTitle(FromUtf8(rules::kWindowCaption));
   setFixedSize(kClientWidth, kClientHeight);
   setFont(FormFont());
   setAcceptDrops(true);
@@ -108,28 +107,28 @@ TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
 void TMainFrm::CreateControls() {
   Shape1 = new ColorSwatch(this);
   Shape1->setGeometry(8, 2, 161, 39);
-  Shape1->setToolTip(QStringLiteral("当前颜色值"));
+  Shape1->setToolTip(FromUtf8(rules::kSwatchHint));
   Shape1->setToolTipDuration(2500);
 
   Label1 = FixedLabel(QStringLiteral("Red"), {8, 45, 44, 13}, this);
   Label3 = FixedLabel(QStringLiteral("Green"), {58, 45, 53, 13}, this);
   Label2 = FixedLabel(QStringLiteral("Blue"), {117, 45, 52, 13}, this);
-  btLoad = Button(QStringLiteral("加载JPG图片"), {8, 64, 97, 25}, this);
-  lbCellSize = FixedLabel(QStringLiteral("粗糙值"), {8, 95, 73, 13}, this);
+  btLoad = Button(FromUtf8(rules::kLoadButtonCaption), {8, 64, 97, 25}, this);
+  lbCellSize = FixedLabel(FromUtf8(rules::kCellSizeCaption), {8, 95, 73, 13}, this);
   tbCellSize = TrackBar(1, 50, {1, 114, 168, 33}, this);
-  Label5 = FixedLabel(QStringLiteral("间距值"), {8, 153, 61, 13}, this);
+  Label5 = FixedLabel(FromUtf8(rules::kSpacingCaption), {8, 153, 61, 13}, this);
   TrackBar2 = TrackBar(0, 10, {1, 166, 168, 33}, this);
-  Label6 = FixedLabel(QStringLiteral("宽屏值"), {8, 198, 61, 13}, this);
+  Label6 = FixedLabel(FromUtf8(rules::kPaddingCaption), {8, 198, 61, 13}, this);
   TrackBar3 = TrackBar(0, 10, {1, 217, 168, 33}, this);
-  btConvertToHtml = Button(QStringLiteral("转换(&V)"), {8, 256, 75, 25}, this);
-  Button1 = Button(QStringLiteral("关于(&A)"), {89, 256, 75, 25}, this);
+  btConvertToHtml = Button(FromUtf8(rules::kConvertButtonCaption), {8, 256, 75, 25}, this);
+  Button1 = Button(FromUtf8(rules::kAboutButtonCaption), {89, 256, 75, 25}, this);
 
   Image1 = new PictureBox(this);
   Image1->setGeometry(175, 0, 394, 279);
 
   StatusBar1 = new StatusBar(kFirstStatusPanelWidth, this);
   StatusBar1->setGeometry(0, 286, kClientWidth, 19);
-  StatusBar1->SetPanelText(0, QStringLiteral("『Tavrel』"));
+  StatusBar1->SetPanelText(0, FromUtf8(rules::kStatusPanelText));
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -246,12 +245,14 @@ void TMainFrm::btConvertToHtmlClick() {
   // large page Enter answers No.
   const Picture& picture = Image1->CurrentPicture();
   const DefaultAnswer enterAnswers = written->IsLarge() ? DefaultAnswer::No : DefaultAnswer::Yes;
-  const QString largePageLine = lightTolerance
-                                    ? LightLargePageLine(*written)
-                                    : LargePageLine(picture.Width(), picture.Height(), settings);
+  const std::string largePageLine =
+      lightTolerance ? rules::LightLargePageLine(*written)
+                     : rules::LargePageLine(picture.Width(), picture.Height(), settings);
+  // The path crosses the rules' UTF-8 text as the bytes of its name, so a
+  // name that is not UTF-8 comes back as the window holds it (PathText.h).
   if (platform_.AskYesNo(
-          this, QStringLiteral("Brownser?"),
-          QStringLiteral("Are you want to Browser Photo.htm?\n") + path + largePageLine,
+          this, FromUtf8(rules::kBrowseQuestionCaption),
+          FromNativeName(rules::BrowseQuestionText(ToNativeName(path), largePageLine)),
           enterAnswers)) {
     OpenInShell(platform_, path);
   }
@@ -260,8 +261,7 @@ void TMainFrm::btConvertToHtmlClick() {
 void TMainFrm::RefusePageOverThePhoto(const QString& pagePath) const {
   const std::optional<FileIdentity> photo = IdentityOf(ToPath(loadedPath_));
   if (photo && photo == IdentityOf(ToPath(pagePath))) {
-    throw Error("The photo \"" + loadedPath_.toStdString() +
-                "\" would be written over by its own page \"" + pagePath.toStdString() + "\"");
+    throw Error(rules::PhotoOverItsPageMessage(loadedPath_.toStdString(), pagePath.toStdString()));
   }
 }
 
@@ -323,23 +323,24 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
 void TMainFrm::Button1Click() {
   // Its text sends the user into the program with No, so Enter does the same;
   // the maker's page opens only when Yes is chosen.
-  if (platform_.AskYesNo(this, DonationPromptCaption(), DonationPromptText(), DefaultAnswer::No)) {
+  if (platform_.AskYesNo(this, FromUtf8(rules::DonationPromptCaption()),
+                         FromUtf8(rules::DonationPromptText()), DefaultAnswer::No)) {
     OpenInShell(platform_, DonationPageAddress());
   }
 }
 
 void TMainFrm::tbCellSizeChange() {
-  lbCellSize->setText(CaptionWithValue(QStringLiteral("粗糙值"), tbCellSize->value()));
+  lbCellSize->setText(FromUtf8(rules::TrackBarLabel(rules::kCellSizeCaption, tbCellSize->value())));
   ShowPageFacts();
 }
 
 void TMainFrm::TrackBar2Change() {
-  Label5->setText(CaptionWithValue(QStringLiteral("间距值"), TrackBar2->value()));
+  Label5->setText(FromUtf8(rules::TrackBarLabel(rules::kSpacingCaption, TrackBar2->value())));
   ShowPageFacts();
 }
 
 void TMainFrm::TrackBar3Change() {
-  Label6->setText(CaptionWithValue(QStringLiteral("宽屏值"), TrackBar3->value()));
+  Label6->setText(FromUtf8(rules::TrackBarLabel(rules::kPaddingCaption, TrackBar3->value())));
   ShowPageFacts();
 }
 
@@ -352,20 +353,22 @@ void TMainFrm::ShowPageFacts() {
     return;
   }
   const Picture& picture = Image1->CurrentPicture();
-  const QString tip = lightPageChosen_
-                          ? LightPageFacts()
-                          : PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings());
+  const QString tip =
+      lightPageChosen_
+          ? LightPageFacts()
+          : FromUtf8(rules::PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings()));
   ShowFactsInToolTips(tip);
   ShowPageInPreview(tip);
 }
 
 void TMainFrm::ShowFactsInToolTips(const QString& facts) {
-  btConvertToHtml->setToolTip(facts + QLatin1Char('\n') + PagePreviewHint());
+  btConvertToHtml->setToolTip(facts + QLatin1Char('\n') + FromUtf8(rules::PagePreviewHint()));
   tbCellSize->setToolTip(facts);
 }
 
 void TMainFrm::Timer1Timer() {
-  StatusBar1->SetPanelText(1, ClockPanelText(platform_.LocalTime(), timeSettings_));
+  StatusBar1->SetPanelText(
+      1, FromUtf8(rules::ClockPanelText(TimeOfDayOf(platform_.LocalTime()), timeSettings_)));
 }
 
 void TMainFrm::Image1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, qreal x,
@@ -385,9 +388,9 @@ void TMainFrm::Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, 
 
 void TMainFrm::ShowProbedColor(TColor color) {
   Shape1->SetFill(color);
-  Label1->setText(QStringLiteral("Red=") + QString::fromStdString(RedToStr(color)));
-  Label2->setText(QStringLiteral("Blue=") + QString::fromStdString(BlueToStr(color)));
-  Label3->setText(QStringLiteral("Green=") + QString::fromStdString(GreenToStr(color)));
+  Label1->setText(FromUtf8(rules::RedLabel(color)));
+  Label2->setText(FromUtf8(rules::BlueLabel(color)));
+  Label3->setText(FromUtf8(rules::GreenLabel(color)));
 }
 
 void TMainFrm::showEvent(QShowEvent* event) {

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-#include "ClockText.h"
 #include "ColorSwatch.h"
 #include "LightPageMaking.h"
 #include "PageCopy.h"
@@ -29,6 +28,7 @@
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/TransparencyPolicy.h"
+#include "mosaiku/rules/ClockText.h"
 
 namespace mosaiku::ui {
 
@@ -186,7 +186,7 @@ class TMainFrm : public QWidget {
   std::optional<PageFacts> ExportPage(const TableSettings& settings,
                                       std::optional<double> lightTolerance, const QString& path);
   // The status line's words on the copy just put on the clipboard.
-  QString CopiedPageStatus(const CopiedPageFacts& copied) const;
+  QString CopiedPageStatus(const rules::CopiedPageFacts& copied) const;
   // Runs `work`, which turns the event loop, with the controls that act held
   // still; closing the window meanwhile calls `cancel` and closes the window
   // once the work has ended. True when the window is closing.
@@ -198,7 +198,7 @@ class TMainFrm : public QWidget {
 
   Platform& platform_;
   const int displayDepth_;
-  RegionalTimeSettings timeSettings_;
+  rules::RegionalTimeSettings timeSettings_;
   bool shownBefore_ = false;
   // Centred before the window manager framed the window: centred again, by
   // the frame, once the frame is known.

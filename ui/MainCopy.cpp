@@ -1,8 +1,13 @@
 // The main window's side of the copy: the page of the loaded picture and the
 // track bars, as the preview shows it, onto the clipboard.
+#include <algorithm>
+#include <string>
+
 #include "ErrorBox.h"
 #include "Main.h"
-#include "PageFactsText.h"
+#include "Utf8Text.h"
+#include "mosaiku/rules/CopiedPageText.h"
+#include "mosaiku/rules/PageFactsText.h"
 
 namespace mosaiku::ui {
 
@@ -42,15 +47,17 @@ void TMainFrm::CopyPage() {
   }
 }
 
-QString TMainFrm::CopiedPageStatus(const CopiedPageFacts& copied) const {
+QString TMainFrm::CopiedPageStatus(const rules::CopiedPageFacts& copied) const {
   const Picture& picture = Image1->CurrentPicture();
-  QString largePage =
-      CopiedLargePageLine(picture.Width(), picture.Height(), copied.page, lightPageChosen_);
+  std::string largePage =
+      rules::CopiedLargePageLine(picture.Width(), picture.Height(), copied.page, lightPageChosen_);
   // One line: the large page's words follow the copy's.
-  return QString::fromStdString(CopiedPageText(copied)) +
-         (largePage.isEmpty()
-              ? QString()
-              : QStringLiteral(".") + largePage.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  std::string status = rules::CopiedPageText(copied);
+  if (!largePage.empty()) {
+    std::replace(largePage.begin(), largePage.end(), '\n', ' ');
+    status += "." + largePage;
+  }
+  return FromUtf8(status);
 }
 
 }  // namespace mosaiku::ui

@@ -1,7 +1,8 @@
 // The main window's side of the light page: the choice made in the page
 // preview, and the page made in the background for the facts and the preview.
 #include "Main.h"
-#include "PageFactsText.h"
+#include "Utf8Text.h"
+#include "mosaiku/rules/PageFactsText.h"
 
 namespace mosaiku::ui {
 
@@ -57,21 +58,21 @@ QString TMainFrm::LightPageFacts() {
   const Picture& picture = Image1->CurrentPicture();
   const LightSettings wanted = WantedLightPage();
   if (lightPage_ && lightPageSettings_ == wanted) {
-    return LightPageFactsToolTip(
+    return FromUtf8(rules::LightPageFactsToolTip(
         picture.Width(), picture.Height(), wanted.table,
-        FactsOfLightPage(picture.Width(), picture.Height(), wanted.table, lightPage_->Count()));
+        FactsOfLightPage(picture.Width(), picture.Height(), wanted.table, lightPage_->Count())));
   }
   if (lightPageFailure_ && lightPageFailure_->settings == wanted) {
-    return LightPageFailedText(picture.Width(), picture.Height(), wanted.table,
-                               lightPageFailure_->message);
+    return FromUtf8(rules::LightPageFailedText(picture.Width(), picture.Height(), wanted.table,
+                                               lightPageFailure_->message.toStdString()));
   }
   if (lightPageInMaking_ != wanted) {
     lightPageInMaking_ = wanted;
     lightPagePercentMerged_ = 0;
     lightPageMaking_->Start(picture, wanted);
   }
-  return LightPageMergingText(picture.Width(), picture.Height(), wanted.table,
-                              lightPagePercentMerged_);
+  return FromUtf8(rules::LightPageMergingText(picture.Width(), picture.Height(), wanted.table,
+                                              lightPagePercentMerged_));
 }
 
 std::shared_ptr<const LightPageCells> TMainFrm::CurrentLightPage() const {

@@ -3,8 +3,9 @@
 
 #include "ErrorBox.h"
 #include "Main.h"
-#include "PageFactsText.h"
 #include "PreviewWindowPlace.h"
+#include "Utf8Text.h"
+#include "mosaiku/rules/PageFactsText.h"
 
 namespace mosaiku::ui {
 
@@ -20,7 +21,7 @@ void TMainFrm::ConnectPagePreview() {
           [this](QPoint at) { Image1Menu->popup(Image1->mapToGlobal(at)); });
   connect(Image1, &PictureBox::DoubleClicked, this,
           [this] { RunGuarded(platform_, this, [this] { Image1DblClick(); }); });
-  btConvertToHtml->setToolTip(PagePreviewHint());
+  btConvertToHtml->setToolTip(FromUtf8(rules::PagePreviewHint()));
 }
 
 void TMainFrm::Image1DblClick() {

@@ -68,14 +68,14 @@ double PageCanvas::Scale() const {
   return zoom_ == Zoom::ActualSize ? viewport()->devicePixelRatioF() : Placement().view.scale;
 }
 
-DeviceSpan PageCanvas::HorizontalSpan() const {
-  return DeviceSpanOf(viewport()->mapTo(window(), QPoint(0, 0)).x(), viewport()->width(),
-                      viewport()->devicePixelRatioF());
+rules::DeviceSpan PageCanvas::HorizontalSpan() const {
+  return rules::DeviceSpanOf(viewport()->mapTo(window(), QPoint(0, 0)).x(), viewport()->width(),
+                             viewport()->devicePixelRatioF());
 }
 
-DeviceSpan PageCanvas::VerticalSpan() const {
-  return DeviceSpanOf(viewport()->mapTo(window(), QPoint(0, 0)).y(), viewport()->height(),
-                      viewport()->devicePixelRatioF());
+rules::DeviceSpan PageCanvas::VerticalSpan() const {
+  return rules::DeviceSpanOf(viewport()->mapTo(window(), QPoint(0, 0)).y(), viewport()->height(),
+                             viewport()->devicePixelRatioF());
 }
 
 QSize PageCanvas::ViewportDeviceSize() const {
@@ -190,8 +190,8 @@ std::optional<TColor> PageCanvas::ColorAt(QPointF viewportPoint) const {
   }
   const double ratio = viewport()->devicePixelRatioF();
   const QPointF inWindow = viewportPoint + QPointF(viewport()->mapTo(window(), QPoint(0, 0)));
-  const QPoint device(DevicePixelInSpan(inWindow.x(), HorizontalSpan(), ratio),
-                      DevicePixelInSpan(inWindow.y(), VerticalSpan(), ratio));
+  const QPoint device(rules::DevicePixelInSpan(inWindow.x(), HorizontalSpan(), ratio),
+                      rules::DevicePixelInSpan(inWindow.y(), VerticalSpan(), ratio));
   const std::optional<PagePoint> point = PagePointAt(Placement(), device);
   if (!point) {
     return std::nullopt;

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "PreviewPlacement.h"
-#include "StretchMapping.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/rules/StretchMapping.h"
 
 class QMouseEvent;
 
@@ -61,8 +61,8 @@ class PageCanvas : public QAbstractScrollArea {
 
  private:
   // The device pixels the viewport covers in its window, across and down.
-  DeviceSpan HorizontalSpan() const;
-  DeviceSpan VerticalSpan() const;
+  rules::DeviceSpan HorizontalSpan() const;
+  rules::DeviceSpan VerticalSpan() const;
   QSize ViewportDeviceSize() const;
   void UpdateScrollBars();
   void Probe(const QMouseEvent* event);

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdint>
 
-#include "CopiedPageText.h"
 #include "Platform.h"
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/rules/CopiedPageText.h"
 
 namespace mosaiku::ui {
 
@@ -41,7 +41,7 @@ class PageCopy {
   // What goes on the clipboard, once made.
   const ClipboardPage& Page() const { return page_; }
   // What was made, for the status line.
-  const CopiedPageFacts& Facts() const { return facts_; }
+  const rules::CopiedPageFacts& Facts() const { return facts_; }
   // Asks a running copy to stop soon; safe from any thread.
   void Cancel() noexcept { cancelled_ = true; }
 
@@ -59,7 +59,7 @@ class PageCopy {
   std::atomic<int> rowsMerged_{0};
   std::atomic<int> rowCount_{0};
   ClipboardPage page_;
-  CopiedPageFacts facts_;
+  rules::CopiedPageFacts facts_;
 };
 
 }  // namespace mosaiku::ui

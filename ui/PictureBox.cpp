@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "StretchMapping.h"
+#include "StretchToBox.h"
 
 namespace mosaiku::ui {
 
@@ -20,12 +20,12 @@ void PictureBox::SetPicture(Picture picture) {
   update();
 }
 
-DeviceSpan PictureBox::HorizontalSpan() const noexcept {
-  return DeviceSpanOf(mapTo(window(), QPoint(0, 0)).x(), width(), devicePixelRatioF());
+rules::DeviceSpan PictureBox::HorizontalSpan() const noexcept {
+  return rules::DeviceSpanOf(mapTo(window(), QPoint(0, 0)).x(), width(), devicePixelRatioF());
 }
 
-DeviceSpan PictureBox::VerticalSpan() const noexcept {
-  return DeviceSpanOf(mapTo(window(), QPoint(0, 0)).y(), height(), devicePixelRatioF());
+rules::DeviceSpan PictureBox::VerticalSpan() const noexcept {
+  return rules::DeviceSpanOf(mapTo(window(), QPoint(0, 0)).y(), height(), devicePixelRatioF());
 }
 
 QImage PictureBox::Stretched(const Picture& picture) const {
@@ -36,14 +36,14 @@ QImage PictureBox::Stretched(const Picture& picture) const {
 
 QPoint PictureBox::DevicePixelAt(QPointF boxPoint) const noexcept {
   const QPointF inWindow = boxPoint + QPointF(mapTo(window(), QPoint(0, 0)));
-  return {DevicePixelInSpan(inWindow.x(), HorizontalSpan(), devicePixelRatioF()),
-          DevicePixelInSpan(inWindow.y(), VerticalSpan(), devicePixelRatioF())};
+  return {rules::DevicePixelInSpan(inWindow.x(), HorizontalSpan(), devicePixelRatioF()),
+          rules::DevicePixelInSpan(inWindow.y(), VerticalSpan(), devicePixelRatioF())};
 }
 
 TColor PictureBox::ColorAt(qreal boxX, qreal boxY) const noexcept {
   const QPoint pixel = DevicePixelAt(QPointF(boxX, boxY));
-  return picture_.Pixel(SpanToPicture(pixel.x(), picture_.Width(), HorizontalSpan()),
-                        SpanToPicture(pixel.y(), picture_.Height(), VerticalSpan()));
+  return picture_.Pixel(rules::SpanToPicture(pixel.x(), picture_.Width(), HorizontalSpan()),
+                        rules::SpanToPicture(pixel.y(), picture_.Height(), VerticalSpan()));
 }
 
 bool PictureBox::ShowsPoint(QPointF boxPoint) const noexcept {

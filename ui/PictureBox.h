@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "StretchMapping.h"
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/rules/StretchMapping.h"
 
 class QMouseEvent;
 
@@ -53,8 +53,8 @@ class PictureBox : public QWidget {
   // The stretched copy at the screen's device pixels.
   QImage Stretched(const Picture& picture) const;
   // The device pixels the box covers in its window, across and down.
-  DeviceSpan HorizontalSpan() const noexcept;
-  DeviceSpan VerticalSpan() const noexcept;
+  rules::DeviceSpan HorizontalSpan() const noexcept;
+  rules::DeviceSpan VerticalSpan() const noexcept;
   // Where the event's pointer is in the box, fraction and all.
   QPointF PointerInBox(const QMouseEvent* event) const;
   // The device pixel under a box point, counted from the spans' starts.

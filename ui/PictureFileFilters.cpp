@@ -1,6 +1,8 @@
 #include <QStringList>
 
 #include "Platform.h"
+#include "Utf8Text.h"
+#include "mosaiku/rules/FileFilters.h"
 
 namespace mosaiku::ui {
 namespace {
@@ -15,10 +17,14 @@ QString AnyCaseEnding(const QString& ending) {
   return pattern;
 }
 
-QString AnyCaseEndings(const QStringList& endings) {
+// The filter's endings as patterns, or "*" for the filter without endings.
+QString AnyCasePatterns(const std::vector<std::string>& endings) {
+  if (endings.empty()) {
+    return QStringLiteral("*");
+  }
   QStringList patterns;
-  for (const QString& ending : endings) {
-    patterns << AnyCaseEnding(ending);
+  for (const std::string& ending : endings) {
+    patterns << AnyCaseEnding(FromUtf8(ending));
   }
   return patterns.join(QLatin1Char(' '));
 }
@@ -26,18 +32,11 @@ QString AnyCaseEndings(const QStringList& endings) {
 }  // namespace
 
 QList<FileFilter> PictureFileFilters() {
-  return {
-      {QStringLiteral("jpeg( *.jpg)"),
-       AnyCaseEndings({QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
-                       QStringLiteral("jfif")})},
-      {QStringLiteral("png( *.png)"), AnyCaseEndings({QStringLiteral("png")})},
-      {QStringLiteral("webp( *.webp)"), AnyCaseEndings({QStringLiteral("webp")})},
-      // HEIF's pictures under the name phones give them; AVIF is HEIF coded with AV1.
-      {QStringLiteral("heic( *.heic)"),
-       AnyCaseEndings({QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("hif"),
-                       QStringLiteral("avif")})},
-      {QStringLiteral("All files (*)"), QStringLiteral("*")},
-  };
+  QList<FileFilter> filters;
+  for (const rules::FileFilter& filter : rules::PictureFileFilters()) {
+    filters.push_back({FromUtf8(filter.Text), AnyCasePatterns(filter.Endings)});
+  }
+  return filters;
 }
 
 }  // namespace mosaiku::ui

@@ -8,23 +8,21 @@
 #include <functional>
 #include <optional>
 
-#include "ClockText.h"
+#include "mosaiku/rules/ClockText.h"
 
 class QWidget;
 
 namespace mosaiku::ui {
 
-// One entry of the open dialog's filter list: the text the list shows and the
-// file-name patterns it lets through, separated by spaces.
+// One entry of the open dialog's filter list as Qt's dialog takes it: the text
+// the list shows and the file-name patterns it lets through, separated by spaces.
 struct FileFilter {
   QString Text;
   QString Patterns;
 };
 
-// The filters the open dialog offers, the first one selected: JPEG files under
-// their old name "jpeg( *.jpg)" but with every JPEG ending, PNG, WebP, HEIF
-// (HEIC and AVIF) and everything. Each pattern matches its ending in any case,
-// whatever the dialog.
+// The filters the open dialog offers (rules::PictureFileFilters), the first one
+// selected. Each pattern matches its ending in any case, whatever the dialog.
 QList<FileFilter> PictureFileFilters();
 
 // What the file-open dialog is asked to show: its filters and the name that
@@ -75,9 +73,9 @@ class Platform {
   // Puts the page on the clipboard in place of what it held.
   virtual void PutOnClipboard(const ClipboardPage& page) = 0;
 
-  virtual RegionalTimeSettings TimeSettings() = 0;
+  virtual rules::RegionalTimeSettings TimeSettings() = 0;
   virtual QTime LocalTime() = 0;
-  // The folder the window's page is written to (see ChoosePageFolder), asked
+  // The folder the window's page is written to (see rules::ChoosePageFolder), asked
   // at every export.
   virtual QString PageFolder() = 0;
   // Bits per pixel of the screen.

@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "LocaleTimeSettings.h"
 #include "MessageBoxes.h"
-#include "PageFolder.h"
 #include "PathText.h"
+#include "mosaiku/rules/PageFolder.h"
 
 namespace mosaiku::ui {
 
@@ -64,7 +65,7 @@ void QtPlatform::PutOnClipboard(const ClipboardPage& page) {
   QGuiApplication::clipboard()->setMimeData(offered);
 }
 
-RegionalTimeSettings QtPlatform::TimeSettings() {
+rules::RegionalTimeSettings QtPlatform::TimeSettings() {
   return TimeSettingsFromLocale(QLocale::system());
 }
 
@@ -73,8 +74,9 @@ QTime QtPlatform::LocalTime() {
 }
 
 QString QtPlatform::PageFolder() {
-  return ChoosePageFolder(QCoreApplication::applicationDirPath(),
-                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  return ToText(rules::ChoosePageFolder(
+      ToPath(QCoreApplication::applicationDirPath()),
+      ToPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))));
 }
 
 QStringList DialogNameFilters(const QList<FileFilter>& filters) {

@@ -17,7 +17,7 @@ class QtPlatform final : public Platform {
                                           const OpenDialogSettings& dialog) override;
   void OpenUrl(const QUrl& url, LaunchFailed failed) override;
   void PutOnClipboard(const ClipboardPage& page) override;
-  RegionalTimeSettings TimeSettings() override;
+  rules::RegionalTimeSettings TimeSettings() override;
   QTime LocalTime() override;
   QString PageFolder() override;
   int DisplayDepth() override;

@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "Platform.h"
+#include "mosaiku/rules/FormTexts.h"
 
 namespace mosaiku::ui {
 
@@ -13,19 +14,13 @@ QUrl ShellUrl(const QString& target) {
   return QUrl::fromLocalFile(target);
 }
 
-std::string LaunchFailureText(const QString& target, const QString& reason) {
-  QString text = QStringLiteral("Cannot open \"%1\" in the browser.").arg(target);
-  if (!reason.isEmpty()) {
-    text += QLatin1Char(' ') + reason;
-  }
-  return text.toStdString();
-}
-
 void OpenInShell(Platform& platform, const QString& target) {
   platform.OpenUrl(ShellUrl(target), [&platform, target](const QString& reason) {
     // The report arrives from the event loop, outside any handler's guard.
-    RunGuarded(platform, nullptr,
-               [&] { ShowErrorBox(platform, nullptr, LaunchFailureText(target, reason)); });
+    RunGuarded(platform, nullptr, [&] {
+      ShowErrorBox(platform, nullptr,
+                   rules::LaunchFailureText(target.toStdString(), reason.toStdString()));
+    });
   });
 }
 

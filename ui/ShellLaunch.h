@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QUrl>
-#include <string>
 
 namespace mosaiku::ui {
 
@@ -13,13 +12,9 @@ class Platform;
 // other special characters in a path never need escaping by hand.
 QUrl ShellUrl(const QString& target);
 
-// The error box's message when the desktop could not open `target`: the
-// sentence naming it, then the opener's reason when it gave one.
-std::string LaunchFailureText(const QString& target, const QString& reason);
-
 // Opens a file path or a web address with the user's default handler. No
 // command line is built and nothing waits for the browser; a launch that fails
-// later is reported in the standard error box.
+// later is reported in the standard error box (rules::LaunchFailureText).
 void OpenInShell(Platform& platform, const QString& target);
 
 }  // namespace mosaiku::ui

@@ -6,9 +6,9 @@
 #include "FakePlatform.h"
 #include "Main.h"
 #include "PaintCounter.h"
-#include "StretchMapping.h"
 #include "TestImages.h"
 #include "UiTestProgram.h"
+#include "mosaiku/rules/StretchMapping.h"
 
 using mosaiku::CLR_INVALID;
 using mosaiku::TColor;
@@ -157,8 +157,8 @@ class ColorProbeTest : public QObject {
     const mosaiku::Picture picture = DistinctPicture(1000, 700);
     probe.window.ShowLoadedPicture(DistinctPicture(1000, 700), QStringLiteral("/p/big.jpg"));
     auto colorAtBox = [&](QPoint box) {
-      return picture.Pixel(mosaiku::ui::BoxToPicture(box.x(), 1000, 394),
-                           mosaiku::ui::BoxToPicture(box.y(), 700, 279));
+      return picture.Pixel(mosaiku::rules::BoxToPicture(box.x(), 1000, 394),
+                           mosaiku::rules::BoxToPicture(box.y(), 700, 279));
     };
 
     probe.Press(Qt::LeftButton, {200, 140});

@@ -1,13 +1,11 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "ApplicationTitle.h"
 #include "ErrorBox.h"
 #include "FakePlatform.h"
 #include "UiTestProgram.h"
 #include "mosaiku/core/Error.h"
 
-using mosaiku::ui::ErrorBoxText;
 using mosaiku::ui::MessageIcon;
 using mosaiku::ui::RunGuarded;
 using mosaiku::ui::testing_support::FakePlatform;
@@ -16,44 +14,6 @@ class ErrorBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // The full stop goes after characters whose code is above the full stop's.
-  void fullStopRule_data() {
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "JPEG error #53"
-                            << "JPEG error #53.";
-    QTest::newRow("digit") << "Error 7"
-                           << "Error 7.";
-    QTest::newRow("Chinese character") << "无法打开"
-                                       << "无法打开.";
-    QTest::newRow("full-width exclamation") << "错误！"
-                                            << "错误！.";
-    QTest::newRow("full stop") << "Done."
-                               << "Done.";
-    QTest::newRow("space") << "Trailing "
-                           << "Trailing ";
-    QTest::newRow("comma") << "a,"
-                           << "a,";
-    QTest::newRow("hyphen") << "a-"
-                            << "a-";
-    QTest::newRow("closing parenthesis") << "(a)"
-                                         << "(a)";
-    QTest::newRow("quotation mark") << "\"a\""
-                                    << "\"a\"";
-    QTest::newRow("exclamation mark") << "a!"
-                                      << "a!";
-    QTest::newRow("slash is above the full stop") << "a/"
-                                                  << "a/.";
-    QTest::newRow("empty") << ""
-                           << "";
-  }
-
-  void fullStopRule() {
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message.toStdString()), shown);
-  }
-
   // Whatever a handler throws ends in one standard error box; nothing escapes.
   void guardShowsEveryKindOfException_data() {
     QTest::addColumn<int>("kind");

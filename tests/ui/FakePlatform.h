@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "PageFolder.h"
+#include "PathText.h"
 #include "Platform.h"
+#include "mosaiku/rules/PageFolder.h"
 
 namespace mosaiku::ui::testing_support {
 
@@ -27,10 +28,10 @@ class FakePlatform final : public Platform {
   std::deque<bool> yesNoAnswers;
   // Choices for the open dialog in turn: a path, or nothing for Cancel.
   std::deque<std::optional<QString>> fileChoices;
-  RegionalTimeSettings timeSettings;
+  rules::RegionalTimeSettings timeSettings;
   QTime localTime{14, 5, 7};
   QString executableFolder;
-  // The page goes where ChoosePageFolder sends it between these two folders.
+  // The page goes where rules::ChoosePageFolder sends it between these two folders.
   QString documentsFolder;
   int displayDepth = 24;
   int processorCores = 2;
@@ -97,9 +98,11 @@ class FakePlatform final : public Platform {
     log << QStringLiteral("clipboard");
   }
 
-  RegionalTimeSettings TimeSettings() override { return timeSettings; }
+  rules::RegionalTimeSettings TimeSettings() override { return timeSettings; }
   QTime LocalTime() override { return localTime; }
-  QString PageFolder() override { return ChoosePageFolder(executableFolder, documentsFolder); }
+  QString PageFolder() override {
+    return ToText(rules::ChoosePageFolder(ToPath(executableFolder), ToPath(documentsFolder)));
+  }
   int DisplayDepth() override { return displayDepth; }
   int ProcessorCores() override { return processorCores; }
 

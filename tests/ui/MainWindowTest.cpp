@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 
-#include "ApplicationTitle.h"
 #include "DonationPrompt.h"
 #include "FakePlatform.h"
 #include "Main.h"
@@ -16,10 +15,10 @@
 #include "UiTestProgram.h"
 #include "mosaiku/core/Error.h"
 
+using mosaiku::rules::RegionalTimeSettings;
 using mosaiku::ui::DefaultAnswer;
 using mosaiku::ui::DonationPageAddress;
 using mosaiku::ui::MessageIcon;
-using mosaiku::ui::RegionalTimeSettings;
 using mosaiku::ui::ShellUrl;
 using mosaiku::ui::TMainFrm;
 using namespace mosaiku::ui::testing_support;
@@ -361,9 +360,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.StatusBar1->Panel(1)->text(), QStringLiteral("系统时间：2:05:07 PM"));
 
     // A changed locale is read when the change is announced, not before.
-    RegionalTimeSettings dotted;
-    dotted.Separator = QLatin1Char('.');
-    platform.timeSettings = dotted;
+    platform.timeSettings = RegionalTimeSettings{.Separator = "."};
     window.Timer1Timer();
     QCOMPARE(window.StatusBar1->Panel(1)->text(), QStringLiteral("系统时间：2:05:07 PM"));
     QEvent localeChange(QEvent::LocaleChange);

@@ -118,6 +118,24 @@ class NativeNameTest : public QObject {
     QTRY_VERIFY2(window.Loaded, qPrintable(platform.log.join(QLatin1Char('\n'))));
   }
 
+  // A page written into a folder whose name is not UTF-8 is named in the
+  // question as the window holds the name, byte for byte.
+  void questionNamesAPageFolderThatIsNotUtf8() {
+    Latin1Files files;
+    const std::string programFolder = files.folder.path().toStdString() + "/bin \xE9t\xE9";
+    std::filesystem::create_directory(programFolder);
+    FakePlatform platform;
+    platform.executableFolder = FromNativeName(programFolder);
+    TMainFrm window(platform);
+    window.LoadChosenFile(FromNativeName(files.photo));
+    window.btConvertToHtml->click();
+    QVERIFY2(platform.messages.empty(), qPrintable(platform.log.join(QLatin1Char('\n'))));
+    QVERIFY(std::filesystem::is_regular_file(programFolder + "/Photo.html"));
+    QCOMPARE(platform.questions.size(), std::size_t{1});
+    QCOMPARE(platform.questions[0].text, QStringLiteral("Are you want to Browser Photo.htm?\n") +
+                                             FromNativeName(programFolder + "/Photo.html"));
+  }
+
   // A file that is no picture fails for what it holds, not as a missing
   // file; a missing file's error shows its name as the system does.
   void errorsAreTheRealFilesOwn() {

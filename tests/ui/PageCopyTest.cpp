@@ -2,10 +2,8 @@
 #include <QTest>
 #include <sstream>
 
-#include "CopiedPageText.h"
 #include "FakePlatform.h"
 #include "Main.h"
-#include "PageFactsText.h"
 #include "PagePreview.h"
 #include "TestImages.h"
 #include "UiTestProgram.h"
@@ -13,6 +11,8 @@
 #include "mosaiku/core/NumberText.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/PageFacts.h"
+#include "mosaiku/rules/CopiedPageText.h"
+#include "mosaiku/rules/PageFactsText.h"
 
 using mosaiku::LightPageCells;
 using mosaiku::LightPageCount;
@@ -22,14 +22,12 @@ using mosaiku::PageMarkup;
 using mosaiku::Picture;
 using mosaiku::SampledCells;
 using mosaiku::TableSettings;
-using mosaiku::ui::CopiedPageFacts;
-using mosaiku::ui::CopiedPageText;
+using mosaiku::rules::CopiedPageText;
 using mosaiku::ui::PagePreview;
 using mosaiku::ui::TMainFrm;
 using namespace mosaiku::ui::testing_support;
 
 Q_DECLARE_METATYPE(TableSettings)
-Q_DECLARE_METATYPE(CopiedPageFacts)
 
 namespace {
 
@@ -213,7 +211,8 @@ class PageCopyTest : public QObject {
     const MailPage mail = WrittenMailPage(fixture.picture, {}, 0);
     const mosaiku::PageFacts page = FactsOfLightPage(401, 251, {}, mail.count);
     QVERIFY(page.IsLarge());
-    QString line = mosaiku::ui::CopiedLargePageLine(401, 251, page, false);
+    QString line =
+        QString::fromStdString(mosaiku::rules::CopiedLargePageLine(401, 251, page, false));
     QVERIFY(line.startsWith(QStringLiteral("\nThe page has ")));
     QVERIFY(line.endsWith(QStringLiteral("Cell size 2 gives 25,326.")));
     QVERIFY(fixture.StatusLine().endsWith(QStringLiteral(". ") + line.mid(1)));
@@ -234,44 +233,6 @@ class PageCopyTest : public QObject {
     QVERIFY(platform.clipboard.empty());
     QVERIFY(platform.messages.empty());
     QCOMPARE(window.StatusBar1->Panel(0)->text(), status);
-  }
-
-  void copiedPageText_data() {
-    QTest::addColumn<CopiedPageFacts>("copied");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("one cell")
-        << CopiedPageFacts{{.cells = 1, .bytes = 180, .quotedPrintableBytes = 201},
-                           17,
-                           17,
-                           17,
-                           17,
-                           16}
-        << "Page copied: 1 cell, 180 bytes of HTML (201 bytes in mail), and "
-           "its picture, 17 x 17";
-    QTest::newRow("photo")
-        << CopiedPageFacts{{.cells = 31022, .bytes = 1'100'000, .quotedPrintableBytes = 1'300'000},
-                           3856,
-                           2416,
-                           3856,
-                           2416,
-                           16'777'216}
-        << "Page copied: 31,022 cells, 1.1 MB of HTML (1.3 MB in mail), and its picture, 3,856 x "
-           "2,416";
-    QTest::newRow("scaled")
-        << CopiedPageFacts{{.cells = 12'000'000, .bytes = 662'000'000, .quotedPrintableBytes = {}},
-                           4016,
-                           3016,
-                           4000,
-                           3004,
-                           12'016'000}
-        << "Page copied: 12,000,000 cells, 662 MB of HTML, and its picture scaled down to 4,000 x "
-           "3,004 (a clipboard takes at most 12,016,000 pixels)";
-  }
-
-  void copiedPageText() {
-    QFETCH(CopiedPageFacts, copied);
-    QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(CopiedPageText(copied)), text);
   }
 };
 

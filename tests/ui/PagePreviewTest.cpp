@@ -11,13 +11,13 @@
 #include "FakePlatform.h"
 #include "LightPageMaking.h"
 #include "Main.h"
-#include "PageFactsText.h"
 #include "PagePreview.h"
 #include "TestImages.h"
 #include "UiTestProgram.h"
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/PageFacts.h"
+#include "mosaiku/rules/PageFactsText.h"
 
 using mosaiku::LightPageCells;
 using mosaiku::LightSettings;
@@ -203,7 +203,8 @@ class PagePreviewTest : public QObject {
     QCOMPARE(fixture.platform.dialogs.size(), std::size_t{1});
     QCOMPARE(fixture.window.FileName, photo);
     QCOMPARE(preview->Canvas->Geometry().columns, 37);
-    QCOMPARE(preview->Status->text(), mosaiku::ui::PageFactsToolTip(37, 29, {}));
+    QCOMPARE(preview->Status->text(),
+             QString::fromStdString(mosaiku::rules::PageFactsToolTip(37, 29, {})));
 
     // While the load button waits, so does the menu's load.
     fixture.window.btLoad->setEnabled(false);
@@ -216,7 +217,8 @@ class PagePreviewTest : public QObject {
     TMainFrm window(platform);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.btConvertToHtml->toolTip(), mosaiku::ui::PagePreviewHint());
+    QCOMPARE(window.btConvertToHtml->toolTip(),
+             QString::fromStdString(mosaiku::rules::PagePreviewHint()));
     window.OpenPagePreview();
     PagePreview* preview = window.OpenedPagePreview();
     QVERIFY(!preview->Canvas->ShowsPage());
@@ -269,11 +271,12 @@ class PagePreviewTest : public QObject {
     PreviewFixture fixture(pictureSize);
     PagePreview* preview = fixture.OpenPreview();
     fixture.window.tbCellSize->setValue(cellSize);
-    const QString facts =
-        mosaiku::ui::PageFactsToolTip(pictureSize.width(), pictureSize.height(), {cellSize});
+    const QString facts = QString::fromStdString(
+        mosaiku::rules::PageFactsToolTip(pictureSize.width(), pictureSize.height(), {cellSize}));
     QCOMPARE(preview->Status->text(), facts);
     QVERIFY(fixture.window.btConvertToHtml->toolTip().startsWith(facts + QLatin1Char('\n')));
-    QVERIFY(fixture.window.btConvertToHtml->toolTip().endsWith(mosaiku::ui::PagePreviewHint()));
+    QVERIFY(fixture.window.btConvertToHtml->toolTip().endsWith(
+        QString::fromStdString(mosaiku::rules::PagePreviewHint())));
     QCOMPARE(preview->Status->text().contains(QStringLiteral("A large page")),
              pictureSize.width() * pictureSize.height() / (cellSize * cellSize) > 100'000);
   }
@@ -372,21 +375,24 @@ class PagePreviewTest : public QObject {
     QVERIFY(!preview->LightPage->isChecked());
     QVERIFY(!preview->Tolerance->isEnabled());
     const TableSettings table = fixture.Settings();
-    const QString today = mosaiku::ui::PageFactsToolTip(401, 250, table);
+    const QString today = QString::fromStdString(mosaiku::rules::PageFactsToolTip(401, 250, table));
     QVERIFY(today.contains(QStringLiteral("A large page")));
 
     preview->LightPage->setChecked(true);
     QVERIFY(preview->Tolerance->isEnabled());
-    QCOMPARE(preview->Status->text(), mosaiku::ui::LightPageMergingText(401, 250, table, 0));
+    QCOMPARE(preview->Status->text(),
+             QString::fromStdString(mosaiku::rules::LightPageMergingText(401, 250, table, 0)));
     for (const double tolerance : {0.0, 5.0}) {
       preview->Tolerance->setValue(tolerance);
       const LightSettings settings{table, tolerance};
       const mosaiku::PageFacts light = mosaiku::FactsOfLightPage(fixture.picture, settings);
-      const QString facts = mosaiku::ui::LightPageFactsToolTip(401, 250, table, light);
+      const QString facts =
+          QString::fromStdString(mosaiku::rules::LightPageFactsToolTip(401, 250, table, light));
       QTRY_COMPARE(preview->Status->text(), facts);
       QVERIFY(!facts.contains(QStringLiteral("A large page")));
-      QCOMPARE(fixture.window.btConvertToHtml->toolTip(),
-               facts + QLatin1Char('\n') + mosaiku::ui::PagePreviewHint());
+      QCOMPARE(
+          fixture.window.btConvertToHtml->toolTip(),
+          facts + QLatin1Char('\n') + QString::fromStdString(mosaiku::rules::PagePreviewHint()));
       QVERIFY(fixture.CheckPainted(*preview, LightPageCells(fixture.picture, settings)) > 1000);
       // Merged colours differ from the page of today's only above tolerance 0.
       QCOMPARE(fixture.CheckPainted(*preview) > 0, tolerance == 0);
@@ -440,7 +446,7 @@ class PagePreviewTest : public QObject {
     const auto& question = fixture.platform.questions.back();
     QCOMPARE(question.text, QStringLiteral("Are you want to Browser Photo.htm?\n") +
                                 QDir::toNativeSeparators(page) +
-                                mosaiku::ui::LightLargePageLine(light));
+                                QString::fromStdString(mosaiku::rules::LightLargePageLine(light)));
     QCOMPARE(question.defaultAnswer,
              smooth ? mosaiku::ui::DefaultAnswer::Yes : mosaiku::ui::DefaultAnswer::No);
   }
@@ -459,8 +465,8 @@ class PagePreviewTest : public QObject {
     const LightSettings settings{fixture.Settings(), 2.3};
     QTRY_COMPARE(
         fixture.window.tbCellSize->toolTip(),
-        mosaiku::ui::LightPageFactsToolTip(
-            61, 43, settings.table, mosaiku::FactsOfLightPage(SmoothPicture(61, 43), settings)));
+        QString::fromStdString(mosaiku::rules::LightPageFactsToolTip(
+            61, 43, settings.table, mosaiku::FactsOfLightPage(SmoothPicture(61, 43), settings))));
     fixture.window.ShowLoadedPicture(largePicture(), QStringLiteral("/p/large.jpg"));
     QTest::qWait(100);
   }
@@ -483,8 +489,8 @@ class PagePreviewTest : public QObject {
     QTRY_VERIFY(partly.match(preview->Status->text()).hasMatch());
     QCOMPARE(fixture.window.tbCellSize->toolTip(), preview->Status->text());
     fixture.window.tbCellSize->setValue(2);
-    QCOMPARE(preview->Status->text(),
-             mosaiku::ui::LightPageMergingText(1600, 1200, fixture.Settings(), 0));
+    QCOMPARE(preview->Status->text(), QString::fromStdString(mosaiku::rules::LightPageMergingText(
+                                          1600, 1200, fixture.Settings(), 0)));
   }
 
   // The making reports each percent of the bands merged once, in order, the

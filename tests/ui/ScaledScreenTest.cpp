@@ -7,9 +7,9 @@
 #include "FakePlatform.h"
 #include "Main.h"
 #include "PagePreview.h"
-#include "StretchMapping.h"
 #include "TestImages.h"
 #include "mosaiku/core/PageDrawing.h"
+#include "mosaiku/rules/StretchMapping.h"
 
 using mosaiku::TColor;
 using mosaiku::ui::TMainFrm;
@@ -196,8 +196,8 @@ class ScaledScreenTest : public QObject {
     const QImage screen = preview->grab().toImage();
     const QWidget* viewport = preview->Canvas->viewport();
     const QPoint at = viewport->mapTo(preview, QPoint(0, 0));
-    const int left = mosaiku::ui::DeviceSpanOf(at.x(), viewport->width(), g_scaleFactor).First;
-    const int top = mosaiku::ui::DeviceSpanOf(at.y(), viewport->height(), g_scaleFactor).First;
+    const int left = mosaiku::rules::DeviceSpanOf(at.x(), viewport->width(), g_scaleFactor).First;
+    const int top = mosaiku::rules::DeviceSpanOf(at.y(), viewport->height(), g_scaleFactor).First;
     const mosaiku::SampledCells cells(picture, 3);
     const mosaiku::PageGeometry page =
         mosaiku::GeometryOf(cells.Columns(), cells.Rows(), {.CellSize = 3, .Spacing = 1});

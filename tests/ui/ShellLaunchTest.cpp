@@ -3,7 +3,6 @@
 #include "ShellLaunch.h"
 #include "UiTestProgram.h"
 
-using mosaiku::ui::LaunchFailureText;
 using mosaiku::ui::ShellUrl;
 
 class ShellLaunchTest : public QObject {
@@ -41,15 +40,6 @@ class ShellLaunchTest : public QObject {
     const QUrl url = ShellUrl(address);
     QVERIFY(!url.isLocalFile());
     QCOMPARE(url, QUrl(address));
-  }
-
-  // The message names the target as given; the error box adds the full stop.
-  void failureTextNamesTheTargetThenTheReason() {
-    QCOMPARE(LaunchFailureText("/home/安/a \"b\"/Photo.html", ""),
-             std::string("Cannot open \"/home/安/a \"b\"/Photo.html\" in the browser."));
-    QCOMPARE(
-        LaunchFailureText("https://example.org/", "xdg-open: no method"),
-        std::string("Cannot open \"https://example.org/\" in the browser. xdg-open: no method"));
   }
 };
 

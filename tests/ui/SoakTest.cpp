@@ -14,14 +14,15 @@
 
 #include "FakePlatform.h"
 #include "JpegFixtures.h"
+#include "LocaleTimeSettings.h"
 #include "Main.h"
 #include "PathText.h"
 #include "StartupPicture.h"
-#include "StretchMapping.h"
 #include "TestImages.h"
 #include "UiTestProgram.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/rules/StretchMapping.h"
 
 using mosaiku::Picture;
 using mosaiku::TColor;
@@ -309,14 +310,15 @@ class Soak {
     const Picture& picture = *model_.picture;
     const QSize size = window_->Image1->size();
     model_.probe = ProbeText(
-        picture.Pixel(mosaiku::ui::BoxToPicture(box.x(), picture.Width(), size.width()),
-                      mosaiku::ui::BoxToPicture(box.y(), picture.Height(), size.height())));
+        picture.Pixel(mosaiku::rules::BoxToPicture(box.x(), picture.Width(), size.width()),
+                      mosaiku::rules::BoxToPicture(box.y(), picture.Height(), size.height())));
   }
 
   QString Tick() {
     platform_.localTime = QTime(Uniform(0, 23), Uniform(0, 59), Uniform(0, 59));
     QMetaObject::invokeMethod(window_->Timer1, "timeout");
-    model_.clock = mosaiku::ui::ClockPanelText(platform_.localTime, platform_.timeSettings);
+    model_.clock = QString::fromStdString(mosaiku::rules::ClockPanelText(
+        mosaiku::ui::TimeOfDayOf(platform_.localTime), platform_.timeSettings));
     return QStringLiteral("timer tick at ") + platform_.localTime.toString();
   }
 

@@ -5,7 +5,7 @@
 
 #include "mosaiku/core/PageFacts.h"
 
-namespace mosaiku::ui {
+namespace mosaiku::rules {
 
 // What a copy of the page put on the clipboard.
 struct CopiedPageFacts {
@@ -27,4 +27,4 @@ struct CopiedPageFacts {
 // 4,096 (a clipboard takes at most 16,777,216 pixels)".
 std::string CopiedPageText(const CopiedPageFacts& copied);
 
-}  // namespace mosaiku::ui
+}  // namespace mosaiku::rules

@@ -1,11 +1,7 @@
-#include "ClockText.h"
+#include "LocaleTimeSettings.h"
 
 namespace mosaiku::ui {
 namespace {
-
-QString TwoDigits(int value) {
-  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
 
 bool IsDesignatorLetter(QChar c) {
   return c == QLatin1Char('a') || c == QLatin1Char('A');
@@ -15,36 +11,19 @@ bool IsHourLetter(QChar c) {
   return c == QLatin1Char('h') || c == QLatin1Char('H');
 }
 
+// The character at `at` as UTF-8, both halves of a surrogate pair included.
+std::string CharacterAt(const QString& text, qsizetype at) {
+  const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+  return text.mid(at, length).toStdString();
+}
+
 }  // namespace
 
-QString ClockTime(const QTime& time, const RegionalTimeSettings& settings) {
-  int hour = time.hour();
-  if (settings.TwelveHour) {
-    hour %= 12;
-    if (hour == 0) {
-      hour = 12;
-    }
-  }
-  const QString hourText = settings.LeadingZero ? TwoDigits(hour) : QString::number(hour);
-  const QString clock = hourText + settings.Separator + TwoDigits(time.minute()) +
-                        settings.Separator + TwoDigits(time.second());
-  if (!settings.TwelveHour) {
-    return clock;
-  }
-  const QString& designator = time.hour() < 12 ? settings.AmText : settings.PmText;
-  return settings.DesignatorBefore ? designator + QLatin1Char(' ') + clock
-                                   : clock + QLatin1Char(' ') + designator;
-}
-
-QString ClockPanelText(const QTime& time, const RegionalTimeSettings& settings) {
-  return QStringLiteral("系统时间：") + ClockTime(time, settings);
-}
-
-RegionalTimeSettings TimeSettingsFromPattern(const QString& pattern, const QString& amText,
-                                             const QString& pmText) {
-  RegionalTimeSettings settings;
-  settings.AmText = amText;
-  settings.PmText = pmText;
+rules::RegionalTimeSettings TimeSettingsFromPattern(const QString& pattern, const QString& amText,
+                                                    const QString& pmText) {
+  rules::RegionalTimeSettings settings;
+  settings.AmText = amText.toStdString();
+  settings.PmText = pmText.toStdString();
 
   qsizetype hourAt = -1;
   qsizetype hourLength = 0;
@@ -80,12 +59,12 @@ RegionalTimeSettings TimeSettingsFromPattern(const QString& pattern, const QStri
     ++separatorAt;
   }
   if (hourAt >= 0 && separatorAt < pattern.size()) {
-    settings.Separator = pattern[separatorAt];
+    settings.Separator = CharacterAt(pattern, separatorAt);
   }
   return settings;
 }
 
-RegionalTimeSettings TimeSettingsFromLocale(const QLocale& locale) {
+rules::RegionalTimeSettings TimeSettingsFromLocale(const QLocale& locale) {
   return TimeSettingsFromPattern(locale.timeFormat(QLocale::ShortFormat), locale.amText(),
                                  locale.pmText());
 }

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <QImage>
-#include <QSize>
-
-#include "mosaiku/core/Picture.h"
-
-namespace mosaiku::ui {
+namespace mosaiku::rules {
 
 // The picture coordinate shown at box coordinate `boxCoordinate` when a side
 // of `pictureLength` pixels is stretched over `boxLength` without smoothing:
@@ -16,7 +11,7 @@ int BoxToPicture(int boxCoordinate, int pictureLength, int boxLength);
 
 // The device pixels a side of the box covers on a screen of `devicePixelRatio`
 // (2 on a screen scaled by two), the box starting `logicalStart` window pixels
-// from the window's edge. Qt paints a widget from the device pixel nearest its
+// from the window's edge. A box is painted from the device pixel nearest its
 // scaled edge to the one nearest its scaled far edge, so at a ratio such as
 // 1.25 the count depends on where the box stands, not only on its length.
 struct DeviceSpan {
@@ -36,9 +31,4 @@ inline int SpanToPicture(int spanPixel, int pictureLength, DeviceSpan span) {
   return BoxToPicture(spanPixel, pictureLength, span.Count);
 }
 
-// The picture stretched over a box of `boxSize` pixels (device pixels, for a
-// copy as sharp as the screen), each pixel taking the colour of the one
-// picture pixel BoxToPicture names.
-QImage StretchToBox(const Picture& picture, QSize boxSize);
-
-}  // namespace mosaiku::ui
+}  // namespace mosaiku::rules

@@ -1,8 +1,8 @@
-#include "CopiedPageText.h"
+#include "mosaiku/rules/CopiedPageText.h"
 
 #include "mosaiku/core/NumberText.h"
 
-namespace mosaiku::ui {
+namespace mosaiku::rules {
 namespace {
 
 std::string Number(std::uint64_t number) {
@@ -32,4 +32,4 @@ std::string CopiedPageText(const CopiedPageFacts& copied) {
          Number(static_cast<std::uint64_t>(copied.largestPicture)) + " pixels)";
 }
 
-}  // namespace mosaiku::ui
+}  // namespace mosaiku::rules

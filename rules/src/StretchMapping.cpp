@@ -1,11 +1,18 @@
-#include "StretchMapping.h"
+#include "mosaiku/rules/StretchMapping.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
-namespace mosaiku::ui {
+namespace mosaiku::rules {
+namespace {
+
+// The device pixel boundary nearest a scaled window coordinate, halves rounded up.
+int NearestDeviceEdge(double logical, double devicePixelRatio) {
+  return static_cast<int>(std::floor(logical * devicePixelRatio + 0.5));
+}
+
+}  // namespace
 
 int BoxToPicture(int boxCoordinate, int pictureLength, int boxLength) {
   if (boxLength <= 0) {
@@ -19,15 +26,6 @@ int BoxToPicture(int boxCoordinate, int pictureLength, int boxLength) {
   }
   return static_cast<int>(quotient);
 }
-
-namespace {
-
-// The device pixel boundary nearest a scaled window coordinate, halves rounded up.
-int NearestDeviceEdge(double logical, double devicePixelRatio) {
-  return static_cast<int>(std::floor(logical * devicePixelRatio + 0.5));
-}
-
-}  // namespace
 
 DeviceSpan DeviceSpanOf(int logicalStart, int logicalLength, double devicePixelRatio) {
   const int first = NearestDeviceEdge(logicalStart, devicePixelRatio);
@@ -44,21 +42,4 @@ int DevicePixelInSpan(double windowPosition, DeviceSpan span, double devicePixel
   return static_cast<int>(std::clamp(device, -limit, limit)) - span.First;
 }
 
-QImage StretchToBox(const Picture& picture, QSize boxSize) {
-  QImage image(boxSize, QImage::Format_RGB32);
-  std::vector<int> pictureColumn(static_cast<std::size_t>(boxSize.width()));
-  for (int x = 0; x < boxSize.width(); ++x) {
-    pictureColumn[static_cast<std::size_t>(x)] = BoxToPicture(x, picture.Width(), boxSize.width());
-  }
-  for (int y = 0; y < boxSize.height(); ++y) {
-    const int pictureY = BoxToPicture(y, picture.Height(), boxSize.height());
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < boxSize.width(); ++x) {
-      const TColor color = picture.Pixel(pictureColumn[static_cast<std::size_t>(x)], pictureY);
-      line[x] = qRgb(RedOf(color), GreenOf(color), BlueOf(color));
-    }
-  }
-  return image;
-}
-
-}  // namespace mosaiku::ui
+}  // namespace mosaiku::rules
