@@ -73,6 +73,10 @@ class TMainFrm : public QWidget {
   std::chrono::milliseconds LoadProgressDelay{500};
   std::function<void(int rowsDecoded)> LoadRowsDecoded;
 
+  // The same for a copy of the page: its dialog's delay, and a watch on its
+  // merged rows of cells (called on the copy's thread).
+  std::chrono::milliseconds CopyProgressDelay{500};
+  std::function<void(int rowsMerged)> CopyRowsMerged;
   // The most pixels of the page's picture on the clipboard (tests make it small).
   std::int64_t LargestClipboardPicture = kLargestClipboardPicture;
 

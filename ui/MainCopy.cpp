@@ -31,7 +31,7 @@ void TMainFrm::CopyPage() {
                                .Tolerance = lightPageChosen_ ? lightTolerance_ : 0.0,
                                .Markup = PageMarkup::Mail};
   PageCopy copy(Image1->CurrentPicture(), mailPage, platform_.ProcessorCores(),
-                {ExportProgressDelay, LargestClipboardPicture});
+                {CopyProgressDelay, CopyRowsMerged, LargestClipboardPicture});
   PageCopy::Outcome outcome = PageCopy::Outcome::Cancelled;
   const bool closing =
       RunHoldingControls([&] { copy.Cancel(); }, [&] { outcome = copy.Run(this); });

@@ -42,7 +42,7 @@ std::uint64_t MemoryNeeded(std::uint64_t cells, std::int64_t pixels) {
 }  // namespace
 
 PageCopy::PageCopy(const Picture& picture, LightSettings mailPage, int cores, Options options)
-    : picture_(picture), mailPage_(mailPage), cores_(cores), options_(options) {}
+    : picture_(picture), mailPage_(mailPage), cores_(cores), options_(std::move(options)) {}
 
 PageCopy::Outcome PageCopy::Run(QWidget* dialogOwner) {
   bool stopped = false;
@@ -78,6 +78,9 @@ void PageCopy::Make() {
   const RowProgress merged = [this](int rowsMerged, int rowCount) {
     rowsMerged_ = rowsMerged;
     rowCount_ = rowCount;
+    if (options_.rowsMerged) {
+      options_.rowsMerged(rowsMerged);
+    }
     if (cancelled_) {
       throw CopyCancelled{};
     }

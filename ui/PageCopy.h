@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "Platform.h"
 #include "mosaiku/core/LightPage.h"
@@ -28,6 +29,8 @@ class PageCopy {
  public:
   struct Options {
     std::chrono::milliseconds progressDelay{500};
+    // Called on the copy's thread after every band of rows merged.
+    std::function<void(int rowsMerged)> rowsMerged;
     std::int64_t largestPicture = kLargestClipboardPicture;
   };
 

@@ -1,8 +1,12 @@
 #include <QImage>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <sstream>
 
 #include "FakePlatform.h"
+#include "HeldWork.h"
 #include "Main.h"
 #include "PagePreview.h"
 #include "TestImages.h"
@@ -216,6 +220,48 @@ class PageCopyTest : public QObject {
     QVERIFY(line.startsWith(QStringLiteral("\nThe page has ")));
     QVERIFY(line.endsWith(QStringLiteral("Cell size 2 gives 25,326.")));
     QVERIFY(fixture.StatusLine().endsWith(QStringLiteral(". ") + line.mid(1)));
+  }
+
+  // A copy runs while the event loop turns: its progress dialog shows, the
+  // controls that act are held still, a second Ctrl+C starts nothing, and
+  // the one copy reaches the clipboard once it is done.
+  void windowStaysAliveWhileTheCopyIsMade() {
+    CopyFixture fixture([] { return BandedPicture(91, 67); });
+    TMainFrm& window = fixture.window;
+    HeldWork held(window.CopyProgressDelay, window.CopyRowsMerged);
+    bool checked = false;
+    QTimer::singleShot(0, &window, [&] {
+      held.WaitUntilHeld();
+      QTimer::singleShot(0, &window, [&] {
+        const auto resume = qScopeGuard([&] { held.Resume(); });
+        const auto* progress = window.findChild<QProgressDialog*>();
+        QVERIFY(progress != nullptr && progress->isVisible());
+        QVERIFY(!window.btConvertToHtml->isEnabled() && !window.tbCellSize->isEnabled());
+        window.CopyPageAction->trigger();
+        QVERIFY(fixture.platform.clipboard.empty());
+        checked = true;
+      });
+    });
+    window.CopyPageAction->trigger();
+    QVERIFY(checked);
+    QCOMPARE(fixture.platform.clipboard.size(), std::size_t{1});
+    QVERIFY(window.btConvertToHtml->isEnabled());
+  }
+
+  // Closing the window during a copy stops it: nothing reaches the
+  // clipboard, and the window closes once the copy has ended.
+  void closingStopsTheCopy() {
+    CopyFixture fixture([] { return BandedPicture(91, 67); });
+    TMainFrm& window = fixture.window;
+    HeldWork held(window.CopyProgressDelay, window.CopyRowsMerged);
+    QTimer::singleShot(0, &window, [&] {
+      held.WaitUntilHeld();
+      window.close();
+      held.Resume();
+    });
+    window.CopyPageAction->trigger();
+    QVERIFY(fixture.platform.clipboard.empty());
+    QTRY_VERIFY(!window.isVisible());
   }
 
   // Nothing is copied before a photo is loaded, whatever the way.
