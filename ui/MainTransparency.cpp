@@ -7,11 +7,11 @@
 namespace mosaiku::ui {
 
 void TMainFrm::ChooseTransparency(TransparencyPolicy transparency) {
-  bool chosen = false;
-  // Whatever stops the choice (other work, a failed or cancelled load), the
-  // preview shows the transparency the picture has.
+  // Whatever the outcome (chosen, or stopped by other work or a failed or
+  // cancelled load), the preview shows the transparency the picture has, its
+  // colour in capitals.
   const auto showChoice = qScopeGuard([&] {
-    if (!chosen && preview_ != nullptr) {
+    if (preview_ != nullptr) {
       preview_->ShowTransparencyChoice(transparency_);
     }
   });
@@ -22,7 +22,6 @@ void TMainFrm::ChooseTransparency(TransparencyPolicy transparency) {
     return;
   }
   transparency_ = transparency;
-  chosen = true;
 }
 
 }  // namespace mosaiku::ui

@@ -126,23 +126,24 @@ void PagePreview::ShowLightPageChoice(bool chosen, double tolerance) {
 void PagePreview::ShowTransparencyChoice(TransparencyPolicy transparency) {
   const QSignalBlocker lineQuiet(Matte);
   const QSignalBlocker checkBoxQuiet(KeepTransparent);
-  const TColor matte = transparency.matte;
+  matte_ = transparency.matte;
   Matte->setText(QStringLiteral("#%1%2%3")
-                     .arg(RedOf(matte), 2, 16, QLatin1Char('0'))
-                     .arg(GreenOf(matte), 2, 16, QLatin1Char('0'))
-                     .arg(BlueOf(matte), 2, 16, QLatin1Char('0'))
+                     .arg(RedOf(matte_), 2, 16, QLatin1Char('0'))
+                     .arg(GreenOf(matte_), 2, 16, QLatin1Char('0'))
+                     .arg(BlueOf(matte_), 2, 16, QLatin1Char('0'))
                      .toUpper());
   KeepTransparent->setChecked(transparency.keepTransparent);
 }
 
 void PagePreview::AnnounceTransparencyChoice() {
-  const QString text = Matte->text();
-  // The validator lets only a whole "#RRGGBB" finish an edit.
-  const unsigned rgb = text.mid(1).toUInt(nullptr, 16);
-  emit TransparencyChosen(
-      {.matte = MakeColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                          static_cast<std::uint8_t>(rgb)),
-       .keepTransparent = KeepTransparent->isChecked()});
+  // The validator lets only a whole "#RRGGBB" end an edit; a colour still
+  // being typed when the check box changes leaves the matte as it was.
+  if (Matte->hasAcceptableInput()) {
+    const unsigned rgb = Matte->text().mid(1).toUInt(nullptr, 16);
+    matte_ = MakeColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                       static_cast<std::uint8_t>(rgb));
+  }
+  emit TransparencyChosen({.matte = matte_, .keepTransparent = KeepTransparent->isChecked()});
 }
 
 void PagePreview::AnnounceLightPageChoice() {

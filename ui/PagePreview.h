@@ -69,6 +69,9 @@ class PagePreview : public QWidget {
   void ShowZoom();
   void AnnounceLightPageChoice();
   void AnnounceTransparencyChoice();
+
+  // The matte the box last showed or announced whole.
+  TColor matte_ = kPageWhite;
 };
 
 }  // namespace mosaiku::ui

@@ -142,7 +142,14 @@ class TransparencyChoiceTest : public QObject {
     QTest::keyClick(fixture.preview->Matte, Qt::Key_Return);
     QCOMPARE(fixture.window.ChosenTransparency(), TransparencyPolicy{});
 
-    QTest::keyClicks(fixture.preview->Matte, QStringLiteral("30"));
+    // The check box meanwhile keeps the matte in effect.
+    fixture.preview->KeepTransparent->setChecked(true);
+    fixture.preview->KeepTransparent->setChecked(false);
+    QCOMPARE(fixture.window.ChosenTransparency(), TransparencyPolicy{});
+    QCOMPARE(fixture.preview->Matte->text(), QStringLiteral("#FFFFFF"));
+
+    fixture.preview->Matte->selectAll();
+    QTest::keyClicks(fixture.preview->Matte, QStringLiteral("#102030"));
     QTest::keyClick(fixture.preview->Matte, Qt::Key_Return);
     const TransparencyPolicy matte{.matte = MakeColor(0x10, 0x20, 0x30)};
     QCOMPARE(fixture.window.ChosenTransparency(), matte);
