@@ -3,8 +3,9 @@
 #   scripts/install-deps.sh build   what the build needs (compiler, CMake, libjpeg, libpng, libwebp, libheif, LittleCMS, Qt, test and bench libraries)
 #   scripts/install-deps.sh run     the build, plus a font for the window's Chinese captions, the desktop
 #                                   opener and Qt's own translations (standard buttons, file dialog)
-#   scripts/install-deps.sh test    the build, plus the tools the tests compare against and bindfs (a FUSE
-#                                   folder without O_TMPFILE for the interrupted-batch test)
+#   scripts/install-deps.sh test    the build, plus the tools the tests compare against, bindfs (a FUSE
+#                                   folder without O_TMPFILE for the interrupted-batch test) and a virtual
+#                                   X display with xdotool and xclip (the window's copy, read back)
 #   scripts/install-deps.sh fuzz    the build, plus Clang and its fuzzer runtime
 #   scripts/install-deps.sh docs    the run, plus a virtual X display and tools for the screenshots, and
 #                                   gnuplot for bench/browser-times.sh's plot
@@ -19,7 +20,7 @@ build_packages=(g++ make cmake pkgconf ccache libjpeg62-turbo-dev libpng-dev lib
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev)
 run_packages=(fonts-wqy-microhei xdg-utils qt6-translations-l10n)
 test_packages=(libjpeg-turbo-progs netpbm webp libheif-examples python3 chromium firefox-esr bindfs fuse3
-  qt6-translations-l10n)
+  qt6-translations-l10n xvfb openbox xdotool xclip)
 fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush libheif-examples
   liblcms2-utils)
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr

@@ -176,6 +176,7 @@ void TMainFrm::ConnectHandlers() {
             Guarded([&] { Image1MouseMove(buttons, modifiers, x, y); });
           });
   ConnectPagePreview();
+  ConnectCopy();
   ConnectLightPage();
 }
 
@@ -197,13 +198,19 @@ void TMainFrm::LoadChosenFile(const QString& path) {
 }
 
 void TMainFrm::LoadFile(const QString& path) {
-  PictureLoad load(path, displayDepth_, {LoadProgressDelay, LoadRowsDecoded});
+  LoadWith(path, transparency_);
+}
+
+bool TMainFrm::LoadWith(const QString& path, TransparencyPolicy transparency) {
+  PictureLoad load(path, displayDepth_, transparency, {LoadProgressDelay, LoadRowsDecoded});
   std::optional<Picture> picture;
   const bool closing =
       RunHoldingControls([&] { load.Cancel(); }, [&] { picture = load.Run(this); });
-  if (picture && !closing) {
-    ShowLoadedPicture(std::move(*picture), path);
+  if (!picture || closing) {
+    return false;
   }
+  ShowLoadedPicture(std::move(*picture), path);
+  return true;
 }
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include "ColorSwatch.h"
 #include "LightPageMaking.h"
+#include "PageCopy.h"
 #include "PageExport.h"
 #include "PagePreview.h"
 #include "PictureBox.h"
@@ -25,6 +27,7 @@
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/TransparencyPolicy.h"
 #include "mosaiku/rules/ClockText.h"
 
 namespace mosaiku::ui {
@@ -57,6 +60,8 @@ class TMainFrm : public QWidget {
   QTimer* Timer1;
   // The picture box's context menu: the page preview, and the load button's load.
   QMenu* Image1Menu;
+  // "复制页面", Ctrl+C: the page onto the clipboard (in the picture box's menu).
+  QAction* CopyPageAction;
   OpenDialogSettings OpenDialog1;
 
   // How long an export runs before its progress dialog shows, and a watch on
@@ -67,6 +72,13 @@ class TMainFrm : public QWidget {
   // (called on a decoding thread after each run of rows).
   std::chrono::milliseconds LoadProgressDelay{500};
   std::function<void(int rowsDecoded)> LoadRowsDecoded;
+
+  // The same for a copy of the page: its dialog's delay, and a watch on its
+  // merged rows of cells (called on the copy's thread).
+  std::chrono::milliseconds CopyProgressDelay{500};
+  std::function<void(int rowsMerged)> CopyRowsMerged;
+  // The most pixels of the page's picture on the clipboard (tests make it small).
+  std::int64_t LargestClipboardPicture = kLargestClipboardPicture;
 
   // True once a picture has been loaded; the export and the probe wait for it.
   bool Loaded = false;
@@ -97,6 +109,10 @@ class TMainFrm : public QWidget {
   void LoadChosenFile(const QString& path);
   // A file to load, as if chosen, once the start-up prompt is answered.
   void LoadAtStart(const QString& path) { startFile_ = path; }
+  // Puts the page of the loaded picture and the track bars on the clipboard,
+  // made while the event loop goes on, and says so in the status line (and
+  // the preview's); nothing before a load or while other work runs.
+  void CopyPage();
   // Opens the page preview, or raises the one that is open.
   void OpenPagePreview();
   // The open page preview, if any.
@@ -109,6 +125,11 @@ class TMainFrm : public QWidget {
   // The tolerance of the light page the convert button writes, or nothing for
   // the page of today.
   std::optional<double> ChosenLightPage() const;
+  // The matte and whether fully transparent pixels stay so, chosen in the page
+  // preview: a loaded file is loaded again with them (they are applied as it
+  // is decoded), and stays as it was, the choice too, when that fails.
+  void ChooseTransparency(TransparencyPolicy transparency);
+  TransparencyPolicy ChosenTransparency() const { return transparency_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -134,6 +155,8 @@ class TMainFrm : public QWidget {
   void ShowFactsInToolTips(const QString& facts);
   // The preview's menu and double-click, and the convert button's hint at them.
   void ConnectPagePreview();
+  // The copy's menu entry and Ctrl+C.
+  void ConnectCopy();
   // The facts of the light page of the loaded picture and the track bars, or
   // the words that it is being made (and its making started) until it is.
   QString LightPageFacts();
@@ -160,10 +183,14 @@ class TMainFrm : public QWidget {
   // A photo loaded from a file named Photo.html in the page's folder (or a
   // link to it there) would be replaced by its own page: refused with Error.
   void RefusePageOverThePhoto(const QString& pagePath) const;
+  // The load of LoadFile with this transparency; true when the picture was shown.
+  bool LoadWith(const QString& path, TransparencyPolicy transparency);
   // Writes the page while the event loop goes on, the controls that act held
   // still meanwhile; what it holds, or nothing when the export was cancelled.
   std::optional<PageFacts> ExportPage(const TableSettings& settings,
                                       std::optional<double> lightTolerance, const QString& path);
+  // The status line's words on the copy just put on the clipboard.
+  QString CopiedPageStatus(const rules::CopiedPageFacts& copied) const;
   // Runs `work`, which turns the event loop, with the controls that act held
   // still; closing the window meanwhile calls `cancel` and closes the window
   // once the work has ended. True when the window is closing.
@@ -190,6 +217,7 @@ class TMainFrm : public QWidget {
   std::function<void()> cancelRunningWork_;
   bool closeAfterWork_ = false;
   QPointer<PagePreview> preview_;
+  TransparencyPolicy transparency_;
   // The light page: whether it is chosen and at which tolerance; the last one
   // made, with its settings; the settings of the one being made. The making
   // is a member so that its thread has stopped before the picture box goes.

@@ -38,6 +38,13 @@ void TMainFrm::OpenPagePreview() {
     connect(preview_, &PagePreview::LightPageChosen, this, [this](bool chosen, double tolerance) {
       RunGuarded(platform_, this, [&] { ChooseLightPage(chosen, tolerance); });
     });
+    preview_->ShowTransparencyChoice(transparency_);
+    connect(preview_, &PagePreview::TransparencyChosen, this,
+            [this](TransparencyPolicy transparency) {
+              RunGuarded(platform_, this, [&] { ChooseTransparency(transparency); });
+            });
+    connect(preview_, &PagePreview::CopyRequested, this,
+            [this] { RunGuarded(platform_, this, [this] { CopyPage(); }); });
     ShowPageFacts();
     PlacePreviewBeside();
   }

@@ -19,6 +19,24 @@ int ScrollRange(std::int64_t content, int viewport) {
       std::clamp<std::int64_t>(content - viewport, 0, std::numeric_limits<int>::max()));
 }
 
+// What DrawPage leaves where a cell has no colour: transparent black.
+constexpr std::uint32_t kTransparentPixel = 0;
+
+// Squares of 8 window pixels in two light greys.
+QBrush Checkerboard() {
+  static const QPixmap tile = [] {
+    constexpr int kSquare = 8;
+    QPixmap squares(2 * kSquare, 2 * kSquare);
+    squares.fill(QColor(0xCC, 0xCC, 0xCC));
+    QPainter painter(&squares);
+    const QColor dark(0x99, 0x99, 0x99);
+    painter.fillRect(0, 0, kSquare, kSquare, dark);
+    painter.fillRect(kSquare, kSquare, kSquare, kSquare, dark);
+    return squares;
+  }();
+  return QBrush(tile);
+}
+
 }  // namespace
 
 PageCanvas::PageCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -107,14 +125,17 @@ const QImage& PageCanvas::Drawn(const PreviewPlacement& placement) {
     return drawn_;
   }
   const PageView& view = placement.view;
-  QImage image(view.width, view.height, QImage::Format_RGB32);
+  // Cells without a colour are left transparent, for the checkerboard under
+  // them; every other pixel is opaque, the same word as in RGB32.
+  QImage image(view.width, view.height, QImage::Format_ARGB32_Premultiplied);
   if (!image.isNull()) {
-    // RGB32 lines are whole 32-bit words, so the lines follow each other
-    // without a gap, as DrawPage writes them.
+    // 32-bit lines are whole words, so the lines follow each other without a
+    // gap, as DrawPage writes them.
     DrawPage(
         *cells_, geometry_, view,
         std::span(reinterpret_cast<std::uint32_t*>(image.bits()),
-                  static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height)));
+                  static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height)),
+        kTransparentPixel);
   }
   drawn_ = std::move(image);
   drawnPlacement_ = placement;
@@ -138,7 +159,11 @@ void PageCanvas::paintEvent(QPaintEvent*) {
     return;
   }
   image.setDevicePixelRatio(ratio);
-  painter.drawImage(QPointF(placement.origin) / ratio, image);
+  const QPointF origin = QPointF(placement.origin) / ratio;
+  // Where the page shows what is behind it, the usual sign of transparency.
+  painter.setBrushOrigin(origin);
+  painter.fillRect(QRectF(origin, image.deviceIndependentSize()), Checkerboard());
+  painter.drawImage(origin, image);
 }
 
 void PageCanvas::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #include "PagePreview.h"
 
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -31,11 +32,34 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
       QStringLiteral("Colour tolerance (CIEDE2000): neighbouring cells within it of their mean "
                      "merge into one cell.\n0 keeps every colour; 2.3 is about the smallest "
                      "difference the eye notices."));
+  auto* matteLabel = new QLabel(QStringLiteral("Matte"), this);
+  Matte = new QLineEdit(this);
+  Matte->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{6}")), Matte));
+  Matte->setMaxLength(7);
+  Matte->setFixedWidth(Matte->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDD")) + 4);
+  const QString matteTip = QStringLiteral(
+      "What transparent and half-transparent pixels of a PNG, WebP or HEIF photo are laid "
+      "over, as #RRGGBB (#FFFFFF: the page's white).\nThe photo is loaded again with it.");
+  matteLabel->setToolTip(matteTip);
+  Matte->setToolTip(matteTip);
+  matteLabel->setBuddy(Matte);
+  KeepTransparent = new QCheckBox(QStringLiteral("Keep transparent"), this);
+  KeepTransparent->setToolTip(
+      QStringLiteral("Cells whose pixel is fully transparent get no colour, so whatever is behind "
+                     "the table shows (drawn here over a checkerboard).\nThe copied page always "
+                     "uses the matte: mail clients draw cells without a colour poorly."));
   Options = new QHBoxLayout;
+  // Spaced narrowly: the row fits a preview beside the main window on an
+  // 800-pixel screen.
   Options->addWidget(ActualSize);
-  Options->addSpacing(16);
+  Options->addSpacing(8);
   Options->addWidget(LightPage);
   Options->addWidget(Tolerance);
+  Options->addSpacing(4);
+  Options->addWidget(matteLabel);
+  Options->addWidget(Matte);
+  Options->addWidget(KeepTransparent);
   Options->addStretch();
 
   Canvas = new PageCanvas(this);
@@ -46,6 +70,17 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* statusLine = new QHBoxLayout;
   statusLine->addWidget(Status, 1);
   statusLine->addWidget(ZoomText);
+
+  CopyPage = new QAction(QStringLiteral("复制页面"), this);
+  CopyPage->setShortcut(QKeySequence::Copy);
+  CopyPage->setShortcutContext(Qt::WindowShortcut);
+  addAction(CopyPage);
+  CanvasMenu = new QMenu(this);
+  CanvasMenu->addAction(CopyPage);
+  Canvas->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Canvas, &QWidget::customContextMenuRequested, this,
+          [this](QPoint at) { CanvasMenu->popup(Canvas->mapToGlobal(at)); });
+  connect(CopyPage, &QAction::triggered, this, &PagePreview::CopyRequested);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -59,10 +94,13 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   connect(LightPage, &QCheckBox::toggled, this, &PagePreview::AnnounceLightPageChoice);
   connect(Tolerance, &QDoubleSpinBox::valueChanged, this, &PagePreview::AnnounceLightPageChoice);
+  connect(Matte, &QLineEdit::editingFinished, this, &PagePreview::AnnounceTransparencyChoice);
+  connect(KeepTransparent, &QCheckBox::toggled, this, &PagePreview::AnnounceTransparencyChoice);
   connect(Canvas, &PageCanvas::ColorProbed, this, &PagePreview::ColorProbed);
   connect(Canvas, &PageCanvas::Resized, this, &PagePreview::ShowZoom);
   setFocusProxy(Canvas);
   ShowLightPageChoice(false, 0);
+  ShowTransparencyChoice({});
   ShowPage(nullptr, {}, {});
 }
 
@@ -83,6 +121,29 @@ void PagePreview::ShowLightPageChoice(bool chosen, double tolerance) {
   LightPage->setChecked(chosen);
   Tolerance->setValue(tolerance);
   Tolerance->setEnabled(chosen);
+}
+
+void PagePreview::ShowTransparencyChoice(TransparencyPolicy transparency) {
+  const QSignalBlocker lineQuiet(Matte);
+  const QSignalBlocker checkBoxQuiet(KeepTransparent);
+  matte_ = transparency.matte;
+  Matte->setText(QStringLiteral("#%1%2%3")
+                     .arg(RedOf(matte_), 2, 16, QLatin1Char('0'))
+                     .arg(GreenOf(matte_), 2, 16, QLatin1Char('0'))
+                     .arg(BlueOf(matte_), 2, 16, QLatin1Char('0'))
+                     .toUpper());
+  KeepTransparent->setChecked(transparency.keepTransparent);
+}
+
+void PagePreview::AnnounceTransparencyChoice() {
+  // The validator lets only a whole "#RRGGBB" end an edit; a colour still
+  // being typed when the check box changes leaves the matte as it was.
+  if (Matte->hasAcceptableInput()) {
+    const unsigned rgb = Matte->text().mid(1).toUInt(nullptr, 16);
+    matte_ = MakeColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                       static_cast<std::uint8_t>(rgb));
+  }
+  emit TransparencyChosen({.matte = matte_, .keepTransparent = KeepTransparent->isChecked()});
 }
 
 void PagePreview::AnnounceLightPageChoice() {

@@ -6,8 +6,12 @@
 
 namespace mosaiku::ui {
 
-PictureLoad::PictureLoad(QString path, int displayDepth, Options options)
-    : path_(std::move(path)), displayDepth_(displayDepth), progressDelay_(options.progressDelay) {
+PictureLoad::PictureLoad(QString path, int displayDepth, TransparencyPolicy transparency,
+                         Options options)
+    : path_(std::move(path)),
+      displayDepth_(displayDepth),
+      transparency_(transparency),
+      progressDelay_(options.progressDelay) {
   watch_.rowsDecoded = std::move(options.rowsDecoded);
 }
 
@@ -17,7 +21,7 @@ std::optional<Picture> PictureLoad::Run(QWidget* dialogOwner) {
                               [this] { return watch_.ShareDone(); }, [this] { Cancel(); }};
   RunWithProgress(dialogOwner, progress, [&] {
     try {
-      picture = LoadPictureFile(ToPath(path_), displayDepth_, watch_);
+      picture = LoadPictureFile(ToPath(path_), displayDepth_, watch_, transparency_);
     } catch (const DecodeCancelled&) {
       picture.reset();
     }

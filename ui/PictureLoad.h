@@ -7,6 +7,7 @@
 
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/loading/DecodeWatch.h"
+#include "mosaiku/loading/TransparencyPolicy.h"
 
 class QWidget;
 
@@ -25,7 +26,9 @@ class PictureLoad {
     std::function<void(int rowsDecoded)> rowsDecoded;
   };
 
-  PictureLoad(QString path, int displayDepth, Options options);
+  // A file with alpha is laid over `transparency`'s matte, and its fully
+  // transparent pixels are kept in a mask where it says so.
+  PictureLoad(QString path, int displayDepth, TransparencyPolicy transparency, Options options);
 
   // The new picture, or nothing when the load was cancelled; throws the
   // load's error.
@@ -36,6 +39,7 @@ class PictureLoad {
  private:
   const QString path_;
   const int displayDepth_;
+  const TransparencyPolicy transparency_;
   const std::chrono::milliseconds progressDelay_;
   DecodeWatch watch_;
 };

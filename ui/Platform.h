@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -41,6 +42,13 @@ enum class DefaultAnswer { Yes, No };
 // the opener's own reason (empty when it gave none).
 using LaunchFailed = std::function<void(const QString& reason)>;
 
+// The page as the clipboard offers it: its markup (text/html, UTF-8) for mail
+// and documents, and its picture (image/png) for everything else.
+struct ClipboardPage {
+  QByteArray html;
+  QByteArray png;
+};
+
 // Everything the window asks of the desktop. The window never calls a dialog
 // or the shell directly, so tests can hand it a fake that answers at once.
 // `owner` is the window a modal box belongs to.
@@ -61,6 +69,9 @@ class Platform {
   // for the browser. When the opener cannot be started or reports failure,
   // `failed` is called later from the event loop.
   virtual void OpenUrl(const QUrl& url, LaunchFailed failed) = 0;
+
+  // Puts the page on the clipboard in place of what it held.
+  virtual void PutOnClipboard(const ClipboardPage& page) = 0;
 
   virtual rules::RegionalTimeSettings TimeSettings() = 0;
   virtual QTime LocalTime() = 0;

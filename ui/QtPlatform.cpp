@@ -1,10 +1,12 @@
 #include "QtPlatform.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
@@ -52,6 +54,15 @@ std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
 
 void QtPlatform::OpenUrl(const QUrl& url, LaunchFailed failed) {
   opener_.Open(url, std::move(failed));
+}
+
+void QtPlatform::PutOnClipboard(const ClipboardPage& page) {
+  // The bytes as made: Qt converts nothing when a program pastes, so a large
+  // page costs the window no time then.
+  auto* offered = new QMimeData;
+  offered->setData(QStringLiteral("text/html"), page.html);
+  offered->setData(QStringLiteral("image/png"), page.png);
+  QGuiApplication::clipboard()->setMimeData(offered);
 }
 
 rules::RegionalTimeSettings QtPlatform::TimeSettings() {

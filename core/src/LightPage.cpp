@@ -6,6 +6,7 @@
 #include "MergedBands.h"
 #include "MergedMarkup.h"
 #include "PageBuffer.h"
+#include "PageFrame.h"
 #include "QuotedPrintableSize.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/OutputFile.h"
@@ -27,6 +28,13 @@ class CountingSink final : public ByteSink {
   ByteSink& sink_;
   std::uint64_t count_ = 0;
 };
+
+// Where a page made only for its cells goes: the sink keeps nothing, so one
+// serves every thread.
+ByteSink& NoWhere() {
+  static DiscardingSink sink;
+  return sink;
+}
 
 // Writes the page and shows each band's colours to `bandColours` on the way.
 LightPageCount WriteBands(RowSource& rows, const LightSettings& settings, ByteSink& sink,
@@ -112,13 +120,16 @@ LightPageCount SaveLightPage(const Picture& picture, const LightSettings& settin
 }
 
 LightPageCells::LightPageCells(const Picture& picture, const LightSettings& settings,
-                               const RowProgress& progress, int threads) {
+                               const RowProgress& progress, int threads)
+    : LightPageCells(picture, settings, NoWhere(), progress, threads) {}
+
+LightPageCells::LightPageCells(const Picture& picture, const LightSettings& settings,
+                               ByteSink& sink, const RowProgress& progress, int threads) {
   ValidateSettings(settings);
   columns_ = CellCount(picture.Width(), settings.table.CellSize);
   rows_ = CellCount(picture.Height(), settings.table.CellSize);
   colours_.resize(static_cast<std::size_t>(columns_) * rows_);
   WholePictureRows rows(picture);
-  DiscardingSink sink;
   count_ = WriteBands(
       rows, settings, sink, progress,
       [&](int firstRow, int, std::span<const TColor> colours) {
@@ -130,6 +141,29 @@ LightPageCells::LightPageCells(const Picture& picture, const LightSettings& sett
 
 TColor LightPageCells::Colour(int column, int row) const {
   return colours_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+std::string_view PageBody(std::string_view page) {
+  const auto skipLineEnd = [&page] {
+    for (const std::string_view lineEnd : {"\r\n", "\n"}) {
+      if (page.starts_with(lineEnd)) {
+        page.remove_prefix(lineEnd.size());
+        return;
+      }
+    }
+  };
+  if (page.starts_with(kPageHead)) {
+    page.remove_prefix(kPageHead.size());
+    skipLineEnd();
+  }
+  for (const std::string_view end : {"\r\n", "\n", ""}) {
+    const std::string ending = std::string(kPageEnd) + std::string(end);
+    if (page.ends_with(ending)) {
+      page.remove_suffix(ending.size());
+      break;
+    }
+  }
+  return page;
 }
 
 }  // namespace mosaiku

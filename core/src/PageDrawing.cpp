@@ -11,7 +11,7 @@
 namespace mosaiku {
 namespace {
 
-constexpr std::uint32_t kWhiteArgb = 0xFFFFFFFFu;
+constexpr std::uint32_t kWhiteArgb = kWhitePixel;
 
 std::uint32_t ArgbOf(TColor colour) {
   return 0xFF000000u | (std::uint32_t{RedOf(colour)} << 16) |
@@ -139,7 +139,7 @@ PageView FitView(const PageGeometry& geometry, int width, int height) {
 }
 
 void DrawPage(const PageCells& cells, const PageGeometry& geometry, const PageView& view,
-              std::span<std::uint32_t> pixels) {
+              std::span<std::uint32_t> pixels, std::uint32_t transparentPixel) {
   CheckView(view, pixels.size());
   const ColumnMap columns(ColumnsOf(geometry), view);
   const Axis rows = RowsOf(geometry);
@@ -162,7 +162,8 @@ void DrawPage(const PageCells& cells, const PageGeometry& geometry, const PageVi
       continue;
     }
     for (std::size_t k = 0; k < rowColours.size(); ++k) {
-      rowColours[k] = ArgbOf(cells.Colour(columns.cellColumns[k], row));
+      const TColor colour = cells.Colour(columns.cellColumns[k], row);
+      rowColours[k] = colour == kTransparentCell ? transparentPixel : ArgbOf(colour);
     }
     for (std::size_t i = 0; i < width; ++i) {
       const int slot = columns.slotOfPixel[i];

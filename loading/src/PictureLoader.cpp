@@ -102,10 +102,12 @@ Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
   return DecodePicture(bytes, displayDepth);
 }
 
-Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth, DecodeWatch& watch) {
+Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth, DecodeWatch& watch,
+                        TransparencyPolicy transparency) {
   const LargeBuffer bytes = ReadWholeFile(path);
   LoadPolicy policy;
   policy.secondCore = SecondCore::Used;
+  policy.transparency = transparency;
   return DecodePicture(bytes, displayDepth, policy, DecodeMemoryBudget(), &watch);
 }
 

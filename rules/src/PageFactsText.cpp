@@ -98,6 +98,15 @@ std::string LightLargePageLine(const PageFacts& lightPage) {
   return LargePageQuestionLine("light page", lightPage, LightPageAdvice());
 }
 
+std::string CopiedLargePageLine(int pictureWidth, int pictureHeight, const PageFacts& copied,
+                                bool lightPage) {
+  if (!copied.IsLarge()) {
+    return {};
+  }
+  return LargePageQuestionLine(
+      "page", copied, lightPage ? LightPageAdvice() : CellSizeAdvice(pictureWidth, pictureHeight));
+}
+
 std::string PagePreviewHint() {
   return "Double-click the picture (or right-click it) for the page preview.";
 }

@@ -48,10 +48,14 @@ TEST(BandMergingUnderALimit, RunsOnTheThreadsTheSystemGives) {
                   "cannot run under an address-space limit";
 #endif
   const std::vector<int> serial = MergedOnThreads(1);
-  // Room for a thread's stack or two, not for eight.
-  for (const std::size_t room : {std::size_t{0}, 12 * kMiB, 20 * kMiB}) {
-    SCOPED_TRACE(room / kMiB);
-    const std::string outcome = OutcomeWithin(room, [&] {
+  // The merging's own vectors need a little room of their own: without it
+  // they fit only where the heap happens to hold freed memory, which changes
+  // with whatever the test program allocated before.
+  constexpr std::size_t kHeapRoom = 4 * kMiB;
+  // Beyond that, room for no thread's stack, for one or for two, not for eight.
+  for (const std::size_t stackRoom : {std::size_t{0}, 12 * kMiB, 20 * kMiB}) {
+    SCOPED_TRACE(stackRoom / kMiB);
+    const std::string outcome = OutcomeWithin(kHeapRoom + stackRoom, [&] {
       if (MergedOnThreads(8) != serial) {
         throw std::runtime_error("other cells than one thread's");
       }

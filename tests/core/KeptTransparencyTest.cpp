@@ -162,7 +162,8 @@ TEST(KeptTransparencyOnTheMailPage, KeepsEveryCellsColour) {
   EXPECT_EQ(MergedPage(masked, mail), MergedPage(colours, mail));
 }
 
-// A browser draws a cell without a colour in the page's white.
+// A browser draws a cell without a colour in the page's white, and so does
+// the drawing unless asked otherwise.
 TEST(KeptTransparencyInTheDrawing, ShowsThePagesWhite) {
   const TColor matte = MakeColor(0x10, 0x20, 0x30);
   Picture flat = Picture::CreateRgb(2, 1);
@@ -181,6 +182,16 @@ TEST(KeptTransparencyInTheDrawing, ShowsThePagesWhite) {
               kPageWhite);
     std::vector<std::uint32_t> pixels(2);
     DrawPage(*cells, geometry, {.scale = 1, .left = 8, .top = 8, .width = 2, .height = 1}, pixels);
+    EXPECT_EQ(pixels[1], 0xFFFFFFFFu);
+    // A window that lays a checkerboard under the page asks for such cells
+    // transparent; every other pixel stays as drawn.
+    DrawPage(*cells, geometry, {.scale = 1, .left = 7, .top = 8, .width = 2, .height = 1}, pixels,
+             0);
+    EXPECT_EQ(pixels[0], 0xFFFFFFFFu);  // the body's margin
+    EXPECT_EQ(pixels[1], 0xFF404040u);
+    DrawPage(*cells, geometry, {.scale = 1, .left = 9, .top = 8, .width = 2, .height = 1}, pixels,
+             0);
+    EXPECT_EQ(pixels[0], 0u);
     EXPECT_EQ(pixels[1], 0xFFFFFFFFu);
   }
 }

@@ -166,6 +166,39 @@ TEST_P(MailPageTest, DrawsTheLightPagesCellsInAttributesAlone) {
   EXPECT_EQ(cells, light.Count().cells);
   EXPECT_EQ(page.size(), count.bytes);
   EXPECT_EQ(merged, c.table.Spacing == 0 && 2 * padding <= cellSize);
+
+  // The window takes the page and its drawing from one merging.
+  std::ostringstream alongside;
+  OstreamSink alongsideSink(alongside);
+  const LightPageCells withPage(picture, settings, alongsideSink);
+  EXPECT_EQ(alongside.str(), page);
+  EXPECT_EQ(withPage.Count().quotedPrintableBytes, count.quotedPrintableBytes);
+  for (int row = 0; row < light.Rows(); ++row) {
+    for (int column = 0; column < light.Columns(); ++column) {
+      ASSERT_EQ(withPage.Colour(column, row), light.Colour(column, row)) << column << ", " << row;
+    }
+  }
+}
+
+// What a document takes in of the mail page and of today's page: the table,
+// the head and end around it gone.
+TEST(PageBodyTest, IsTheTableBetweenTheHeadAndTheEnd) {
+  const Picture picture = SkyAndGrass(23, 17);
+  const TableSettings table{3, 1, 1};
+  std::ostringstream today;
+  WriteHtmlTable(picture, table, today);
+  std::ostringstream mail;
+  OstreamSink sink(mail);
+  WriteLightPage(picture, {.table = table, .Markup = PageMarkup::Mail}, sink);
+  for (const std::string& page : {mail.str(), today.str()}) {
+    const std::string body(PageBody(page));
+    EXPECT_TRUE(body.starts_with("<table")) << body;
+    EXPECT_EQ(
+        "<html><header><title>Quenby</title></header><body>\r\n" + body + "</body></html>\r\n",
+        page);
+  }
+  EXPECT_TRUE(PageBody(mail.str()).ends_with("</table>"));
+  EXPECT_EQ(PageBody("<table></table>"), "<table></table>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MailPageTest,

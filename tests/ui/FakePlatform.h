@@ -45,7 +45,10 @@ class FakePlatform final : public Platform {
   // The failure report of each launch, in order; a test calls one to play an
   // opener that failed.
   std::vector<LaunchFailed> launchFailures;
-  QStringList log;  // "message: ...", "question: <caption>", "dialog", "open: <url>"
+  // What was put on the clipboard, in order.
+  std::vector<ClipboardPage> clipboard;
+  // "message: ...", "question: <caption>", "dialog", "open: <url>", "clipboard"
+  QStringList log;
 
   void ShowMessage(QWidget*, const QString& caption, const QString& text,
                    MessageIcon icon) override {
@@ -88,6 +91,11 @@ class FakePlatform final : public Platform {
     openedUrls.push_back(url);
     launchFailures.push_back(std::move(failed));
     log << QStringLiteral("open: ") + url.toString();
+  }
+
+  void PutOnClipboard(const ClipboardPage& page) override {
+    clipboard.push_back(page);
+    log << QStringLiteral("clipboard");
   }
 
   rules::RegionalTimeSettings TimeSettings() override { return timeSettings; }

@@ -174,7 +174,8 @@ class PagePreviewTest : public QObject {
   }
 
   // The picture's menu: a right press shows it (and probes), its first entry
-  // opens the preview, its second loads as the load button does.
+  // opens the preview, its second loads as the load button does (the third
+  // copies the page, see PageCopyTest).
   void menuOpensThePreviewAndLoads() {
     QTemporaryDir folder;
     const QString photo = folder.filePath(QStringLiteral("menu.jpg"));
@@ -188,7 +189,7 @@ class PagePreviewTest : public QObject {
     fixture.window.Image1Menu->close();
 
     const QList<QAction*> entries = fixture.window.Image1Menu->actions();
-    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.size(), 3);
     QCOMPARE(entries[0]->text(), QStringLiteral("页面预览"));
     QCOMPARE(entries[1]->text(), fixture.window.btLoad->text());
     entries[0]->trigger();

@@ -21,6 +21,7 @@
 #include "TestImages.h"
 #include "UiTestProgram.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/rules/StretchMapping.h"
 
@@ -125,6 +126,8 @@ struct Model {
   QString probe;  // the probe labels' text; empty while nothing was probed
   QString clock;
   QByteArray page;
+  std::size_t copies = 0;
+  QByteArray copiedHtml;  // the last copy's table
 };
 
 class Soak {
@@ -144,7 +147,7 @@ class Soak {
   QString Act() {
     platform_.yesNoAnswers.clear();
     platform_.fileChoices.clear();
-    const int roll = Uniform(0, 99);
+    const int roll = Uniform(0, 104);
     if (roll < 10) {
       return LoadGood();
     }
@@ -166,7 +169,10 @@ class Soak {
     if (roll < 94) {
       return Tick();
     }
-    return About();
+    if (roll < 100) {
+      return About();
+    }
+    return Copy();
   }
 
   // QVERIFY/QCOMPARE return from here only; the caller checks for failure.
@@ -205,6 +211,10 @@ class Soak {
     CheckTrackBarLabel(window.TrackBar3, window.Label6, QStringLiteral("宽屏值"));
     QCOMPARE(window.StatusBar1->Panel(1)->text(), model_.clock);
     QCOMPARE(ReadAll(PagePath()), model_.page);
+    QCOMPARE(platform_.clipboard.size(), model_.copies);
+    if (!platform_.clipboard.empty()) {
+      QCOMPARE(platform_.clipboard.back().html, model_.copiedHtml);
+    }
   }
 
  private:
@@ -280,6 +290,30 @@ class Soak {
     return QStringLiteral("convert, answering %1").arg(yes ? "Yes" : "No");
   }
 
+  QString Copy() {
+    window_->CopyPageAction->trigger();
+    if (model_.loaded) {
+      ExpectCopy();
+    }
+    return QStringLiteral("copy the page");
+  }
+
+  // The page of the model's picture at the track bars' settings, as a copy
+  // puts it on the clipboard.
+  void ExpectCopy() {
+    ++model_.copies;
+    std::ostringstream page;
+    mosaiku::OstreamSink sink(page);
+    mosaiku::WriteLightPage(*model_.picture,
+                            {.table = {window_->tbCellSize->value(), window_->TrackBar2->value(),
+                                       window_->TrackBar3->value()},
+                             .Markup = mosaiku::PageMarkup::Mail},
+                            sink);
+    const std::string written = page.str();
+    const std::string_view table = mosaiku::PageBody(written);
+    model_.copiedHtml = QByteArray(table.data(), static_cast<qsizetype>(table.size()));
+  }
+
   // A press, some moves and a release, inside the box or a little beyond it.
   QString UseMouse() {
     const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
@@ -300,6 +334,10 @@ class Soak {
     QTest::mouseRelease(native, button, {}, window_->Image1->mapTo(&*window_, point));
     // The right press opened the picture's menu: dismissed, as with Escape.
     window_->Image1Menu->close();
+    // A right drag released over the menu's copy entry chose it, as in any menu.
+    if (button == Qt::RightButton && model_.loaded && platform_.clipboard.size() > model_.copies) {
+      ExpectCopy();
+    }
     return QStringLiteral("button %1 pressed and moved %2 times").arg(int(button)).arg(moves);
   }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "mosaiku/core/ByteSink.h"
@@ -77,6 +78,11 @@ LightPageCount SaveLightPage(RowSource& rows, const LightSettings& settings,
 LightPageCount SaveLightPage(const Picture& picture, const LightSettings& settings,
                              const std::filesystem::path& path, const RowProgress& progress = {});
 
+// What the mail page or the page of today holds between its head and its
+// end: its table, for a document that takes the page in (the
+// head's title would show there).
+std::string_view PageBody(std::string_view page);
+
 // Throws Error unless the table settings are valid and the tolerance is in range.
 void ValidateSettings(const LightSettings& settings);
 
@@ -86,6 +92,10 @@ void ValidateSettings(const LightSettings& settings);
 class LightPageCells final : public PageCells {
  public:
   LightPageCells(const Picture& picture, const LightSettings& settings,
+                 const RowProgress& progress = {}, int threads = 1);
+  // The same, writing the page to `sink` on the way: a page and its drawing
+  // from one merging.
+  LightPageCells(const Picture& picture, const LightSettings& settings, ByteSink& sink,
                  const RowProgress& progress = {}, int threads = 1);
   int Columns() const override { return columns_; }
   int Rows() const override { return rows_; }

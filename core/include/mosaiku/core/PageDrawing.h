@@ -92,9 +92,13 @@ PageView FitView(const PageGeometry& geometry, int width, int height);
 // Draws the view into `pixels`, view.width x view.height, row by row, each
 // pixel 0xFFRRGGBB (QImage's RGB32). Only the cells in view are asked for,
 // rows top to bottom, so a view drawn in bands from the top down asks for rows
-// in an order that never goes back. Throws Error for a scale that is not a
-// positive number or a buffer smaller than the view.
+// in an order that never goes back. A cell without a colour (kTransparentCell)
+// is drawn `transparentPixel`: by default the white a browser shows behind it;
+// a window that lays something under the drawing passes 0, transparent black
+// in premultiplied ARGB. Throws Error for a scale that is not a positive
+// number or a buffer smaller than the view.
+inline constexpr std::uint32_t kWhitePixel = 0xFFFFFFFFu;
 void DrawPage(const PageCells& cells, const PageGeometry& geometry, const PageView& view,
-              std::span<std::uint32_t> pixels);
+              std::span<std::uint32_t> pixels, std::uint32_t transparentPixel = kWhitePixel);
 
 }  // namespace mosaiku

@@ -64,8 +64,10 @@ Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, Loa
 // Error. Nothing else changes.
 Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth);
 // The same picture for a load that is waited for on another thread: watched
-// by `watch`, and a tall JPEG of one scan decoded in two parts on two cores.
-Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth, DecodeWatch& watch);
+// by `watch`, a tall JPEG of one scan decoded in two parts on two cores, and
+// transparency as `transparency` says.
+Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth, DecodeWatch& watch,
+                        TransparencyPolicy transparency = {});
 
 // The same picture as a row source for the page writer. Where the library
 // decodes row by row (a JPEG that needs no turn, a PNG that libpng reads as

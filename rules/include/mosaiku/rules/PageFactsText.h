@@ -36,6 +36,13 @@ std::string LightPageFailedText(int pictureWidth, int pictureHeight, const Table
 // for the light page that was written.
 std::string LightLargePageLine(const PageFacts& lightPage);
 
+// What the status line adds after a copy of the page, in the question's
+// words: nothing for a page that is not large, otherwise a line feed and "The
+// page has ... cells (...): browsers take ... 100,000. <advice>", the advice a
+// cell size or, for a light page, a larger tolerance.
+std::string CopiedLargePageLine(int pictureWidth, int pictureHeight, const PageFacts& copied,
+                                bool lightPage);
+
 // The convert button's tooltip's last line: where the page preview opens.
 std::string PagePreviewHint();
 

@@ -1,0 +1,63 @@
+// The main window's side of the copy: the page of the loaded picture and the
+// track bars, as the preview shows it, onto the clipboard.
+#include <algorithm>
+#include <string>
+
+#include "ErrorBox.h"
+#include "Main.h"
+#include "Utf8Text.h"
+#include "mosaiku/rules/CopiedPageText.h"
+#include "mosaiku/rules/PageFactsText.h"
+
+namespace mosaiku::ui {
+
+void TMainFrm::ConnectCopy() {
+  CopyPageAction = new QAction(QStringLiteral("复制页面"), this);
+  CopyPageAction->setShortcut(QKeySequence::Copy);
+  CopyPageAction->setShortcutContext(Qt::WindowShortcut);
+  addAction(CopyPageAction);  // Ctrl+C anywhere in the window
+  Image1Menu->addAction(CopyPageAction);
+  connect(CopyPageAction, &QAction::triggered, this,
+          [this] { RunGuarded(platform_, this, [this] { CopyPage(); }); });
+}
+
+void TMainFrm::CopyPage() {
+  if (!Loaded || WorkRunning()) {
+    return;
+  }
+  // The page the light page's choice gives: its tolerance while chosen, and
+  // otherwise every colour kept, which draws as the page of today.
+  const LightSettings mailPage{.table = CurrentSettings(),
+                               .Tolerance = lightPageChosen_ ? lightTolerance_ : 0.0,
+                               .Markup = PageMarkup::Mail};
+  PageCopy copy(Image1->CurrentPicture(), mailPage, platform_.ProcessorCores(),
+                {CopyProgressDelay, CopyRowsMerged, LargestClipboardPicture});
+  PageCopy::Outcome outcome = PageCopy::Outcome::Cancelled;
+  const bool closing =
+      RunHoldingControls([&] { copy.Cancel(); }, [&] { outcome = copy.Run(this); });
+  if (outcome != PageCopy::Outcome::Copied || closing) {
+    return;
+  }
+  platform_.PutOnClipboard(copy.Page());
+  const QString status = CopiedPageStatus(copy.Facts());
+  StatusBar1->SetPanelText(0, status);
+  StatusBar1->Panel(0)->setToolTip(status);  // the panel may cut a long line short
+  if (preview_ != nullptr) {
+    preview_->ShowFacts(status);
+  }
+}
+
+QString TMainFrm::CopiedPageStatus(const rules::CopiedPageFacts& copied) const {
+  const Picture& picture = Image1->CurrentPicture();
+  std::string largePage =
+      rules::CopiedLargePageLine(picture.Width(), picture.Height(), copied.page, lightPageChosen_);
+  // One line: the large page's words follow the copy's.
+  std::string status = rules::CopiedPageText(copied);
+  if (!largePage.empty()) {
+    std::replace(largePage.begin(), largePage.end(), '\n', ' ');
+    status += "." + largePage;
+  }
+  return FromUtf8(status);
+}
+
+}  // namespace mosaiku::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "Platform.h"
+#include "mosaiku/core/LightPage.h"
+#include "mosaiku/core/Picture.h"
+#include "mosaiku/rules/CopiedPageText.h"
+
+namespace mosaiku::ui {
+
+// The most pixels the page's picture on the clipboard has: 4096 x 4096, 64 MB
+// once a program pastes it (every pixel four bytes). A larger page is scaled
+// down to it, as a paste of hundreds of megabytes would stall the program
+// that takes it, or fail.
+inline constexpr std::int64_t kLargestClipboardPicture = std::int64_t{4096} * 4096;
+
+// One copy of the window's page, made on a second thread while the window's
+// event loop goes on, as an export is: the mail page's table for documents and
+// mail, and the page drawn as the preview draws it, as a PNG, both from one
+// merging of the cells. A copy that takes longer than `progressDelay` shows a
+// progress dialog with Cancel. The picture must stay as it is until Run returns.
+class PageCopy {
+ public:
+  struct Options {
+    std::chrono::milliseconds progressDelay{500};
+    // Called on the copy's thread after every band of rows merged.
+    std::function<void(int rowsMerged)> rowsMerged;
+    std::int64_t largestPicture = kLargestClipboardPicture;
+  };
+
+  enum class Outcome { Copied, Cancelled };
+
+  // `mailPage` is the page to copy: its markup is always the mail page's.
+  PageCopy(const Picture& picture, LightSettings mailPage, int cores, Options options);
+
+  // Makes the page; returns once the thread is done. Throws the copy's error.
+  Outcome Run(QWidget* dialogOwner);
+  // What goes on the clipboard, once made.
+  const ClipboardPage& Page() const { return page_; }
+  // What was made, for the status line.
+  const rules::CopiedPageFacts& Facts() const { return facts_; }
+  // Asks a running copy to stop soon; safe from any thread.
+  void Cancel() noexcept { cancelled_ = true; }
+
+ private:
+  void Make();
+  // Leaves the table alone of the page written.
+  void MakeHtml();
+  void MakePng(const LightPageCells& cells);
+
+  const Picture& picture_;
+  const LightSettings mailPage_;
+  const int cores_;
+  const Options options_;
+  std::atomic<bool> cancelled_{false};
+  std::atomic<int> rowsMerged_{0};
+  std::atomic<int> rowCount_{0};
+  ClipboardPage page_;
+  rules::CopiedPageFacts facts_;
+};
+
+}  // namespace mosaiku::ui
