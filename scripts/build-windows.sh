@@ -233,7 +233,7 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMOSAIKU_WINDOWS_PREFIX="$prefix" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSAIKU_BUILD_UI=OFF -DMOSAIKU_BUILD_BENCH=OFF "${launcher[@]}" "$@" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSAIKU_BUILD_UI=OFF -DMOSAIKU_BUILD_WIN32_WINDOW=ON -DMOSAIKU_BUILD_BENCH=OFF "${launcher[@]}" "$@" \
   >"$build_dir.configure.log" 2>&1 || { cat "$build_dir.configure.log"; exit 1; }
 rm -f "$build_dir.configure.log"
 cmake --build "$build_dir" --parallel "$jobs"
@@ -259,6 +259,7 @@ fi
 stage=$build_dir/zip/mosaiku
 rm -rf "$build_dir/zip" && mkdir -p "$stage/licences"
 x86_64-w64-mingw32-strip -o "$stage/mosaiku-convert.exe" "$converter"
+x86_64-w64-mingw32-strip -o "$stage/mosaiku.exe" "$build_dir/bin/mosaiku.exe" && cp "$build_dir/bin/about.html" "$stage/"
 sed 's/$/\r/' README.md >"$stage/README.txt"
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 for entry in "${libraries[@]}"; do

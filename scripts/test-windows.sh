@@ -12,7 +12,12 @@ scripts/install-deps.sh build windows test
 scripts/build-windows.sh
 built=$SECONDS
 
-ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
+# The window's tests draw: a virtual display, and a face for the Chinese texts.
+scripts/wine-fonts.sh "$PWD/build-windows/wineprefix"
+work="$(mktemp -d)"
+source scripts/virtual-desktop.sh
+start_virtual_desktop 1280x1024
+ctest --test-dir build-windows --output-on-failure --parallel 8
 
 # The Linux converter and the differential test, in the usual build folder.
 configure=(-DMOSAIKU_WINDOWS_CONVERTER="$PWD/build-windows/bin/mosaiku-convert.exe")

@@ -1,0 +1,137 @@
+#pragma once
+
+// Core's colour names first: windows.h spells CLR_INVALID as a macro.
+#include "mosaiku/core/Color.h"
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/Picture.h"
+#include "mosaiku/rules/ClockText.h"
+#include "mosaiku/win32/Platform.h"
+
+namespace mosaiku::win32 {
+
+// The controls' ids, for GetDlgItem.
+enum ControlId : int {
+  kSwatch = 101,
+  kRedLabel,
+  kGreenLabel,
+  kBlueLabel,
+  kLoadButton,
+  kCellSizeLabel,
+  kCellSizeTrackBar,
+  kSpacingLabel,
+  kSpacingTrackBar,
+  kPaddingLabel,
+  kPaddingTrackBar,
+  kConvertButton,
+  kAboutButton,
+  kPictureBox,
+  kStatusBar,
+};
+
+class PictureView;
+
+// The program's one window: the form, its handlers and its long work. Every
+// handler runs inside one guard that shows its error in the standard error
+// box, so no exception ever crosses a window procedure.
+class MainWindow {
+ public:
+  struct Options {
+    // How long a load or an export runs before its progress window shows.
+    std::chrono::milliseconds progressDelay{500};
+    // Called on the window's thread once the progress window is shown.
+    std::function<void(HWND progressWindow)> progressShown;
+    // Called on a decoding thread after each run of rows decoded.
+    std::function<void(int rowsDecoded)> rowsDecoded;
+    // Called on the export's thread after every table row.
+    std::function<void(int rowsWritten)> rowWritten;
+    // The program's window ends the message loop when it closes; a test's does not.
+    bool quitWhenClosed = false;
+  };
+
+  // Builds the form, hidden, with its timer running.
+  MainWindow(Platform& platform, Options options);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND Handle() const noexcept { return window_; }
+  HWND Control(ControlId id) const noexcept { return GetDlgItem(window_, id); }
+
+  // The donation prompt alone, then the window, centred on the primary
+  // monitor's work area.
+  void ShowAtStart(int showCommand);
+  // Loads a picture as if it had been chosen in the open dialog.
+  void LoadChosenFile(const std::filesystem::path& path);
+  // Gives the form the keys a dialog takes (Tab, Alt+V, Alt+A); true when it used the message.
+  bool TakeDialogMessage(MSG& message);
+
+  // What the swatch is filled with.
+  TColor SwatchColor() const noexcept { return swatchColor_; }
+  bool Loaded() const noexcept { return loaded_; }
+  const Picture& CurrentPicture() const;
+  bool WorkRunning() const noexcept { return static_cast<bool>(cancelRunningWork_); }
+  // The tooltip a control shows (the swatch's hint, the page facts).
+  std::string ToolTipText(ControlId id) const;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Handler>
+  void Guarded(Handler&& handler) noexcept;
+  void ShowErrorBox(std::string_view message);
+
+  void CreateControls();
+  void CreateToolTips();
+  void CentreOnWorkArea();
+
+  void btLoadClick();
+  void btConvertToHtmlClick();
+  void Button1Click();
+  void TrackBarChange(HWND trackBar);
+  void Timer1Timer();
+  void Image1MouseDown(int x, int y);
+  void Image1MouseMove(WPARAM keys, int x, int y);
+  void DroppedFiles(HDROP drop);
+
+  void LoadFile(const std::filesystem::path& path);
+  void RefusePageOverThePhoto(const std::filesystem::path& pagePath) const;
+  bool ExportPage(const TableSettings& settings, const std::filesystem::path& path);
+  bool RunHoldingControls(const std::function<void()>& cancel, const std::function<void()>& work);
+  void OpenInShell(const std::string& target);
+  void ShowProbedColor(TColor color);
+  void ShowPageFacts();
+  TableSettings CurrentSettings() const;
+  int TrackBarPosition(ControlId id) const;
+  void SetControlText(ControlId id, std::string_view text);
+
+  Platform& platform_;
+  const Options options_;
+  const int displayDepth_;
+  rules::RegionalTimeSettings timeSettings_;
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+  HWND swatchTip_ = nullptr;
+  HWND factsTip_ = nullptr;
+  std::unique_ptr<PictureView> picture_;
+  TColor swatchColor_;
+  bool loaded_ = false;
+  std::filesystem::path loadedPath_;
+  std::filesystem::path chosenFile_;
+  std::filesystem::path droppedFile_;
+  std::function<void()> cancelRunningWork_;
+  bool closeAfterWork_ = false;
+};
+
+}  // namespace mosaiku::win32

@@ -1,0 +1,56 @@
+#pragma once
+
+// Core's colour names first: windows.h spells CLR_INVALID as a macro.
+#include "mosaiku/core/Color.h"
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mosaiku/rules/ClockText.h"
+#include "mosaiku/rules/FileFilters.h"
+
+namespace mosaiku::win32 {
+
+enum class MessageIcon { None, Error };
+
+// The button of a Yes/No box that Enter presses; Escape always answers No.
+enum class DefaultAnswer { Yes, No };
+
+// Everything the window asks of the desktop. The window never calls a dialog
+// or the shell itself, so tests hand it a fake that answers at once and
+// records what it was asked. Texts are UTF-8; `owner` is the window a modal
+// box belongs to.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // A modal box with an OK button.
+  virtual void ShowMessage(HWND owner, const std::string& caption, const std::string& text,
+                           MessageIcon icon) = 0;
+  // A modal Yes/No box without an icon; true for Yes.
+  virtual bool AskYesNo(HWND owner, const std::string& caption, const std::string& text,
+                        DefaultAnswer defaultAnswer) = 0;
+  // The chosen file, or nothing when the user cancels. The dialog starts at
+  // `startName` (empty at the first load).
+  virtual std::optional<std::filesystem::path> ChooseFileToOpen(
+      HWND owner, const std::vector<rules::FileFilter>& filters,
+      const std::filesystem::path& startName) = 0;
+  // Hands a file or a web address to the shell as the object to open and
+  // returns at once; the reason when the shell refused it.
+  virtual std::optional<std::string> OpenInShell(const std::string& target) = 0;
+
+  virtual rules::RegionalTimeSettings TimeSettings() = 0;
+  virtual rules::TimeOfDay LocalTime() = 0;
+  // The folder the page is written to, asked at every export.
+  virtual std::filesystem::path PageFolder() = 0;
+  // Bits per pixel of the screen.
+  virtual int DisplayDepth() = 0;
+  virtual int ProcessorCores() = 0;
+};
+
+}  // namespace mosaiku::win32

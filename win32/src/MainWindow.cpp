@@ -1,0 +1,593 @@
+#include "mosaiku/win32/MainWindow.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <atomic>
+#include <exception>
+
+#include "ColorSwatch.h"
+#include "DonationPage.h"
+#include "PictureView.h"
+#include "StartupPicture.h"
+#include "WorkOffTheLoop.h"
+#include "mosaiku/core/Error.h"
+#include "mosaiku/core/FileIdentity.h"
+#include "mosaiku/core/PageFacts.h"
+#include "mosaiku/loading/DecodeWatch.h"
+#include "mosaiku/loading/PictureLoader.h"
+#include "mosaiku/rules/FormTexts.h"
+#include "mosaiku/rules/PageFactsText.h"
+#include "mosaiku/rules/PageFolder.h"
+#include "mosaiku/win32/WideText.h"
+
+namespace mosaiku::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"MosaikuMainWindow";
+constexpr int kClientWidth = 576;
+constexpr int kClientHeight = 305;
+constexpr int kFirstStatusPanelWidth = 450;
+constexpr UINT_PTR kClockTimer = 1;
+constexpr UINT kClockInterval = 1000;
+// A dropped file is loaded once the drop has ended, so the file manager is not
+// held while the picture loads or an error box waits.
+constexpr UINT kLoadDroppedFile = WM_APP + 1;
+constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+// What a load or an export holds disabled while it runs.
+constexpr ControlId kActingControls[] = {kLoadButton,       kConvertButton,   kAboutButton,
+                                         kCellSizeTrackBar, kSpacingTrackBar, kPaddingTrackBar};
+
+// Thrown from the export's row callback to stop the writer; the page file is
+// then abandoned as on any failed write, so the previous page stays.
+struct ExportCancelled {};
+
+void RegisterClassOnce() {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  (void)registered;
+}
+
+// The form's "MS Sans Serif" at 8 points: 11 pixels at 96 dots per inch.
+HFONT CreateFormFont() {
+  return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+}
+
+// The system menu of a fixed dialog frame: Move and Close.
+void KeepMoveAndClose(HWND window) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
+    DeleteMenu(menu, command, MF_BYCOMMAND);
+  }
+}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Platform& platform, Options options)
+    : platform_(platform),
+      options_(std::move(options)),
+      displayDepth_(platform.DisplayDepth()),
+      timeSettings_(platform.TimeSettings()),
+      swatchColor_(RGB(255, 255, 255)) {
+  RegisterClassOnce();
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+  window_ = CreateWindowExW(kWindowExStyle, kClassName, Wide(rules::kWindowCaption).c_str(),
+                            kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                            frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                            nullptr);
+  if (window_ == nullptr) {
+    throw Error("The window cannot be made (error " + std::to_string(GetLastError()) + ")");
+  }
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+  KeepMoveAndClose(window_);
+  font_ = CreateFormFont();
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  CreateControls();
+  CreateToolTips();
+  picture_->SetPicture(DecodeStartupPicture(displayDepth_));
+  DragAcceptFiles(window_, TRUE);
+  SetTimer(window_, kClockTimer, kClockInterval, nullptr);
+}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  DestroyWindow(swatchTip_);
+  DestroyWindow(factsTip_);
+  DeleteObject(font_);
+}
+
+void MainWindow::CreateControls() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const auto control = [&](const wchar_t* className, std::string_view text, DWORD style, RECT place,
+                           ControlId id) {
+    HWND created =
+        CreateWindowExW(0, className, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
+                        place.top, place.right, place.bottom, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return created;
+  };
+  const auto trackBar = [&](RECT place, ControlId id, int minimum, int maximum) {
+    HWND bar =
+        control(TRACKBAR_CLASSW, "", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, place, id);
+    SendMessageW(bar, TBM_SETRANGEMIN, FALSE, minimum);
+    SendMessageW(bar, TBM_SETRANGEMAX, FALSE, maximum);
+    SendMessageW(bar, TBM_SETTICFREQ, 1, 0);
+    SendMessageW(bar, TBM_SETLINESIZE, 0, 1);
+    SendMessageW(bar, TBM_SETPAGESIZE, 0, 2);
+    SendMessageW(bar, TBM_SETPOS, TRUE, minimum);
+  };
+  const auto label = [&](std::string_view text, RECT place, ControlId id) {
+    control(L"STATIC", text, SS_LEFT | SS_NOPREFIX, place, id);
+  };
+  // The children are made in the keyboard order of the form's tab stops:
+  // convert, cell size, load, spacing, padding, about.
+  control(L"BUTTON", rules::kConvertButtonCaption, WS_TABSTOP | BS_DEFPUSHBUTTON, {8, 256, 75, 25},
+          kConvertButton);
+  trackBar({1, 114, 168, 33}, kCellSizeTrackBar, 1, 50);
+  control(L"BUTTON", rules::kLoadButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, {8, 64, 97, 25},
+          kLoadButton);
+  trackBar({1, 166, 168, 33}, kSpacingTrackBar, 0, 10);
+  trackBar({1, 217, 168, 33}, kPaddingTrackBar, 0, 10);
+  control(L"BUTTON", rules::kAboutButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, {89, 256, 75, 25},
+          kAboutButton);
+
+  CreateColorSwatch(window_, kSwatch, {8, 2, 8 + 161, 2 + 39});
+  label("Red", {8, 45, 44, 13}, kRedLabel);
+  label("Green", {58, 45, 53, 13}, kGreenLabel);
+  label("Blue", {117, 45, 52, 13}, kBlueLabel);
+  label(rules::kCellSizeCaption, {8, 95, 73, 13}, kCellSizeLabel);
+  label(rules::kSpacingCaption, {8, 153, 61, 13}, kSpacingLabel);
+  label(rules::kPaddingCaption, {8, 198, 61, 13}, kPaddingLabel);
+  picture_ = std::make_unique<PictureView>(
+      window_, kPictureBox, 175, 0,
+      PictureView::Mouse{
+          [this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
+          [this](WPARAM keys, int x, int y) { Guarded([&] { Image1MouseMove(keys, x, y); }); }});
+
+  HWND status = control(STATUSCLASSNAMEW, "", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
+                        {0, 286, kClientWidth, 19}, kStatusBar);
+  int panelEnds[] = {kFirstStatusPanelWidth, -1};
+  SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds));
+  SendMessageW(status, SB_SETTEXTW, 0,
+               reinterpret_cast<LPARAM>(Wide(rules::kStatusPanelText).c_str()));
+  SetFocus(Control(kConvertButton));
+}
+
+void MainWindow::CreateToolTips() {
+  const auto tipWindow = [&] {
+    return CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  };
+  const auto addTool = [&](HWND tip, ControlId id, const std::wstring& text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  };
+  // The swatch's hint shows after half a second of hovering, for two and a half.
+  swatchTip_ = tipWindow();
+  SendMessageW(swatchTip_, TTM_SETDELAYTIME, TTDT_INITIAL, 500);
+  SendMessageW(swatchTip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 2500);
+  addTool(swatchTip_, kSwatch, Wide(rules::kSwatchHint));
+  // The page facts run over several lines and stay while they are read.
+  factsTip_ = tipWindow();
+  SendMessageW(factsTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+  SendMessageW(factsTip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+  addTool(factsTip_, kConvertButton, L"");
+  addTool(factsTip_, kCellSizeTrackBar, L"");
+}
+
+void MainWindow::ShowAtStart(int showCommand) {
+  // The prompt stands alone; its modal loop keeps the clock's timer running.
+  Guarded([this] { Button1Click(); });
+  CentreOnWorkArea();
+  ShowWindow(window_, showCommand);
+  UpdateWindow(window_);
+}
+
+void MainWindow::CentreOnWorkArea() {
+  RECT workArea{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(window_, nullptr, (workArea.left + workArea.right - width) / 2,
+               (workArea.top + workArea.bottom - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool MainWindow::TakeDialogMessage(MSG& message) {
+  return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+const Picture& MainWindow::CurrentPicture() const {
+  return picture_->CurrentPicture();
+}
+
+std::string MainWindow::ToolTipText(ControlId id) const {
+  std::wstring text(4096, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+  tool.lpszText = text.data();
+  SendMessageW(id == kSwatch ? swatchTip_ : factsTip_, TTM_GETTEXTW, text.size(),
+               reinterpret_cast<LPARAM>(&tool));
+  return Utf8(text.c_str());
+}
+
+template <typename Handler>
+void MainWindow::Guarded(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  } catch (...) {
+    ShowErrorBox("Unknown error");
+  }
+}
+
+void MainWindow::ShowErrorBox(std::string_view message) {
+  try {
+    platform_.ShowMessage(window_, std::string(rules::kApplicationTitle),
+                          rules::ErrorBoxText(message), MessageIcon::Error);
+  } catch (...) {
+    // Nothing is left to show an error with; the window stays usable.
+  }
+}
+
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* mainWindow = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (mainWindow == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return mainWindow->Handle(message, wParam, lParam);
+}
+
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+          case kLoadButton:
+            Guarded([this] { btLoadClick(); });
+            return 0;
+          case kConvertButton:
+            Guarded([this] { btConvertToHtmlClick(); });
+            return 0;
+          case kAboutButton:
+            Guarded([this] { Button1Click(); });
+            return 0;
+          default:
+            break;
+        }
+      }
+      break;
+    case WM_HSCROLL:
+      // Every notification runs the handler: each step, each key, and the
+      // one that ends the action, moved or not.
+      if (lParam != 0) {
+        Guarded([&] { TrackBarChange(reinterpret_cast<HWND>(lParam)); });
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == kClockTimer) {
+        Guarded([this] { Timer1Timer(); });
+      }
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (lParam != 0 && std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)) == L"intl") {
+        Guarded([this] { timeSettings_ = platform_.TimeSettings(); });
+      }
+      return 0;
+    case WM_DROPFILES:
+      Guarded([&] { DroppedFiles(reinterpret_cast<HDROP>(wParam)); });
+      return 0;
+    case kLoadDroppedFile:
+      Guarded([this] { LoadChosenFile(droppedFile_); });
+      return 0;
+    case WM_CLOSE:
+      // Closing during a load or an export stops it; the window closes once
+      // it has stopped.
+      if (WorkRunning()) {
+        cancelRunningWork_();
+        closeAfterWork_ = true;
+        return 0;
+      }
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      KillTimer(window_, kClockTimer);
+      window_ = nullptr;
+      if (options_.quitWhenClosed) {
+        PostQuitMessage(0);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void MainWindow::btLoadClick() {
+  const std::optional<std::filesystem::path> chosen =
+      platform_.ChooseFileToOpen(window_, rules::PictureFileFilters(), chosenFile_);
+  if (chosen) {
+    LoadChosenFile(*chosen);
+  }
+}
+
+void MainWindow::LoadChosenFile(const std::filesystem::path& path) {
+  if (WorkRunning()) {
+    return;  // the picture being written or loaded stays
+  }
+  chosenFile_ = path;
+  LoadFile(path);
+}
+
+void MainWindow::LoadFile(const std::filesystem::path& path) {
+  DecodeWatch watch;
+  watch.rowsDecoded = options_.rowsDecoded;
+  std::optional<Picture> loaded;
+  const WorkProgress progress{"Loading " + PathText(path), options_.progressDelay,
+                              [&] { return watch.ShareDone(); }, [&] { watch.Cancel(); },
+                              options_.progressShown};
+  const bool closing = RunHoldingControls([&] { watch.Cancel(); },
+                                          [&] {
+                                            RunWithProgress(window_, progress, [&] {
+                                              try {
+                                                loaded =
+                                                    LoadPictureFile(path, displayDepth_, watch);
+                                              } catch (const DecodeCancelled&) {
+                                                loaded.reset();
+                                              }
+                                            });
+                                          });
+  if (!loaded || closing) {
+    return;
+  }
+  // Only a whole new picture replaces the one shown.
+  picture_->SetPicture(std::move(*loaded));
+  loadedPath_ = path;
+  loaded_ = true;
+  SetWindowTextW(window_, path.wstring().c_str());
+  ShowPageFacts();
+}
+
+void MainWindow::btConvertToHtmlClick() {
+  // The positions in effect are those at the press.
+  const TableSettings settings = CurrentSettings();
+  if (!loaded_ || WorkRunning()) {
+    return;
+  }
+  const std::filesystem::path page = rules::PagePathIn(platform_.PageFolder());
+  RefusePageOverThePhoto(page);
+  if (!ExportPage(settings, page)) {
+    return;
+  }
+  // The page may have gone to the documents folder: the question says where.
+  // After a large page a reflexive Enter must not send a browser into minutes
+  // of drawing, so Enter answers No there.
+  const Picture& picture = CurrentPicture();
+  const PageFacts facts = FactsOfPage(picture.Width(), picture.Height(), settings);
+  const std::string largePageLine =
+      rules::LargePageLine(picture.Width(), picture.Height(), settings);
+  if (platform_.AskYesNo(window_, std::string(rules::kBrowseQuestionCaption),
+                         rules::BrowseQuestionText(PathText(page), largePageLine),
+                         facts.IsLarge() ? DefaultAnswer::No : DefaultAnswer::Yes)) {
+    OpenInShell(PathText(page));
+  }
+}
+
+void MainWindow::RefusePageOverThePhoto(const std::filesystem::path& pagePath) const {
+  const std::optional<FileIdentity> photo = IdentityOf(loadedPath_);
+  if (photo && photo == IdentityOf(pagePath)) {
+    throw Error(rules::PhotoOverItsPageMessage(PathText(loadedPath_), PathText(pagePath)));
+  }
+}
+
+bool MainWindow::ExportPage(const TableSettings& settings, const std::filesystem::path& path) {
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> rowsWritten{0};
+  std::atomic<int> rowCount{0};
+  bool stopped = false;
+  const WorkProgress progress{"Writing " + PathText(path), options_.progressDelay,
+                              [&] {
+                                const int rows = rowCount;
+                                return rows > 0 ? static_cast<double>(rowsWritten) / rows : 0.0;
+                              },
+                              [&] { cancelled = true; }, options_.progressShown};
+  const Picture& picture = CurrentPicture();
+  const bool closing =
+      RunHoldingControls([&] { cancelled = true; },
+                         [&] {
+                           RunWithProgress(window_, progress, [&] {
+                             const RowProgress rowWritten = [&](int written, int rows) {
+                               rowsWritten = written;
+                               rowCount = rows;
+                               if (options_.rowWritten) {
+                                 options_.rowWritten(written);
+                               }
+                               if (cancelled) {
+                                 throw ExportCancelled{};
+                               }
+                             };
+                             try {
+                               SaveHtmlTable(picture, settings, path, rowWritten);
+                             } catch (const ExportCancelled&) {
+                               stopped = true;
+                             }
+                           });
+                         });
+  // A window closed meanwhile asks nothing more.
+  return !stopped && !closing;
+}
+
+bool MainWindow::RunHoldingControls(const std::function<void()>& cancel,
+                                    const std::function<void()>& work) {
+  // The picture must stay while it is written or replaced, and one piece of
+  // work runs at a time.
+  for (const ControlId id : kActingControls) {
+    EnableWindow(Control(id), FALSE);
+  }
+  cancelRunningWork_ = cancel;
+  // Given back however the work ends; a close asked for meanwhile comes now.
+  struct GiveBack {
+    MainWindow& window;
+    ~GiveBack() {
+      window.cancelRunningWork_ = nullptr;
+      if (window.window_ == nullptr) {
+        return;
+      }
+      for (const ControlId id : kActingControls) {
+        EnableWindow(window.Control(id), TRUE);
+      }
+      SetFocus(window.Control(kConvertButton));
+      if (window.closeAfterWork_) {
+        window.closeAfterWork_ = false;
+        PostMessageW(window.window_, WM_CLOSE, 0, 0);
+      }
+    }
+  };
+  const GiveBack giveBack{*this};
+  work();
+  return closeAfterWork_;
+}
+
+void MainWindow::OpenInShell(const std::string& target) {
+  if (const std::optional<std::string> reason = platform_.OpenInShell(target)) {
+    ShowErrorBox(rules::LaunchFailureText(target, *reason));
+  }
+}
+
+void MainWindow::Button1Click() {
+  // Its text sends the user into the program with No, so Enter does the same.
+  if (platform_.AskYesNo(window_, rules::DonationPromptCaption(), rules::DonationPromptText(),
+                         DefaultAnswer::No)) {
+    OpenInShell(DonationPageAddress());
+  }
+}
+
+void MainWindow::TrackBarChange(HWND trackBar) {
+  const auto show = [&](ControlId label, std::string_view caption, ControlId bar) {
+    SetControlText(label, rules::TrackBarLabel(caption, TrackBarPosition(bar)));
+  };
+  switch (GetDlgCtrlID(trackBar)) {
+    case kCellSizeTrackBar:
+      show(kCellSizeLabel, rules::kCellSizeCaption, kCellSizeTrackBar);
+      break;
+    case kSpacingTrackBar:
+      show(kSpacingLabel, rules::kSpacingCaption, kSpacingTrackBar);
+      break;
+    case kPaddingTrackBar:
+      show(kPaddingLabel, rules::kPaddingCaption, kPaddingTrackBar);
+      break;
+    default:
+      return;
+  }
+  ShowPageFacts();
+}
+
+void MainWindow::Timer1Timer() {
+  const std::wstring text = Wide(rules::ClockPanelText(platform_.LocalTime(), timeSettings_));
+  SendMessageW(Control(kStatusBar), SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void MainWindow::Image1MouseDown(int x, int y) {
+  if (!loaded_) {
+    return;
+  }
+  ShowProbedColor(picture_->ColorAt(x, y));
+}
+
+void MainWindow::Image1MouseMove(WPARAM keys, int x, int y) {
+  if ((keys & MK_LBUTTON) == 0 || !loaded_) {
+    return;
+  }
+  ShowProbedColor(picture_->ColorAt(x, y));
+}
+
+void MainWindow::ShowProbedColor(TColor color) {
+  swatchColor_ = color;
+  SetSwatchColor(Control(kSwatch), color);
+  SetControlText(kRedLabel, rules::RedLabel(color));
+  SetControlText(kBlueLabel, rules::BlueLabel(color));
+  SetControlText(kGreenLabel, rules::GreenLabel(color));
+}
+
+void MainWindow::DroppedFiles(HDROP drop) {
+  std::wstring name;
+  if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) >= 1) {
+    name.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+    name.resize(DragQueryFileW(drop, 0, name.data(), static_cast<UINT>(name.size())));
+  }
+  DragFinish(drop);
+  if (name.empty() || WorkRunning()) {
+    return;
+  }
+  droppedFile_ = name;
+  PostMessageW(window_, kLoadDroppedFile, 0, 0);
+}
+
+void MainWindow::ShowPageFacts() {
+  if (!loaded_) {
+    return;
+  }
+  const Picture& picture = CurrentPicture();
+  const std::string facts =
+      rules::PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings());
+  const std::wstring text = Wide(facts);
+  for (const ControlId id : {kConvertButton, kCellSizeTrackBar}) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(factsTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+TableSettings MainWindow::CurrentSettings() const {
+  return {TrackBarPosition(kCellSizeTrackBar), TrackBarPosition(kSpacingTrackBar),
+          TrackBarPosition(kPaddingTrackBar)};
+}
+
+int MainWindow::TrackBarPosition(ControlId id) const {
+  return static_cast<int>(SendMessageW(Control(id), TBM_GETPOS, 0, 0));
+}
+
+void MainWindow::SetControlText(ControlId id, std::string_view text) {
+  SetWindowTextW(Control(id), Wide(text).c_str());
+}
+
+}  // namespace mosaiku::win32

@@ -1,0 +1,108 @@
+#include "PictureView.h"
+
+#include <windowsx.h>
+
+#include "mosaiku/rules/StretchMapping.h"
+
+namespace mosaiku::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"MosaikuPictureBox";
+
+void RegisterClassOnce() {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+PictureView::PictureView(HWND parent, int id, int left, int top, Mouse mouse)
+    : mouse_(std::move(mouse)), shown_(std::size_t{kWidth} * kHeight, 0x00FFFFFF) {
+  RegisterClassOnce();
+  window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, left, top, kWidth, kHeight,
+                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+}
+
+void PictureView::SetPicture(Picture picture) {
+  picture_ = std::move(picture);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const TColor color = ColorAt(x, y);
+      shown_[std::size_t{kWidth} * y + x] = (std::uint32_t{RedOf(color)} << 16) |
+                                            (std::uint32_t{GreenOf(color)} << 8) | BlueOf(color);
+    }
+  }
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+TColor PictureView::ColorAt(int x, int y) const noexcept {
+  return picture_.Pixel(rules::BoxToPicture(x, picture_.Width(), kWidth),
+                        rules::BoxToPicture(y, picture_.Height(), kHeight));
+}
+
+void PictureView::Paint() {
+  PAINTSTRUCT paint;
+  HDC device = BeginPaint(window_, &paint);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = -kHeight;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  // Each screen pixel takes one stretched pixel: no blending, ever; on
+  // palette screens the system dithers.
+  const int depth = GetDeviceCaps(device, BITSPIXEL) * GetDeviceCaps(device, PLANES);
+  SetStretchBltMode(device, depth <= 8 ? HALFTONE : COLORONCOLOR);
+  StretchDIBits(device, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, shown_.data(), &info,
+                DIB_RGB_COLORS, SRCCOPY);
+  EndPaint(window_, &paint);
+}
+
+LRESULT CALLBACK PictureView::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* view = reinterpret_cast<PictureView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_PAINT:
+      view->Paint();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // The box keeps the pointer until the left button is released, so a
+      // drag probes beyond the box's edges.
+      SetCapture(window);
+      [[fallthrough]];
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      if (view->mouse_.down) {
+        view->mouse_.down(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == window) {
+        ReleaseCapture();
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      if (view->mouse_.move) {
+        view->mouse_.move(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      }
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace mosaiku::win32

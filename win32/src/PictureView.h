@@ -1,0 +1,47 @@
+#pragma once
+
+#include "mosaiku/core/Picture.h"
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace mosaiku::win32 {
+
+// The picture box: the picture stretched over the whole box without
+// smoothing, through the same mapping that the probe reads by. The stretched
+// copy is made once per picture, so painting costs a copy of the box's pixels.
+class PictureView {
+ public:
+  static constexpr int kWidth = 394;
+  static constexpr int kHeight = 279;
+
+  // Told of a press of any button, and of a movement over the box (or
+  // anywhere while a left press holds the capture), in box coordinates.
+  struct Mouse {
+    std::function<void(int x, int y)> down;
+    std::function<void(WPARAM keys, int x, int y)> move;
+  };
+
+  PictureView(HWND parent, int id, int left, int top, Mouse mouse);
+
+  void SetPicture(Picture picture);
+  const Picture& CurrentPicture() const noexcept { return picture_; }
+  // The colour of the picture pixel shown at box coordinates (x, y);
+  // CLR_INVALID outside the picture.
+  TColor ColorAt(int x, int y) const noexcept;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint();
+
+  HWND window_ = nullptr;
+  Mouse mouse_;
+  Picture picture_;
+  std::vector<std::uint32_t> shown_;  // kWidth x kHeight, rows top to bottom, 0x00RRGGBB
+};
+
+}  // namespace mosaiku::win32

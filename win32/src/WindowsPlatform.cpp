@@ -1,0 +1,140 @@
+#include "mosaiku/win32/WindowsPlatform.h"
+
+#include <commdlg.h>
+#include <knownfolders.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <memory>
+#include <thread>
+
+#include "mosaiku/core/ExecutablePath.h"
+#include "mosaiku/rules/PageFolder.h"
+#include "mosaiku/win32/DialogFilter.h"
+#include "mosaiku/win32/WideText.h"
+
+namespace mosaiku::win32 {
+namespace {
+
+// Long enough for any path the dialog can return.
+constexpr DWORD kFileNameCharacters = 32768;
+
+std::wstring LocaleText(LCTYPE item, const wchar_t* fallback) {
+  wchar_t text[LOCALE_NAME_MAX_LENGTH + 1] = L"";
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, item, text, LOCALE_NAME_MAX_LENGTH + 1) == 0) {
+    return fallback;
+  }
+  return text;
+}
+
+std::string SystemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const std::unique_ptr<wchar_t, decltype(&LocalFree)> owned(text, &LocalFree);
+  std::wstring message(text != nullptr ? text : L"", length);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  if (message.empty()) {
+    return "error " + std::to_string(code);
+  }
+  return Utf8(message);
+}
+
+std::filesystem::path DocumentsFolder() {
+  wchar_t* folder = nullptr;
+  const HRESULT found = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &folder);
+  const std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> owned(folder, &CoTaskMemFree);
+  if (FAILED(found) || folder == nullptr) {
+    return {};
+  }
+  return std::filesystem::path(folder);
+}
+
+}  // namespace
+
+void WindowsPlatform::ShowMessage(HWND owner, const std::string& caption, const std::string& text,
+                                  MessageIcon icon) {
+  MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(),
+              MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0));
+}
+
+bool WindowsPlatform::AskYesNo(HWND owner, const std::string& caption, const std::string& text,
+                               DefaultAnswer defaultAnswer) {
+  const UINT defaultButton = defaultAnswer == DefaultAnswer::No ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
+  return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_YESNO | defaultButton) ==
+         IDYES;
+}
+
+std::optional<std::filesystem::path> WindowsPlatform::ChooseFileToOpen(
+    HWND owner, const std::vector<rules::FileFilter>& filters,
+    const std::filesystem::path& startName) {
+  const std::wstring filterText = DialogFilterText(filters);
+  std::wstring fileName = startName.wstring();
+  fileName.resize(kFileNameCharacters, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filterText.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = fileName.data();
+  dialog.nMaxFile = kFileNameCharacters;
+  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetOpenFileNameW(&dialog)) {
+    return std::nullopt;
+  }
+  return std::filesystem::path(fileName.c_str());
+}
+
+std::optional<std::string> WindowsPlatform::OpenInShell(const std::string& target) {
+  // The file or address itself is the object opened: no command line is made,
+  // so no character of a path can change what runs.
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result > 32) {
+    return std::nullopt;
+  }
+  return SystemMessage(GetLastError());
+}
+
+rules::RegionalTimeSettings WindowsPlatform::TimeSettings() {
+  rules::RegionalTimeSettings settings;
+  settings.LeadingZero = LocaleText(LOCALE_ITLZERO, L"1") == L"1";
+  settings.TwelveHour = LocaleText(LOCALE_ITIME, L"1") == L"0";
+  settings.DesignatorBefore = LocaleText(LOCALE_ITIMEMARKPOSN, L"0") == L"1";
+  const std::wstring separator = LocaleText(LOCALE_STIME, L":");
+  // The first character, a surrogate pair kept whole.
+  const std::size_t length = separator.size() >= 2 && IS_HIGH_SURROGATE(separator[0])
+                                 ? 2
+                                 : std::min<std::size_t>(1, separator.size());
+  settings.Separator = Utf8(std::wstring_view(separator).substr(0, length));
+  settings.AmText = Utf8(LocaleText(LOCALE_S1159, L"AM"));
+  settings.PmText = Utf8(LocaleText(LOCALE_S2359, L"PM"));
+  return settings;
+}
+
+rules::TimeOfDay WindowsPlatform::LocalTime() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return {now.wHour, now.wMinute, now.wSecond};
+}
+
+std::filesystem::path WindowsPlatform::PageFolder() {
+  return rules::ChoosePageFolder(ExecutableFolder(), DocumentsFolder());
+}
+
+int WindowsPlatform::DisplayDepth() {
+  HDC screen = GetDC(nullptr);
+  const int depth = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+  ReleaseDC(nullptr, screen);
+  return depth;
+}
+
+int WindowsPlatform::ProcessorCores() {
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace mosaiku::win32
