@@ -59,6 +59,10 @@ TEST_F(FormTest, AFixedDialogFrameWithCaptionCloseBoxMoveAndClose) {
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   EXPECT_TRUE(GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+  // Any icon the window or its class has would stand in the title bar.
+  EXPECT_EQ(GetClassLongPtrW(handle, GCLP_HICON), 0);
+  EXPECT_EQ(GetClassLongPtrW(handle, GCLP_HICONSM), 0);
+  EXPECT_EQ(SendMessageW(handle, WM_GETICON, ICON_BIG, 0), 0);
   RECT client;
   GetClientRect(handle, &client);
   EXPECT_EQ(client.right, 576);
