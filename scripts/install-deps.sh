@@ -28,7 +28,8 @@ docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick
 peers_packages=(jp2a caca-utils)
 package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin
   libheif-examples)
-windows_packages=(mingw-w64 nasm meson ninja-build wine wine64 dpkg-dev zip xvfb openbox fonts-wqy-microhei python3)
+windows_packages=(mingw-w64 nasm meson ninja-build wine wine64 fonts-wine dpkg-dev zip xvfb openbox fonts-wqy-microhei
+  python3)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do

@@ -28,42 +28,70 @@ cp /usr/share/backgrounds/mate/nature/LadyBird.jpg "$photo"
 
 start_virtual_desktop 1024x768
 
-wine "$work/mosaiku/mosaiku.exe" "$(winepath -w "$photo")" >"$work/mosaiku.log" 2>&1 &
+# Inside wine's own desktop wine draws every frame as Windows does, after the
+# window's styles (openbox would add boxes of its own); a shot is that desktop
+# cut down to the one window on it, found against the desktop's plain colour.
+desktop_size=800x600
+wine explorer /desktop=Mosaiku,$desktop_size "$work/mosaiku/mosaiku.exe" "$(winepath -w "$photo")" \
+  >"$work/mosaiku.log" 2>&1 &
 pids+=($!)
+desktop="$(wait_for_window 'Wine desktop')"
+
+# The place of the window on the desktop, WIDTHxHEIGHT+LEFT+TOP, once one shows.
+window_place() {
+  import -window "$desktop" "$work/desktop.png"
+  convert "$work/desktop.png" -trim -format '%wx%h%O' info: 2>/dev/null
+}
+# Waits until the window on the desktop is at least WIDTH pixels wide, then
+# saves it as FILE.
+shoot_when_wider() {
+  local place
+  for _ in $(seq 100); do
+    place="$(window_place)"
+    [ "${place%%x*}" -ge "$1" ] 2>/dev/null && [ "$place" != "${desktop_size}+0+0" ] && break
+    sleep 0.2
+  done
+  sleep 1
+  place="$(window_place)"
+  convert "$work/desktop.png" -crop "$place" +repage "$2"
+  echo "$place"
+}
 
 # The donation prompt comes first, alone.
-prompt="$(wait_for_window 'Tavrel')"
-sleep 1
-import -window "$prompt" -frame docs/windows-prompt.png
-xdotool windowactivate --sync "$prompt" 2>/dev/null || true
+shoot_when_wider 200 docs/windows-prompt.png >/dev/null
 xdotool key Escape
 
-# Then the window, with the photo of the argument loaded: its path is the caption.
-window="$(wait_for_window 'Lady bird')"
-echo "caption after the load: $(xdotool getwindowname "$window")"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-# Cell size 10 from the keyboard: Tab from the convert button reaches the cell-size bar.
+# Then the window (576 x 305 inside its frame), with the photo of the
+# argument loaded. Cell size 10 from the keyboard: Tab from the convert
+# button reaches the cell-size bar.
+shoot_when_wider 577 "$work/ignored.png" >/dev/null
 sleep 0.5
 xdotool key Tab
 xdotool key --repeat 9 --delay 30 Right
 xdotool mousemove 0 0
 sleep 1.5  # the clock has ticked
-import -window "$window" -frame docs/windows-window.png
+place="$(shoot_when_wider 577 docs/windows-window.png)"
 
-# Press on the picture box (175, 0, 394 x 279) and drag across it.
-xdotool mousemove --window "$window" 230 60 mousedown 1
+# Press on the picture box (175, 0, 394 x 279 in the client area) and drag
+# across it. The frame's border is as wide on every side, and the caption
+# stands above the client area.
+size=${place%%+*}
+offset=${place#*+}
+border=$(((${size%x*} - 576) / 2))
+client_left=$((${offset%+*} + border))
+client_top=$((${offset#*+} + ${size#*x} - 305 - border))
+xdotool mousemove --window "$desktop" $((client_left + 230)) $((client_top + 60)) mousedown 1
 for step in $(seq 1 20); do
-  xdotool mousemove --window "$window" $((230 + step * 12)) $((60 + step * 8))
+  xdotool mousemove --window "$desktop" $((client_left + 230 + step * 12)) $((client_top + 60 + step * 8))
 done
 xdotool mouseup 1
 xdotool mousemove 0 0
 sleep 0.5
-import -window "$window" -frame docs/windows-probe.png
+shoot_when_wider 577 docs/windows-probe.png >/dev/null
 
 # Alt+V: the page beside the exe, then the question; answered No.
 xdotool key alt+v
-question="$(wait_for_window 'Brownser')"
-xdotool windowactivate --sync "$question" 2>/dev/null || true
+sleep 2  # the page is written and the question shown
 xdotool key Escape
 wine "$work/mosaiku/mosaiku-convert.exe" -c 10 -o "$(winepath -w "$work/converter.html")" \
   "$(winepath -w "$photo")" >/dev/null 2>&1
