@@ -24,7 +24,14 @@ cp -r "$stage" "$scratch/stage"
 
 wineboot -i >/dev/null 2>&1
 wineserver -w
-run() { wine "$@" </dev/null >/dev/null 2>&1; wineserver -w; }
+# Runs a program and waits for every process it started (the uninstaller
+# runs from a copy of itself in the temporary folder).
+run() {
+  local status=0
+  wine "$@" </dev/null >/dev/null 2>&1 || status=$?
+  wineserver -w
+  return "$status"
+}
 registry() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
 has_value() { registry "$1" /v "$2" | grep -qF "$2"; }
 
@@ -45,7 +52,7 @@ others_unchanged() {
   has_value "$classes\\.png\\OpenWithProgids" Other.Png || fail "$1: another program's Open with entry for .png is gone"
 }
 
-run "$scratch/mosaiku-setup-x64.exe" /S
+run "$scratch/mosaiku-setup-x64.exe" /S || fail "the installer ended with status $?"
 
 # Every file of the folder, byte for byte, and the uninstaller beside them.
 (cd "$scratch/stage" && find . -type f) | while read -r file; do
@@ -68,7 +75,7 @@ registry "$uninstall_key" /v UninstallString | grep -qF 'C:\Program Files\Mosaik
   fail "Windows' list of programs has no way to uninstall Mosaiku"
 others_unchanged "installed"
 
-run "C:\\Program Files\\Mosaiku\\Uninstall.exe" /S
+run "C:\\Program Files\\Mosaiku\\Uninstall.exe" /S || fail "the uninstaller ended with status $?"
 
 [ -e "$program_files" ] && fail "the install folder is still there: $(cd "$program_files" && find . | tr '\n' ' ')"
 [ -e "$start_menu" ] && fail "the Start menu entry is still there"
