@@ -90,14 +90,14 @@ unpack_source() {
 cmake_library() {
   local source=$1
   shift
-  rm -rf "$build"
-  cmake -S "$source" -B "$build" -G Ninja -Wno-dev --no-warn-unused-cli \
+  rm -rf "$work/build"
+  cmake -S "$source" -B "$work/build" -G Ninja -Wno-dev --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMOSAIKU_WINDOWS_PREFIX="$prefix" \
     -DCMAKE_INSTALL_PREFIX="$destination" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@"
-  cmake --build "$build" --parallel "$jobs"
-  cmake --install "$build"
-  rm -rf "$build"
+  cmake --build "$work/build" --parallel "$jobs"
+  cmake --install "$work/build"
+  rm -rf "$work/build"
 }
 
 build_libjpeg_turbo() {
@@ -110,14 +110,14 @@ build_zlib() {
   # Only the static library: Debian's source has no resource file for the DLL.
   # zlib's CMake names it zlibstatic on Windows; it is installed under the name
   # every find looks for.
-  rm -rf "$build"
-  cmake -S "$1" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  rm -rf "$work/build"
+  cmake -S "$1" -B "$work/build" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DMOSAIKU_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$destination" -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$build" --parallel "$jobs" --target zlibstatic
-  install -D -m 644 "$build/libzlibstatic.a" "$destination/lib/libz.a"
-  install -D -m 644 -t "$destination/include" "$1/zlib.h" "$build/zconf.h"
-  install -D -m 644 -t "$destination/lib/pkgconfig" "$build/zlib.pc"
-  rm -rf "$build"
+  cmake --build "$work/build" --parallel "$jobs" --target zlibstatic
+  install -D -m 644 "$work/build/libzlibstatic.a" "$destination/lib/libz.a"
+  install -D -m 644 -t "$destination/include" "$1/zlib.h" "$work/build/zconf.h"
+  install -D -m 644 -t "$destination/lib/pkgconfig" "$work/build/zlib.pc"
+  rm -rf "$work/build"
 }
 
 build_libpng1_6() {
@@ -135,13 +135,13 @@ build_libwebp() {
 
 build_lcms2() {
   # LittleCMS builds with autotools, with the compiler the toolchain file names.
-  rm -rf "$build" && cp -r "$1" "$build"
-  (cd "$build" &&
+  rm -rf "$work/build" && cp -r "$1" "$work/build"
+  (cd "$work/build" &&
     ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix --prefix="$destination" \
       --disable-shared --enable-static --without-jpeg --without-tiff --without-zlib &&
     make -j"$jobs" -C src install && make -C include install &&
     install -D -m 644 lcms2.pc "$destination/lib/pkgconfig/lcms2.pc")
-  rm -rf "$build"
+  rm -rf "$work/build"
 }
 
 # libde265 and libheif are LGPL: they are DLLs beside the programs, so that a
@@ -154,7 +154,7 @@ build_libde265() {
 }
 
 build_dav1d() {
-  rm -rf "$build"
+  rm -rf "$work/build"
   cat >"$work/meson-cross.txt" <<CROSS
 [binaries]
 c = 'x86_64-w64-mingw32-gcc-posix'
@@ -169,12 +169,12 @@ cpu_family = 'x86_64'
 cpu = 'x86_64'
 endian = 'little'
 CROSS
-  meson setup "$build" "$1" --cross-file "$work/meson-cross.txt" --prefix "$destination" --libdir lib \
+  meson setup "$work/build" "$1" --cross-file "$work/meson-cross.txt" --prefix "$destination" --libdir lib \
     --buildtype release --default-library static -Denable_tools=false -Denable_tests=false \
     -Denable_examples=false
-  meson compile -C "$build" -j "$jobs"
-  meson install -C "$build"
-  rm -rf "$build"
+  meson compile -C "$work/build" -j "$jobs"
+  meson install -C "$work/build"
+  rm -rf "$work/build"
 }
 
 build_libheif() {
@@ -201,12 +201,11 @@ build_googletest() {
 # The programs are built against a prefix that merges the libraries' folders
 # (hard links; the paths in text files such as .pc files rewritten), named by
 # all the keys.
-declare -A wanted_version key home reads_of
+declare -A wanted_version key home
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
 all_keys=
 for entry in "${libraries[@]}"; do
   IFS=: read -r name dev_package reads <<<"$entry"
-  reads_of[$name]=$reads
   wanted_version[$name]=$(dpkg-query -W -f='${Version}' "$dev_package")
   recipe_text=$(declare -f "build_${name//[-.]/_}")
   [[ $recipe_text == *cmake_library* ]] && recipe_text+=$(declare -f cmake_library)
@@ -234,76 +233,33 @@ merge_into_prefix() {
   done
 }
 
-# Builds library $1 into its folder, in the background: two at a time, so
-# that one's serial steps (configure scripts, a lone large file, links) leave
-# the processors to the other's compiles. Started apart and waited for, so that
-# the first failing command ends the build (set -e).
-start_build() {
-  local name=$1
-  say "building $name $(cat "$cache/sources/$name/version") ($(date +%T))"
-  started_at[$name]=$SECONDS
-  rm -rf "${home[$name]}" && mkdir -p "${home[$name]}"
-  destination=${home[$name]} build=$work/build-$name \
-    "build_${name//[-.]/_}" "${source_of[$name]}" >"$work/$name.log" 2>&1 &
-  building[$!]=$name
-}
-
-finish_build() {
-  local name=$1 destination=${home[$1]}
-  mkdir -p "$destination/stamps"
-  cp "${source_of[$name]}"/debian/copyright "$destination/stamps/$name.copyright"
-  # Written last: a folder without it is a build that did not finish.
-  cat "$cache/sources/$name/version" >"$destination/stamps/$name"
-  say "built $name in $((SECONDS - started_at[$name])) s"
-}
-
 # One build of the libraries at a time, whichever clone runs it.
 exec 9>"$cache/lock"
 flock 9
 if [ ! -f "$prefix/stamps/complete" ]; then
   rm -rf "$prefix" && mkdir -p "$prefix/stamps"
-  declare -A source_of=() started_at=() building=()
-  waiting=()
-  merged=" "
   for entry in "${libraries[@]}"; do
     name=${entry%%:*}
-    if [ -f "${home[$name]}/stamps/$name" ]; then
-      merge_into_prefix "${home[$name]}"
-      merged+="$name "
-    else
+    destination=${home[$name]}
+    if [ ! -f "$destination/stamps/$name" ]; then
       unpack_source "$name" "${wanted_version[$name]}"
-      source_of[$name]=$source
-      waiting+=("$name")
-    fi
-  done
-  while [ ${#waiting[@]} -gt 0 ] || [ ${#building[@]} -gt 0 ]; do
-    still_waiting=()
-    for name in "${waiting[@]}"; do
-      ready=yes
-      for other in ${reads_of[$name]//,/ }; do
-        [[ $merged == *" $other "* ]] || ready=
-      done
-      if [ -n "$ready" ] && [ ${#building[@]} -lt 2 ]; then
-        start_build "$name"
-      else
-        still_waiting+=("$name")
+      say "building $name $(cat "$cache/sources/$name/version") ($(date +%T))"
+      start=$SECONDS
+      rm -rf "$destination" && mkdir -p "$destination"
+      # Started apart and waited for, so that the first failing command ends the step (set -e).
+      "build_${name//[-.]/_}" "$source" >"$work/$name.log" 2>&1 &
+      if ! wait $!; then
+        tail -40 "$work/$name.log"
+        say "building $name failed; the whole log is $work/$name.log"
+        exit 1
       fi
-    done
-    waiting=("${still_waiting[@]}")
-    [ ${#building[@]} -gt 0 ] || { say "cannot build ${waiting[*]}: what they read is not in the list before them"; exit 1; }
-    status=0
-    wait -n -p finished "${!building[@]}" || status=$?
-    name=${building[$finished]}
-    unset "building[$finished]"
-    if [ "$status" -ne 0 ]; then
-      [ ${#building[@]} -gt 0 ] && kill "${!building[@]}" 2>/dev/null
-      tail -40 "$work/$name.log"
-      say "building $name failed; the whole log is $work/$name.log"
-      exit 1
+      mkdir -p "$destination/stamps"
+      cp "$source"/debian/copyright "$destination/stamps/$name.copyright"
+      # Written last: a folder without it is a build that did not finish.
+      cat "$cache/sources/$name/version" >"$destination/stamps/$name"
+      say "built $name in $((SECONDS - start)) s"
     fi
-    finish_build "$name"
-    merge_into_prefix "${home[$name]}"
-    merged+="$name "
+    merge_into_prefix "$destination"
   done
   touch "$prefix/stamps/complete"
 fi
