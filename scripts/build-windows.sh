@@ -37,6 +37,7 @@ work=$cache/work
 mkdir -p "$work"
 toolchain=$root/cmake/WindowsToolchain.cmake
 jobs=$(nproc)
+
 say() { echo "build-windows: $*"; }
 
 # apt with a sources list and state folders of our own: deb-src stanzas made
@@ -87,6 +88,9 @@ unpack_source() {
   source=$(find "$folder" -mindepth 1 -maxdepth 1 -type d | head -1)
 }
 
+# Each build_NAME below builds a library from its source folder ($1) and
+# installs it into $destination, the library's own folder; what it reads of
+# the libraries built before it is in $prefix.
 cmake_library() {
   local source=$1
   shift
