@@ -279,6 +279,13 @@ done
 
 # Mosaiku: the converter and the tests of core, loading and the converter.
 build_dir=build-windows
+# A build folder configured against another prefix holds that prefix's
+# libraries in its cache (a static libheif, say): it is configured afresh, and
+# keeps its objects.
+if [ -f "$build_dir/CMakeCache.txt" ] &&
+  ! grep -qxF "MOSAIKU_WINDOWS_PREFIX:PATH=$prefix" "$build_dir/CMakeCache.txt"; then
+  rm "$build_dir/CMakeCache.txt"
+fi
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
