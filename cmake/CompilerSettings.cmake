@@ -39,7 +39,8 @@ endif()
 # constant of that name, and without the min and max macros.
 if(WIN32)
   add_compile_definitions(NOGDI NOMINMAX WIN32_LEAN_AND_MEAN)
-  # Everything is linked statically (cmake/WindowsToolchain.cmake): the finds
-  # take static libraries only, never a DLL's import library.
-  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+  # Everything is linked statically (cmake/WindowsToolchain.cmake) but libheif
+  # and libde265: the finds take a static library where there is one, and the
+  # import library of a DLL only where there is none.
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a)
 endif()

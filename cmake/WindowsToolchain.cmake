@@ -1,6 +1,7 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64. The -posix compilers
 # give std::thread; everything links statically (libraries, libstdc++, libgcc,
-# winpthread), so a program is one .exe with nothing to ship beside it.
+# winpthread) but the two LGPL libraries, libheif and libde265, which are DLLs
+# shipped beside the programs (see scripts/build-windows.sh).
 #
 # MOSAIKU_WINDOWS_PREFIX (a cache variable, or the environment variable of that
 # name) is the folder the cross-built C libraries are installed in; the finds

@@ -1,47 +1,40 @@
 #!/usr/bin/env bash
-# Builds Mosaiku's converter for 64-bit Windows and leaves dist/mosaiku-windows-x64.zip.
+# Builds Mosaiku's converter for 64-bit Windows and leaves dist/mosaiku-windows-x64.zip
+# and its installer, dist/mosaiku-setup-x64.exe.
 #   scripts/build-windows.sh [extra CMake options for Mosaiku's own build...]
 #
 # The C libraries are built from Debian's source packages of the very versions
 # the Linux build links (read from the installed -dev packages), with their
-# Debian patches, into a prefix under the user's cache folder named by those
-# versions: a later run, a fresh clone or CI reuse it while the versions match.
-# Mosaiku itself is built in build-windows/.
+# Debian patches, each into a folder under the user's cache folder named by its
+# version and recipe: a later run, a fresh clone or CI reuse it while they
+# match, and a changed recipe rebuilds that library alone (and those built on
+# it). Mosaiku itself is built in build-windows/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/install-deps.sh build windows
 
-# Source package, and the -dev package whose installed version it must match.
+# Source package, the -dev package whose installed version it must match, and
+# the libraries built before it that its build reads (comma-separated).
 libraries=(
   libjpeg-turbo:libjpeg62-turbo-dev
   zlib:zlib1g-dev
-  libpng1.6:libpng-dev
+  libpng1.6:libpng-dev:zlib
   libwebp:libwebp-dev
   lcms2:liblcms2-dev
   libde265:libde265-dev
   dav1d:libdav1d-dev
-  libheif:libheif-dev
+  libheif:libheif-dev:libde265,dav1d
   googletest:libgtest-dev
 )
-# Raised when a library's recipe below changes, so that no older prefix is reused.
-recipe=1
-
-declare -A wanted_version
-name_of_prefix="r${recipe}"
-for entry in "${libraries[@]}"; do
-  source_name=${entry%%:*}
-  version=$(dpkg-query -W -f='${Version}' "${entry#*:}")
-  wanted_version[$source_name]=$version
-  name_of_prefix+="_${source_name}-${version#*:}"
-done
+# Raised when a change outside the build functions below (the compilers' flags
+# in the toolchain file, say) must rebuild every library.
+recipe=2
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/mosaiku/windows-x64
-prefix=$cache/$name_of_prefix
 work=$cache/work
-mkdir -p "$prefix/stamps" "$work"
-export MOSAIKU_WINDOWS_PREFIX=$prefix
+mkdir -p "$work"
 toolchain=$root/cmake/WindowsToolchain.cmake
 jobs=$(nproc)
 
@@ -95,16 +88,16 @@ unpack_source() {
   source=$(find "$folder" -mindepth 1 -maxdepth 1 -type d | head -1)
 }
 
-built() { [ -f "$prefix/stamps/$1" ]; }
-mark_built() { echo "$2" >"$prefix/stamps/$1"; }
-
+# Each build_NAME below builds a library from its source folder ($1) and
+# installs it into $destination, the library's own folder; what it reads of
+# the libraries built before it is in $prefix.
 cmake_library() {
   local source=$1
   shift
   rm -rf "$work/build"
   cmake -S "$source" -B "$work/build" -G Ninja -Wno-dev --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMOSAIKU_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$destination" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@"
   cmake --build "$work/build" --parallel "$jobs"
   cmake --install "$work/build"
@@ -113,7 +106,7 @@ cmake_library() {
 
 build_libjpeg_turbo() {
   # Its own install folders take a relative library folder as relative to the build.
-  cmake_library "$1" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+  cmake_library "$1" -DCMAKE_INSTALL_LIBDIR="$destination/lib" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_TURBOJPEG=OFF -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm
 }
 
@@ -123,11 +116,11 @@ build_zlib() {
   # every find looks for.
   rm -rf "$work/build"
   cmake -S "$1" -B "$work/build" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DMOSAIKU_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release
+    -DMOSAIKU_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$destination" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$work/build" --parallel "$jobs" --target zlibstatic
-  install -D -m 644 "$work/build/libzlibstatic.a" "$prefix/lib/libz.a"
-  install -D -m 644 -t "$prefix/include" "$1/zlib.h" "$work/build/zconf.h"
-  install -D -m 644 -t "$prefix/lib/pkgconfig" "$work/build/zlib.pc"
+  install -D -m 644 "$work/build/libzlibstatic.a" "$destination/lib/libz.a"
+  install -D -m 644 -t "$destination/include" "$1/zlib.h" "$work/build/zconf.h"
+  install -D -m 644 -t "$destination/lib/pkgconfig" "$work/build/zlib.pc"
   rm -rf "$work/build"
 }
 
@@ -148,15 +141,20 @@ build_lcms2() {
   # LittleCMS builds with autotools, with the compiler the toolchain file names.
   rm -rf "$work/build" && cp -r "$1" "$work/build"
   (cd "$work/build" &&
-    ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix --prefix="$prefix" \
+    ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix --prefix="$destination" \
       --disable-shared --enable-static --without-jpeg --without-tiff --without-zlib &&
     make -j"$jobs" -C src install && make -C include install &&
-    install -m 644 lcms2.pc "$prefix/lib/pkgconfig/")
+    install -D -m 644 lcms2.pc "$destination/lib/pkgconfig/lcms2.pc")
   rm -rf "$work/build"
 }
 
+# libde265 and libheif are LGPL: they are DLLs beside the programs, so that a
+# user can put builds of their own in their place. Each DLL carries its own
+# copy of the GCC and MinGW runtimes (-static), so nothing else comes with them,
+# and exports none of the runtimes' functions (which would clash in the next link).
 build_libde265() {
-  cmake_library "$1" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF
+  cmake_library "$1" -DBUILD_SHARED_LIBS=ON -DCMAKE_SHARED_LINKER_FLAGS="-static -Wl,--exclude-libs,ALL" \
+    -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF
 }
 
 build_dav1d() {
@@ -175,7 +173,7 @@ cpu_family = 'x86_64'
 cpu = 'x86_64'
 endian = 'little'
 CROSS
-  meson setup "$work/build" "$1" --cross-file "$work/meson-cross.txt" --prefix "$prefix" --libdir lib \
+  meson setup "$work/build" "$1" --cross-file "$work/meson-cross.txt" --prefix "$destination" --libdir lib \
     --buildtype release --default-library static -Denable_tools=false -Denable_tests=false \
     -Denable_examples=false
   meson compile -C "$work/build" -j "$jobs"
@@ -185,36 +183,91 @@ CROSS
 
 build_libheif() {
   # Plugin loading is off (its Windows code fails its own -Werror, and the
-  # decoders are linked in); the find modules get the static decoders by name.
-  cmake_library "$1" -DENABLE_PLUGIN_LOADING=OFF -DWITH_EXAMPLES=OFF -DWITH_FUZZERS=OFF \
+  # decoders are linked in): libde265 through its DLL, dav1d (BSD) inside
+  # libheif's own.
+  cmake_library "$1" -DBUILD_SHARED_LIBS=ON -DCMAKE_SHARED_LINKER_FLAGS="-static -Wl,--exclude-libs,ALL" \
+    -DENABLE_PLUGIN_LOADING=OFF -DWITH_EXAMPLES=OFF -DWITH_FUZZERS=OFF \
     -DWITH_GDK_PIXBUF=OFF -DWITH_X265=OFF -DWITH_AOM_DECODER=OFF -DWITH_AOM_ENCODER=OFF \
     -DWITH_RAV1E=OFF -DWITH_SvtEnc=OFF -DWITH_LIBSHARPYUV=OFF \
-    -DWITH_LIBDE265=ON -DLIBDE265_INCLUDE_DIR="$prefix/include" -DLIBDE265_LIBRARY="$prefix/lib/libde265.a" \
-    -DWITH_DAV1D=ON -DDAV1D_INCLUDE_DIR="$prefix/include" -DDAV1D_LIBRARY="$prefix/lib/libdav1d.a" \
-    -DCMAKE_C_FLAGS=-DLIBDE265_STATIC_BUILD -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD
+    -DWITH_LIBDE265=ON -DLIBDE265_INCLUDE_DIR="$prefix/include" -DLIBDE265_LIBRARY="$prefix/lib/libde265.dll.a" \
+    -DWITH_DAV1D=ON -DDAV1D_INCLUDE_DIR="$prefix/include" -DDAV1D_LIBRARY="$prefix/lib/libdav1d.a"
 }
 
 build_googletest() {
-  cmake_library "$1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+  cmake_library "$1" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 }
 
+# A library's key names what its build depends on: its version, the text of
+# its build function and of the helper it calls, the compiler, the recipe
+# number and the keys of the libraries it reads. Each library is built once per
+# key into a folder of its own under $cache/libraries, so changing one recipe
+# rebuilds that library and those built on it, and the others are reused.
+# The programs are built against a prefix that merges the libraries' folders
+# (hard links; the paths in text files such as .pc files rewritten), named by
+# all the keys.
+declare -A wanted_version key home
+compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+all_keys=
 for entry in "${libraries[@]}"; do
-  name=${entry%%:*}
-  built "$name" && continue
-  unpack_source "$name" "${wanted_version[$name]}"
-  say "building $name $(cat "$cache/sources/$name/version") ($(date +%T))"
-  start=$SECONDS
-  # Started apart and waited for, so that the first failing command ends the step (set -e).
-  "build_${name//[-.]/_}" "$source" >"$work/$name.log" 2>&1 &
-  if ! wait $!; then
-    tail -40 "$work/$name.log"
-    say "building $name failed; the whole log is $work/$name.log"
-    exit 1
-  fi
-  mark_built "$name" "$(cat "$cache/sources/$name/version")"
-  say "built $name in $((SECONDS - start)) s"
-  cp "$source"/debian/copyright "$prefix/stamps/$name.copyright"
+  IFS=: read -r name dev_package reads <<<"$entry"
+  wanted_version[$name]=$(dpkg-query -W -f='${Version}' "$dev_package")
+  recipe_text=$(declare -f "build_${name//[-.]/_}")
+  [[ $recipe_text == *cmake_library* ]] && recipe_text+=$(declare -f cmake_library)
+  keys_read=
+  for other in ${reads//,/ }; do keys_read+=" ${key[$other]}"; done
+  key[$name]=$(printf '%s\n' "${wanted_version[$name]}" "$recipe_text" "$compiler" "$recipe" "$keys_read" |
+    sha256sum | cut -c1-16)
+  home[$name]=$cache/libraries/$name-${wanted_version[$name]#*:}-${key[$name]}
+  all_keys+=" ${key[$name]}"
 done
+prefix=$cache/prefix-$(echo "$all_keys" | sha256sum | cut -c1-16)
+export MOSAIKU_WINDOWS_PREFIX=$prefix
+
+# Copies a library's folder into the prefix: binary files as hard links, text
+# files naming the library's folder with the prefix's name instead.
+merge_into_prefix() {
+  local from=$1 file
+  (cd "$from" && find . -type f -o -type l) | while read -r file; do
+    mkdir -p "$prefix/${file%/*}"
+    if [ ! -L "$from/$file" ] && grep -qIF "$from" "$from/$file"; then
+      sed "s|$from|$prefix|g" "$from/$file" >"$prefix/$file"
+    else
+      cp -Pl "$from/$file" "$prefix/$file"
+    fi
+  done
+}
+
+# One build of the libraries at a time, whichever clone runs it.
+exec 9>"$cache/lock"
+flock 9
+if [ ! -f "$prefix/stamps/complete" ]; then
+  rm -rf "$prefix" && mkdir -p "$prefix/stamps"
+  for entry in "${libraries[@]}"; do
+    name=${entry%%:*}
+    destination=${home[$name]}
+    if [ ! -f "$destination/stamps/$name" ]; then
+      unpack_source "$name" "${wanted_version[$name]}"
+      say "building $name $(cat "$cache/sources/$name/version") ($(date +%T))"
+      start=$SECONDS
+      rm -rf "$destination" && mkdir -p "$destination"
+      # Started apart and waited for, so that the first failing command ends the step (set -e).
+      "build_${name//[-.]/_}" "$source" >"$work/$name.log" 2>&1 &
+      if ! wait $!; then
+        tail -40 "$work/$name.log"
+        say "building $name failed; the whole log is $work/$name.log"
+        exit 1
+      fi
+      mkdir -p "$destination/stamps"
+      cp "$source"/debian/copyright "$destination/stamps/$name.copyright"
+      # Written last: a folder without it is a build that did not finish.
+      cat "$cache/sources/$name/version" >"$destination/stamps/$name"
+      say "built $name in $((SECONDS - start)) s"
+    fi
+    merge_into_prefix "$destination"
+  done
+  touch "$prefix/stamps/complete"
+fi
+flock -u 9
 
 say "libraries in $prefix"
 for entry in "${libraries[@]}"; do
@@ -227,6 +280,13 @@ done
 # Mosaiku: the converter, the windows' rules and the tests of core, the rules, loading
 # and the converter.
 build_dir=build-windows
+# A build folder configured against another prefix holds that prefix's
+# libraries in its cache (a static libheif, say): it is configured afresh, and
+# keeps its objects.
+if [ -f "$build_dir/CMakeCache.txt" ] &&
+  ! grep -qxF "MOSAIKU_WINDOWS_PREFIX:PATH=$prefix" "$build_dir/CMakeCache.txt"; then
+  rm "$build_dir/CMakeCache.txt"
+fi
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -247,15 +307,23 @@ if [ ! -f "$build_dir/wineprefix/system.reg" ]; then
   WINEPREFIX=$PWD/$build_dir/wineprefix wineserver -w
 fi
 
-# The folder to ship: the converter (linked statically: no DLL beside it), the
-# README as text and the licences of everything linked into it.
+# The folder to ship: the programs, linked statically but for the DLLs of the
+# LGPL libraries beside them, the README as text and the licences of
+# everything in it. Each program and DLL may import Windows' own DLLs and those
+# two, nothing else.
+shipped_dlls=(libheif.dll libde265.dll)
 converter=$build_dir/bin/mosaiku-convert.exe
-foreign=$(x86_64-w64-mingw32-objdump -p "$converter" | sed -n 's/^\tDLL Name: //p' |
-  grep -viE '^(kernel32|msvcrt|advapi32|user32|shell32|ole32|ws2_32|bcrypt|psapi|api-ms-win-.*)\.dll$' || true)
-if [ -n "$foreign" ]; then
-  say "the converter needs DLLs that are not the system's: $foreign"
-  exit 1
-fi
+binaries=("$converter" "${shipped_dlls[@]/#/$build_dir/bin/}")
+[ -f "$build_dir/bin/mosaiku.exe" ] && binaries+=("$build_dir/bin/mosaiku.exe")
+for binary in "${binaries[@]}"; do
+  foreign=$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\tDLL Name: //p' |
+    grep -viE '^(kernel32|msvcrt|advapi32|user32|shell32|ole32|ws2_32|bcrypt|psapi|api-ms-win-.*)\.dll$' |
+    grep -vixFf <(printf '%s\n' "${shipped_dlls[@]}") || true)
+  if [ -n "$foreign" ]; then
+    say "$(basename "$binary") needs DLLs that are neither the system's nor shipped: $foreign"
+    exit 1
+  fi
+done
 stage=$build_dir/zip/mosaiku
 rm -rf "$build_dir/zip" && mkdir -p "$stage/licences"
 x86_64-w64-mingw32-strip -o "$stage/mosaiku-convert.exe" "$converter"
@@ -269,7 +337,36 @@ for entry in "${libraries[@]}"; do
 done
 sed 's/$/\r/' /usr/share/doc/gcc-mingw-w64-base/copyright >"$stage/licences/gcc-runtime.txt"
 sed 's/$/\r/' /usr/share/doc/mingw-w64-common/copyright >"$stage/licences/mingw-w64-runtime.txt"
+for dll in "${shipped_dlls[@]}"; do
+  x86_64-w64-mingw32-strip -o "$stage/$dll" "$build_dir/bin/$dll"
+done
+# What the LGPL asks of a program shipped with libraries under it: their
+# licence (the LGPL adds to the GPL, so both) and where their sources are.
+sed 's/$/\r/' /usr/share/common-licenses/LGPL-3 >"$stage/licences/LGPL-3.txt"
+sed 's/$/\r/' /usr/share/common-licenses/GPL-3 >"$stage/licences/GPL-3.txt"
+{
+  echo "libheif.dll and libde265.dll are libheif and libde265, under the GNU Lesser General Public"
+  echo "License, version 3 or later (LGPL-3.txt, which adds to GPL-3.txt; their copyright files are"
+  echo "libheif.txt and libde265.txt). You may replace them with builds of your own that keep their"
+  echo "interface: the programs load them from their own folder. dav1d is linked into libheif.dll,"
+  echo "every other library into the programs."
+  echo
+  echo "Every library here was built from Debian's source package of the version below, with Debian's"
+  echo "patches, by scripts/build-windows.sh in Mosaiku's sources. On Debian, \"apt-get source NAME=VERSION\""
+  echo "fetches a source package."
+  echo
+  for entry in "${libraries[@]}"; do
+    name=${entry%%:*}
+    [ "$name" = googletest ] && continue
+    printf '  %-15s %s\n' "$name" "$(cat "$prefix/stamps/$name")"
+  done
+} | sed 's/$/\r/' >"$stage/licences/SOURCES.txt"
 mkdir -p dist
 rm -f dist/mosaiku-windows-x64.zip
 (cd "$build_dir/zip" && zip -qr -X "$root/dist/mosaiku-windows-x64.zip" mosaiku)
 say "built dist/mosaiku-windows-x64.zip"
+
+# The installer: the same folder into Program Files (packaging/windows/).
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+packaging/windows/make-installer.sh "$stage" "$version" dist/mosaiku-setup-x64.exe
+say "built dist/mosaiku-setup-x64.exe"

@@ -11,7 +11,8 @@
 #                                   gnuplot for bench/browser-times.sh's plot
 #   scripts/install-deps.sh peers   other programs that draw a photo as HTML, for bench/compare.sh
 #   scripts/install-deps.sh windows the cross-build for Windows (MinGW-w64, nasm, meson) and wine to run its tests,
-#                                   dpkg-dev to unpack Debian's source packages, zip for the folder to ship
+#                                   dpkg-dev to unpack Debian's source packages, zip for the folder to ship and
+#                                   NSIS for its installer
 #   scripts/install-deps.sh package the Debian package's checks (scripts/check-deb.sh, with heif-enc) and the icons'
 #                                   renderer (scripts/make-icons.sh)
 set -euo pipefail
@@ -28,8 +29,8 @@ docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick
 peers_packages=(jp2a caca-utils)
 package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin
   libheif-examples)
-windows_packages=(mingw-w64 nasm meson ninja-build wine wine64 fonts-wine dpkg-dev zip xvfb openbox fonts-wqy-microhei
-  python3)
+windows_packages=(mingw-w64 nasm meson ninja-build wine wine64 fonts-wine dpkg-dev zip nsis xvfb openbox
+  fonts-wqy-microhei python3)
 
 wanted=("${build_packages[@]}")
 for group in "$@"; do

@@ -2,7 +2,8 @@
 # Builds the Windows converter (scripts/build-windows.sh) and runs its tests:
 # the core, window rules, loading and converter test programs under wine, then the Linux
 # build's differential test, which runs the Windows converter under wine
-# against the Linux one (pages, PNGs, failures and Unicode names).
+# against the Linux one (pages, PNGs, failures and Unicode names), and the
+# installer's test.
 #   scripts/test-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,5 +28,8 @@ fi
 cmake -S . -B build "${configure[@]}" >/dev/null
 cmake --build build --parallel "$(nproc)" --target windows_converter_tests
 ctest --test-dir build -R '^WindowsConverter' --output-on-failure
+
+# The installer, installed and uninstalled silently in a wine prefix of its own.
+tests/windows/installer-test.sh build-windows/zip/mosaiku
 
 echo "test-windows: built in $((built - start)) s, tested in $((SECONDS - built)) s"
