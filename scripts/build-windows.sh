@@ -317,7 +317,7 @@ binaries=("$converter" "${shipped_dlls[@]/#/$build_dir/bin/}")
 [ -f "$build_dir/bin/mosaiku.exe" ] && binaries+=("$build_dir/bin/mosaiku.exe")
 for binary in "${binaries[@]}"; do
   foreign=$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\tDLL Name: //p' |
-    grep -viE '^(kernel32|msvcrt|advapi32|user32|shell32|ole32|ws2_32|bcrypt|psapi|api-ms-win-.*)\.dll$' |
+    grep -viE '^(kernel32|msvcrt|advapi32|user32|gdi32|comctl32|comdlg32|shell32|ole32|ws2_32|bcrypt|psapi|api-ms-win-.*)\.dll$' |
     grep -vixFf <(printf '%s\n' "${shipped_dlls[@]}") || true)
   if [ -n "$foreign" ]; then
     say "$(basename "$binary") needs DLLs that are neither the system's nor shipped: $foreign"
