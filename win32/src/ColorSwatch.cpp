@@ -1,5 +1,7 @@
 #include "ColorSwatch.h"
 
+#include "WindowClass.h"
+
 namespace mosaiku::win32 {
 namespace {
 
@@ -25,15 +27,7 @@ LRESULT CALLBACK SwatchProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 HWND CreateColorSwatch(HWND parent, int id, RECT place) {
-  static const bool registered = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = SwatchProcedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
+  static const bool registered = (RegisterWindowClass(kClassName, SwatchProcedure), true);
   (void)registered;
   HWND swatch = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, parent,

@@ -10,6 +10,7 @@
 #include "DonationPage.h"
 #include "PictureView.h"
 #include "StartupPicture.h"
+#include "WindowClass.h"
 #include "WorkOffTheLoop.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/FileIdentity.h"
@@ -45,19 +46,8 @@ constexpr ControlId kActingControls[] = {kLoadButton,       kConvertButton,   kA
 struct ExportCancelled {};
 
 void RegisterClassOnce() {
-  static const bool registered = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    // No icon: the title bar holds the caption and the close box only. A
-    // dialog frame hides only the default icon, never one the class gives;
-    // the program's icon lives on the executable.
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
+  static const bool registered =
+      (RegisterWindowClass(kClassName, DefWindowProcW, ButtonFaceBrush()), true);
   (void)registered;
 }
 

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "WindowClass.h"
 #include "mosaiku/rules/StretchMapping.h"
 
 namespace mosaiku::win32 {
@@ -10,15 +11,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"MosaikuPictureBox";
 
 void RegisterClassOnce() {
-  static const bool registered = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
+  static const bool registered = (RegisterWindowClass(kClassName, DefWindowProcW), true);
   (void)registered;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "WindowClass.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32 {
@@ -46,16 +47,8 @@ LRESULT CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPA
 class ProgressWindow {
  public:
   ProgressWindow(HWND owner, const WorkProgress& progress) {
-    static const bool registered = [] {
-      WNDCLASSEXW windowClass{};
-      windowClass.cbSize = sizeof windowClass;
-      windowClass.lpfnWndProc = ProgressProcedure;
-      windowClass.hInstance = GetModuleHandleW(nullptr);
-      windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-      windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-      windowClass.lpszClassName = kClassName;
-      return RegisterClassExW(&windowClass) != 0;
-    }();
+    static const bool registered =
+        (RegisterWindowClass(kClassName, ProgressProcedure, ButtonFaceBrush()), true);
     (void)registered;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, 360, 100};
