@@ -14,7 +14,7 @@ echo "== build and test (build/)"
 scripts/build.sh build -DMOSAIKU_BUILD_UI=ON
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-echo "== the Windows converter (build-windows/, tests under wine)"
+echo "== the Windows programs (build-windows/, tests under wine)"
 scripts/test-windows.sh
 
 echo "== build and test with the sanitizers (build-sanitize/)"
