@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "mosaiku/cli/BatchConversion.h"
-#include "mosaiku/cli/PagePng.h"
+#include "mosaiku/loading/PagePng.h"
 #include "mosaiku/cli/PagePreview.h"
 #include "mosaiku/cli/PageSizeNotice.h"
 #include "mosaiku/cli/ProgressLine.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "mosaiku/cli/PagePng.h"
+#include "mosaiku/loading/PagePng.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/RowSource.h"
