@@ -41,10 +41,12 @@ PageView ViewOfAtMost(const PageGeometry& geometry, std::int64_t largestPicture)
 }
 
 // A document takes the table alone: the page's head holds a title that a
-// composer would show as text.
-std::string TableOf(const std::string& page) {
+// composer would show as text. Cut in place: the page may be hundreds of MB.
+void KeepTableOnly(std::string& page) {
   const std::string_view body = PageBody(page);
-  return std::string(body);
+  const std::size_t start = static_cast<std::size_t>(body.data() - page.data());
+  page.resize(start + body.size());
+  page.erase(0, start);
 }
 
 }  // namespace
@@ -67,13 +69,12 @@ PageToCopy MakePageToCopy(const Picture& picture, LightSettings mailPage, int co
   StringSink sink(page);
   LightPageCells cells(picture, mailPage, sink, merged, cores);
   facts.page = FactsOfLightPage(picture.Width(), picture.Height(), mailPage.table, cells.Count());
-  std::string html = TableOf(page);
-  page = std::string();
+  KeepTableOnly(page);
   const PageGeometry geometry = GeometryOf(cells.Columns(), cells.Rows(), mailPage.table);
   const PageView view = ViewOfAtMost(geometry, largestPicture);
   facts.pictureWidth = view.width;
   facts.pictureHeight = view.height;
-  return {std::move(html), std::move(cells), geometry, view, facts};
+  return {std::move(page), std::move(cells), geometry, view, facts};
 }
 
 std::string CopiedPageStatusLine(int pictureWidth, int pictureHeight, const CopiedPageFacts& copied,

@@ -218,6 +218,19 @@ TEST_F(CopyTest, APageOverTheClipboardsPixelsIsScaledDownAndSaysSo) {
   EXPECT_NE(StatusPanel(0).find("scaled down to"), std::string::npos);
 }
 
+TEST_F(CopyTest, ALargePagesStatusAddsTheExportQuestionsWordsOnOneLine) {
+  Open();
+  LoadThroughDialog(WritePhoto("large.jpg", 400, 260));  // 104,000 cells at cell size 1
+  PressControl('C');
+  ASSERT_EQ(platform.clipboard.size(), 1u);
+  const std::string status = StatusPanel(0);
+  const std::string copied = ExpectedStatus({1, 0, 0}, 416, 276);
+  EXPECT_EQ(status.substr(0, copied.size() + 1), copied + ".") << status;
+  EXPECT_NE(status.find("The page has "), std::string::npos) << status;
+  EXPECT_NE(status.find("browsers take minutes"), std::string::npos) << status;
+  EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+}
+
 TEST(HtmlClipboardTextTest, ItsOffsetsPointAtTheDocumentAndTheFragmentInBytes) {
   for (const std::string fragment : {"", "<table><tr><td>复制</td></tr></table>\r\n"}) {
     const std::string text = HtmlClipboardText(fragment);

@@ -178,8 +178,10 @@ void MainWindow::CreateControls() {
           [this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
           [this](WPARAM keys, int x, int y) { Guarded([&] { Image1MouseMove(keys, x, y); }); }});
 
-  HWND status = control(STATUSCLASSNAMEW, "", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
-                        {0, 286, kClientWidth, 19}, kStatusBar);
+  // Its tooltips show a panel's whole text where the panel cuts it short.
+  HWND status =
+      control(STATUSCLASSNAMEW, "", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | SBT_TOOLTIPS,
+              {0, 286, kClientWidth, 19}, kStatusBar);
   int panelEnds[] = {kFirstStatusPanelWidth, -1};
   SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds));
   SendMessageW(status, SB_SETTEXTW, 0,

@@ -123,6 +123,7 @@ void MainWindow::ShowCopiedPage(const rules::CopiedPageFacts& copied) {
   const std::wstring text = Wide(
       rules::CopiedPageStatusLine(picture.Width(), picture.Height(), copied, /*lightPage=*/false));
   SendMessageW(Control(kStatusBar), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(Control(kStatusBar), SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 }  // namespace mosaiku::win32
