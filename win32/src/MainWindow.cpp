@@ -579,8 +579,8 @@ void MainWindow::Image1ContextMenu(LPARAM screenPoint) {
     at = {0, 0};
     ClientToScreen(Control(kPictureBox), &at);
   }
-  // The entries in the order the Qt window's menu has them; a load asked for
-  // while one is held waits for the controls like the button does.
+  // The Linux window's entries in its order, but for its preview, which this
+  // window has not. The load entry does nothing while its button is held.
   switch (platform_.ChooseFromMenu(window_, at,
                                    {{kLoadButton, std::string(rules::kLoadButtonCaption)},
                                     {kCopyPageCommand, std::string(rules::kCopyPageEntry)}})) {
