@@ -1,18 +1,16 @@
 // The main window's side of the copy: the page of the loaded picture and the
 // track bars, as the preview shows it, onto the clipboard.
-#include <algorithm>
-#include <string>
-
 #include "ErrorBox.h"
 #include "Main.h"
 #include "Utf8Text.h"
 #include "mosaiku/rules/CopiedPageText.h"
-#include "mosaiku/rules/PageFactsText.h"
+#include "mosaiku/rules/FormTexts.h"
+#include "mosaiku/rules/PageToCopy.h"
 
 namespace mosaiku::ui {
 
 void TMainFrm::ConnectCopy() {
-  CopyPageAction = new QAction(QStringLiteral("复制页面"), this);
+  CopyPageAction = new QAction(FromUtf8(rules::kCopyPageEntry), this);
   CopyPageAction->setShortcut(QKeySequence::Copy);
   CopyPageAction->setShortcutContext(Qt::WindowShortcut);
   addAction(CopyPageAction);  // Ctrl+C anywhere in the window
@@ -49,15 +47,8 @@ void TMainFrm::CopyPage() {
 
 QString TMainFrm::CopiedPageStatus(const rules::CopiedPageFacts& copied) const {
   const Picture& picture = Image1->CurrentPicture();
-  std::string largePage =
-      rules::CopiedLargePageLine(picture.Width(), picture.Height(), copied.page, lightPageChosen_);
-  // One line: the large page's words follow the copy's.
-  std::string status = rules::CopiedPageText(copied);
-  if (!largePage.empty()) {
-    std::replace(largePage.begin(), largePage.end(), '\n', ' ');
-    status += "." + largePage;
-  }
-  return FromUtf8(status);
+  return FromUtf8(
+      rules::CopiedPageStatusLine(picture.Width(), picture.Height(), copied, lightPageChosen_));
 }
 
 }  // namespace mosaiku::ui

@@ -11,14 +11,11 @@
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/rules/CopiedPageText.h"
+#include "mosaiku/rules/PageToCopy.h"
 
 namespace mosaiku::ui {
 
-// The most pixels the page's picture on the clipboard has: 4096 x 4096, 64 MB
-// once a program pastes it (every pixel four bytes). A larger page is scaled
-// down to it, as a paste of hundreds of megabytes would stall the program
-// that takes it, or fail.
-inline constexpr std::int64_t kLargestClipboardPicture = std::int64_t{4096} * 4096;
+using rules::kLargestClipboardPicture;
 
 // One copy of the window's page, made on a second thread while the window's
 // event loop goes on, as an export is: the mail page's table for documents and
@@ -50,9 +47,7 @@ class PageCopy {
 
  private:
   void Make();
-  // Leaves the table alone of the page written.
-  void MakeHtml();
-  void MakePng(const LightPageCells& cells);
+  void MakePng(const rules::PageToCopy& made);
 
   const Picture& picture_;
   const LightSettings mailPage_;

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "Utf8Text.h"
 #include "mosaiku/core/LightPage.h"
+#include "mosaiku/rules/FormTexts.h"
 
 namespace mosaiku::ui {
 
@@ -71,7 +73,7 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
   statusLine->addWidget(Status, 1);
   statusLine->addWidget(ZoomText);
 
-  CopyPage = new QAction(QStringLiteral("复制页面"), this);
+  CopyPage = new QAction(FromUtf8(rules::kCopyPageEntry), this);
   CopyPage->setShortcut(QKeySequence::Copy);
   CopyPage->setShortcutContext(Qt::WindowShortcut);
   addAction(CopyPage);

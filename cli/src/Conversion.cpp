@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "mosaiku/cli/BatchConversion.h"
-#include "mosaiku/cli/PagePng.h"
 #include "mosaiku/cli/PagePreview.h"
 #include "mosaiku/cli/PageSizeNotice.h"
 #include "mosaiku/cli/ProgressLine.h"
@@ -27,6 +26,7 @@
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/PathText.h"
 #include "mosaiku/core/ReadAheadRows.h"
+#include "mosaiku/loading/PagePng.h"
 #include "mosaiku/loading/PictureLoader.h"
 
 namespace mosaiku::cli {

@@ -54,6 +54,15 @@ class FakePlatform final : public Platform {
     asked.push_back("shell");
     return shellRefusal;
   }
+  void PutOnClipboard(HWND, const ClipboardPage& page) override {
+    clipboard.push_back(page);
+    asked.push_back("clipboard");
+  }
+  int ChooseFromMenu(HWND, POINT, const std::vector<MenuEntry>& entries) override {
+    menus.push_back(entries);
+    asked.push_back("menu");
+    return menuChoice;
+  }
   rules::RegionalTimeSettings TimeSettings() override {
     ++timeSettingsReads;
     return timeSettings;
@@ -72,6 +81,9 @@ class FakePlatform final : public Platform {
   std::vector<std::filesystem::path> dialogStartNames;
   std::vector<std::string> shellTargets;
   std::optional<std::string> shellRefusal;
+  std::vector<ClipboardPage> clipboard;  // every page offered, in order
+  std::vector<std::vector<MenuEntry>> menus;
+  int menuChoice = 0;  // the entry's command; 0 leaves the menu
   rules::RegionalTimeSettings timeSettings;
   int timeSettingsReads = 0;
   rules::TimeOfDay time{9, 5, 7};

@@ -32,6 +32,7 @@ class LongWorkTest : public WindowTest {
     };
     options.rowsDecoded = hold;
     options.rowWritten = hold;
+    options.rowsMerged = hold;
   }
 
   // The next piece of work is held; the one before was let through.
@@ -82,6 +83,23 @@ TEST_F(LongWorkTest, ACancelledExportLeavesThePreviousPageAndAsksNothing) {
   EXPECT_EQ(testing_support::ReadAll(page), "the previous page");
   EXPECT_EQ(platform.questions.size(), 1u);  // the start-up prompt only
   EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(IsWindowEnabled(Control(kConvertButton)));
+}
+
+TEST_F(LongWorkTest, ACancelledCopyPutsNothingOnTheClipboard) {
+  HoldWorkThen(ClickCancel);
+  Open();
+  window->LoadChosenFile(WritePhoto("tall.jpg", 48, 3000));
+  HoldNextWork();
+  const std::string status = StatusPanel(0);
+  SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(kCopyPageCommand, 1), 0);
+  EXPECT_NE(progress.load(), nullptr);
+  EXPECT_TRUE(controlsHeld);
+  EXPECT_TRUE(clockTicked);
+  EXPECT_FALSE(IsWindow(progress));
+  EXPECT_TRUE(platform.clipboard.empty());
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(StatusPanel(0), status);
   EXPECT_TRUE(IsWindowEnabled(Control(kConvertButton)));
 }
 

@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <atomic>
 #include <exception>
+#include <iterator>
 
 #include "ColorSwatch.h"
 #include "DonationPage.h"
@@ -44,6 +46,12 @@ constexpr ControlId kActingControls[] = {kLoadButton,       kConvertButton,   kA
 // Thrown from the export's row callback to stop the writer; the page file is
 // then abandoned as on any failed write, so the previous page stays.
 struct ExportCancelled {};
+
+// The form's own keys, translated by the program's message loop.
+HACCEL CreateFormKeys() {
+  ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', kCopyPageCommand}};
+  return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+}
 
 void RegisterClassOnce() {
   static const bool registered =
@@ -93,6 +101,7 @@ MainWindow::MainWindow(Platform& platform, Options options)
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
   KeepMoveAndClose(window_);
   font_ = CreateFormFont();
+  keys_ = CreateFormKeys();
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   CreateControls();
   CreateToolTips();
@@ -109,6 +118,7 @@ MainWindow::~MainWindow() {
   DestroyWindow(swatchTip_);
   DestroyWindow(factsTip_);
   DeleteObject(font_);
+  DestroyAcceleratorTable(keys_);
 }
 
 void MainWindow::CreateControls() {
@@ -160,8 +170,10 @@ void MainWindow::CreateControls() {
           [this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
           [this](WPARAM keys, int x, int y) { Guarded([&] { Image1MouseMove(keys, x, y); }); }});
 
-  HWND status = control(STATUSCLASSNAMEW, "", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
-                        {0, 286, kClientWidth, 19}, kStatusBar);
+  // Its tooltips show a panel's whole text where the panel cuts it short.
+  HWND status =
+      control(STATUSCLASSNAMEW, "", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | SBT_TOOLTIPS,
+              {0, 286, kClientWidth, 19}, kStatusBar);
   int panelEnds[] = {kFirstStatusPanelWidth, -1};
   SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds));
   SendMessageW(status, SB_SETTEXTW, 0,
@@ -219,6 +231,11 @@ void MainWindow::CentreOnWorkArea() {
 }
 
 bool MainWindow::TakeDialogMessage(MSG& message) {
+  // Only the keys pressed in the form: a box or menu of its own keeps them.
+  const bool inForm = message.hwnd == window_ || IsChild(window_, message.hwnd);
+  if (inForm && TranslateAcceleratorW(window_, keys_, &message) != 0) {
+    return true;
+  }
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
@@ -269,6 +286,10 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
+      if (LOWORD(wParam) == kCopyPageCommand) {
+        Guarded([this] { CopyPage(); });
+        return 0;
+      }
       if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
           case kLoadButton:
@@ -302,6 +323,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Guarded([this] { timeSettings_ = platform_.TimeSettings(); });
       }
       return 0;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == Control(kPictureBox)) {
+        Guarded([&] { Image1ContextMenu(lParam); });
+        return 0;
+      }
+      break;
     case WM_DROPFILES:
       Guarded([&] { DroppedFiles(reinterpret_cast<HDROP>(wParam)); });
       return 0;
@@ -535,6 +562,31 @@ void MainWindow::ShowProbedColor(TColor color) {
   SetControlText(kRedLabel, rules::RedLabel(color));
   SetControlText(kBlueLabel, rules::BlueLabel(color));
   SetControlText(kGreenLabel, rules::GreenLabel(color));
+}
+
+void MainWindow::Image1ContextMenu(LPARAM screenPoint) {
+  POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+  if (at.x == -1 && at.y == -1) {
+    // From the keyboard: the menu opens at the box's corner.
+    at = {0, 0};
+    ClientToScreen(Control(kPictureBox), &at);
+  }
+  // The Linux window's entries in its order, but for its preview, which this
+  // window has not. The load entry does nothing while its button is held.
+  switch (platform_.ChooseFromMenu(window_, at,
+                                   {{kLoadButton, std::string(rules::kLoadButtonCaption)},
+                                    {kCopyPageCommand, std::string(rules::kCopyPageEntry)}})) {
+    case kLoadButton:
+      if (IsWindowEnabled(Control(kLoadButton))) {
+        btLoadClick();
+      }
+      break;
+    case kCopyPageCommand:
+      CopyPage();
+      break;
+    default:
+      break;
+  }
 }
 
 void MainWindow::DroppedFiles(HDROP drop) {

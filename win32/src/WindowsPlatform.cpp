@@ -5,11 +5,16 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <memory>
+#include <string_view>
 #include <thread>
+#include <type_traits>
 
+#include "mosaiku/core/Error.h"
 #include "mosaiku/core/ExecutablePath.h"
 #include "mosaiku/rules/PageFolder.h"
+#include "mosaiku/win32/ClipboardFormats.h"
 #include "mosaiku/win32/DialogFilter.h"
 #include "mosaiku/win32/WideText.h"
 
@@ -52,6 +57,60 @@ std::filesystem::path DocumentsFolder() {
     return {};
   }
   return std::filesystem::path(folder);
+}
+
+// Another program may hold the clipboard for a moment: a few tries, a moment apart.
+constexpr int kClipboardTries = 10;
+constexpr DWORD kClipboardRetryMilliseconds = 20;
+
+// The clipboard, open for this window while it lives.
+class OpenClipboardFor {
+ public:
+  explicit OpenClipboardFor(HWND owner) {
+    for (int attempt = 0; attempt < kClipboardTries; ++attempt) {
+      if (OpenClipboard(owner)) {
+        return;
+      }
+      Sleep(kClipboardRetryMilliseconds);
+    }
+    throw Error("The clipboard is in use by another program (" + SystemMessage(GetLastError()) +
+                ")");
+  }
+  ~OpenClipboardFor() { CloseClipboard(); }
+  OpenClipboardFor(const OpenClipboardFor&) = delete;
+  OpenClipboardFor& operator=(const OpenClipboardFor&) = delete;
+};
+
+// Hands `bytes` to the clipboard as `format`, which owns them from then on.
+// `terminated`: a text, ended by a null byte as its readers expect.
+void Offer(UINT format, std::string_view bytes, bool terminated) {
+  const std::size_t size = bytes.size() + (terminated ? 1 : 0);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (memory == nullptr) {
+    throw Error("Not enough memory to put " + std::to_string(size) + " bytes on the clipboard");
+  }
+  std::unique_ptr<void, decltype(&GlobalFree)> owned(memory, &GlobalFree);
+  void* at = GlobalLock(memory);
+  if (at == nullptr) {
+    throw Error("The clipboard's memory cannot be written");
+  }
+  std::memcpy(at, bytes.data(), bytes.size());
+  if (terminated) {
+    static_cast<char*>(at)[bytes.size()] = '\0';
+  }
+  GlobalUnlock(memory);
+  if (SetClipboardData(format, memory) == nullptr) {
+    throw Error("The clipboard took nothing (" + SystemMessage(GetLastError()) + ")");
+  }
+  owned.release();
+}
+
+UINT RegisteredFormat(const wchar_t* name) {
+  const UINT format = RegisterClipboardFormatW(name);
+  if (format == 0) {
+    throw Error("The clipboard format " + Utf8(name) + " cannot be registered");
+  }
+  return format;
 }
 
 }  // namespace
@@ -98,6 +157,31 @@ std::optional<std::string> WindowsPlatform::OpenInShell(const std::string& targe
     return std::nullopt;
   }
   return SystemMessage(GetLastError());
+}
+
+void WindowsPlatform::PutOnClipboard(HWND owner, const ClipboardPage& page) {
+  const UINT html = RegisteredFormat(L"HTML Format");
+  const UINT png = RegisteredFormat(L"PNG");
+  const OpenClipboardFor clipboard(owner);
+  if (!EmptyClipboard()) {
+    throw Error("The clipboard cannot be emptied (" + SystemMessage(GetLastError()) + ")");
+  }
+  Offer(html, HtmlClipboardText(page.html), true);
+  Offer(png, page.png, false);
+  Offer(CF_DIB, page.dib, false);
+}
+
+int WindowsPlatform::ChooseFromMenu(HWND owner, POINT at, const std::vector<MenuEntry>& entries) {
+  const std::unique_ptr<std::remove_pointer_t<HMENU>, decltype(&DestroyMenu)> menu(
+      CreatePopupMenu(), &DestroyMenu);
+  if (!menu) {
+    return 0;
+  }
+  for (const MenuEntry& entry : entries) {
+    AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(entry.command),
+                Wide(entry.text).c_str());
+  }
+  return TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);
 }
 
 rules::RegionalTimeSettings WindowsPlatform::TimeSettings() {

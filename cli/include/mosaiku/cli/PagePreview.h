@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "mosaiku/cli/PagePng.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/RowSource.h"
+#include "mosaiku/loading/PagePng.h"
 
 namespace mosaiku::cli {
 

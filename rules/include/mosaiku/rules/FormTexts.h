@@ -15,6 +15,8 @@ inline constexpr std::string_view kWindowCaption = "Mosaiku Ver1.0";
 
 inline constexpr std::string_view kLoadButtonCaption = "加载JPG图片";
 inline constexpr std::string_view kConvertButtonCaption = "转换(&V)";
+// The entry, in the picture box's context menu, that copies the page (Ctrl+C).
+inline constexpr std::string_view kCopyPageEntry = "复制页面";
 inline constexpr std::string_view kAboutButtonCaption = "关于(&A)";
 inline constexpr std::string_view kCellSizeCaption = "粗糙值";
 inline constexpr std::string_view kSpacingCaption = "间距值";

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/rules/ClockText.h"
+#include "mosaiku/rules/PageToCopy.h"
 #include "mosaiku/win32/Platform.h"
 
 namespace mosaiku::win32 {
@@ -40,6 +42,11 @@ enum ControlId : int {
   kStatusBar,
 };
 
+// The commands that are no control's: the menu entries and keys.
+enum CommandId : int {
+  kCopyPageCommand = 201,
+};
+
 class PictureView;
 
 // The program's one window: the form, its handlers and its long work. Every
@@ -56,6 +63,10 @@ class MainWindow {
     std::function<void(int rowsDecoded)> rowsDecoded;
     // Called on the export's thread after every table row.
     std::function<void(int rowsWritten)> rowWritten;
+    // Called on the copy's thread after every band of rows of cells merged.
+    std::function<void(int rowsMerged)> rowsMerged;
+    // The most pixels the page's picture on the clipboard has.
+    std::int64_t largestClipboardPicture = rules::kLargestClipboardPicture;
     // The program's window ends the message loop when it closes; a test's does not.
     bool quitWhenClosed = false;
   };
@@ -74,7 +85,8 @@ class MainWindow {
   void ShowAtStart(int showCommand);
   // Loads a picture as if it had been chosen in the open dialog.
   void LoadChosenFile(const std::filesystem::path& path);
-  // Gives the form the keys a dialog takes (Tab, Alt+V, Alt+A); true when it used the message.
+  // Gives the form its keys (Ctrl+C) and those a dialog takes (Tab, Alt+V,
+  // Alt+A); true when it used the message.
   bool TakeDialogMessage(MSG& message);
 
   // What the swatch is filled with.
@@ -104,6 +116,8 @@ class MainWindow {
   void Image1MouseDown(int x, int y);
   void Image1MouseMove(WPARAM keys, int x, int y);
   void DroppedFiles(HDROP drop);
+  void Image1ContextMenu(LPARAM screenPoint);
+  void CopyPage();
 
   void LoadFile(const std::filesystem::path& path);
   void RefusePageOverThePhoto(const std::filesystem::path& pagePath) const;
@@ -112,6 +126,7 @@ class MainWindow {
   void OpenInShell(const std::string& target);
   void ShowProbedColor(TColor color);
   void ShowPageFacts();
+  void ShowCopiedPage(const rules::CopiedPageFacts& copied);
   TableSettings CurrentSettings() const;
   int TrackBarPosition(ControlId id) const;
   void SetControlText(ControlId id, std::string_view text);
@@ -122,6 +137,7 @@ class MainWindow {
   rules::RegionalTimeSettings timeSettings_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  HACCEL keys_ = nullptr;
   HWND swatchTip_ = nullptr;
   HWND factsTip_ = nullptr;
   std::unique_ptr<PictureView> picture_;

@@ -21,6 +21,21 @@ enum class MessageIcon { None, Error };
 // The button of a Yes/No box that Enter presses; Escape always answers No.
 enum class DefaultAnswer { Yes, No };
 
+// The page as the clipboard offers it: the mail page's table (UTF-8) for mail
+// and documents, its picture as PNG, and the same picture as a bitmap for the
+// programs that take no PNG.
+struct ClipboardPage {
+  std::string html;  // the table alone
+  std::string png;
+  std::string dib;  // CF_DIB's bytes: a BITMAPINFOHEADER and the rows
+};
+
+// An entry of a context menu, and the command it sends when chosen.
+struct MenuEntry {
+  int command;
+  std::string text;  // UTF-8
+};
+
 // Everything the window asks of the desktop. The window never calls a dialog
 // or the shell itself, so tests hand it a fake that answers at once and
 // records what it was asked. Texts are UTF-8; `owner` is the window a modal
@@ -43,6 +58,13 @@ class Platform {
   // Hands a file or a web address to the shell as the object to open and
   // returns at once; the reason when the shell refused it.
   virtual std::optional<std::string> OpenInShell(const std::string& target) = 0;
+
+  // Puts the page on the clipboard in place of what it held; throws Error
+  // when the clipboard cannot be had.
+  virtual void PutOnClipboard(HWND owner, const ClipboardPage& page) = 0;
+  // A context menu at `at` (screen coordinates); the chosen entry's command,
+  // or 0 when the menu was left.
+  virtual int ChooseFromMenu(HWND owner, POINT at, const std::vector<MenuEntry>& entries) = 0;
 
   virtual rules::RegionalTimeSettings TimeSettings() = 0;
   virtual rules::TimeOfDay LocalTime() = 0;

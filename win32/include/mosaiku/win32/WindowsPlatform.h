@@ -5,7 +5,8 @@
 namespace mosaiku::win32 {
 
 // The desktop itself: message boxes, the common open dialog, the shell, the
-// user's regional settings and known folders, the screen.
+// clipboard, context menus, the user's regional settings and known folders,
+// the screen.
 class WindowsPlatform final : public Platform {
  public:
   void ShowMessage(HWND owner, const std::string& caption, const std::string& text,
@@ -16,6 +17,8 @@ class WindowsPlatform final : public Platform {
       HWND owner, const std::vector<rules::FileFilter>& filters,
       const std::filesystem::path& startName) override;
   std::optional<std::string> OpenInShell(const std::string& target) override;
+  void PutOnClipboard(HWND owner, const ClipboardPage& page) override;
+  int ChooseFromMenu(HWND owner, POINT at, const std::vector<MenuEntry>& entries) override;
   rules::RegionalTimeSettings TimeSettings() override;
   rules::TimeOfDay LocalTime() override;
   std::filesystem::path PageFolder() override;

@@ -4,7 +4,7 @@
 // work (drawing, allocating, throwing) happens between them. A sink's error
 // is caught before it can unwind through libpng's C frames, kept, and thrown
 // again once libpng has jumped back.
-#include "mosaiku/cli/PagePng.h"
+#include "mosaiku/loading/PagePng.h"
 
 #include <png.h>
 
@@ -19,7 +19,7 @@
 
 #include "mosaiku/core/Error.h"
 
-namespace mosaiku::cli {
+namespace mosaiku {
 namespace {
 
 // A band of rows is drawn and handed to libpng at once: about a megabyte of
@@ -212,4 +212,4 @@ void PagePngWriter::WriteRowsAbove(std::int64_t pageY) {
   }
 }
 
-}  // namespace mosaiku::cli
+}  // namespace mosaiku

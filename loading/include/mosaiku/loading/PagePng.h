@@ -8,7 +8,7 @@
 #include "mosaiku/core/ByteSink.h"
 #include "mosaiku/core/PageDrawing.h"
 
-namespace mosaiku::cli {
+namespace mosaiku {
 
 // The PNG format's limit on either side of a picture.
 inline constexpr std::int64_t kLargestPngSide = 0x7FFFFFFF;
@@ -49,4 +49,4 @@ class PagePngWriter {
   std::vector<unsigned char*> rowPointers_;
 };
 
-}  // namespace mosaiku::cli
+}  // namespace mosaiku

@@ -1,0 +1,129 @@
+// The main window's side of the copy: the page of the loaded picture and the
+// track bars onto the clipboard, made off the message loop.
+// clang-format off
+#include "mosaiku/win32/MainWindow.h"
+#include <commctrl.h>
+// clang-format on
+
+#include <atomic>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "WorkOffTheLoop.h"
+#include "mosaiku/core/ByteSink.h"
+#include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/PagePng.h"
+#include "mosaiku/rules/FormTexts.h"
+#include "mosaiku/win32/ClipboardFormats.h"
+#include "mosaiku/win32/WideText.h"
+
+namespace mosaiku::win32 {
+namespace {
+
+// Thrown from the merging's progress, or between the steps, to leave the copy.
+struct CopyCancelled {};
+
+class StringSink final : public ByteSink {
+ public:
+  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
+  void Write(std::string_view bytes) override { bytes_.append(bytes); }
+
+ private:
+  std::string& bytes_;
+};
+
+// The PNG drawn from the cells, row of cells by row, as the preview draws them.
+std::string PngOf(const rules::PageToCopy& made) {
+  std::string png;
+  StringSink sink(png);
+  PagePngWriter writer(made.geometry, made.view, sink);
+  std::vector<TColor> row(static_cast<std::size_t>(made.cells.Columns()));
+  for (int y = 0; y < made.cells.Rows(); ++y) {
+    for (int x = 0; x < made.cells.Columns(); ++x) {
+      row[static_cast<std::size_t>(x)] = made.cells.Colour(x, y);
+    }
+    writer.AddCellRow(row);
+  }
+  writer.Finish();
+  return png;
+}
+
+std::string BitmapOf(const rules::PageToCopy& made) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(made.view.width) *
+                                    static_cast<std::size_t>(made.view.height));
+  DrawPage(made.cells, made.geometry, made.view, pixels);
+  return ClipboardBitmap(pixels, made.view.width, made.view.height);
+}
+
+}  // namespace
+
+void MainWindow::CopyPage() {
+  if (!loaded_ || WorkRunning()) {
+    return;
+  }
+  // This window has no light page to choose: the page copied keeps every
+  // colour and draws as the page of today.
+  const LightSettings mailPage{
+      .table = CurrentSettings(), .Tolerance = 0.0, .Markup = PageMarkup::Mail};
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> rowsMerged{0};
+  std::atomic<int> rowCount{0};
+  std::optional<ClipboardPage> page;
+  rules::CopiedPageFacts facts;
+  const WorkProgress progress{"Copying the page", options_.progressDelay,
+                              [&] {
+                                const int rows = rowCount;
+                                return rows > 0 ? static_cast<double>(rowsMerged) / rows : 0.0;
+                              },
+                              [&] { cancelled = true; }, options_.progressShown};
+  const auto stopIfCancelled = [&] {
+    if (cancelled) {
+      throw CopyCancelled{};
+    }
+  };
+  const RowProgress merged = [&](int merged, int rows) {
+    rowsMerged = merged;
+    rowCount = rows;
+    if (options_.rowsMerged) {
+      options_.rowsMerged(merged);
+    }
+    stopIfCancelled();
+  };
+  const Picture& picture = CurrentPicture();
+  const bool closing =
+      RunHoldingControls([&] { cancelled = true; },
+                         [&] {
+                           RunWithProgress(window_, progress, [&] {
+                             try {
+                               rules::PageToCopy made = rules::MakePageToCopy(
+                                   picture, mailPage, platform_.ProcessorCores(), merged,
+                                   options_.largestClipboardPicture, DecodeMemoryBudget());
+                               stopIfCancelled();
+                               ClipboardPage clipboardPage{std::move(made.html), PngOf(made), {}};
+                               stopIfCancelled();
+                               clipboardPage.dib = BitmapOf(made);
+                               facts = made.facts;
+                               page = std::move(clipboardPage);
+                             } catch (const CopyCancelled&) {
+                               page.reset();
+                             }
+                           });
+                         });
+  if (!page || closing) {
+    return;
+  }
+  platform_.PutOnClipboard(window_, *page);
+  ShowCopiedPage(facts);
+}
+
+void MainWindow::ShowCopiedPage(const rules::CopiedPageFacts& copied) {
+  const Picture& picture = CurrentPicture();
+  // This window has no light page to choose.
+  const std::wstring text = Wide(
+      rules::CopiedPageStatusLine(picture.Width(), picture.Height(), copied, /*lightPage=*/false));
+  SendMessageW(Control(kStatusBar), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(Control(kStatusBar), SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+}  // namespace mosaiku::win32
