@@ -13,16 +13,6 @@
 namespace mosaiku::rules {
 namespace {
 
-// The page's bytes as they are written.
-class StringSink final : public ByteSink {
- public:
-  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
-  void Write(std::string_view bytes) override { bytes_.append(bytes); }
-
- private:
-  std::string& bytes_;
-};
-
 // What a copy holds at once, roughly: every cell's colour, the page's markup
 // (a mail cell takes about 50 bytes) and the picture, four bytes a pixel.
 std::uint64_t MemoryNeeded(std::uint64_t cells, std::int64_t pixels) {

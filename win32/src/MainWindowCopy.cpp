@@ -24,15 +24,6 @@ namespace {
 // Thrown from the merging's progress, or between the steps, to leave the copy.
 struct CopyCancelled {};
 
-class StringSink final : public ByteSink {
- public:
-  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
-  void Write(std::string_view bytes) override { bytes_.append(bytes); }
-
- private:
-  std::string& bytes_;
-};
-
 // The PNG drawn from the cells, row of cells by row, as the preview draws them.
 std::string PngOf(const rules::PageToCopy& made) {
   std::string png;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace mosaiku {
@@ -21,6 +22,16 @@ class OstreamSink final : public ByteSink {
 
  private:
   std::ostream& stream_;
+};
+
+// Appends the bytes to a string: for a page kept in memory (a copy of it).
+class StringSink final : public ByteSink {
+ public:
+  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
+  void Write(std::string_view bytes) override { bytes_.append(bytes); }
+
+ private:
+  std::string& bytes_;
 };
 
 // Takes the bytes and keeps nothing: for a page made only to be counted.
