@@ -36,7 +36,7 @@ void TMainFrm::CopyPage() {
   if (outcome != PageCopy::Outcome::Copied || closing) {
     return;
   }
-  platform_.PutOnClipboard(copy.Page());
+  platform_.PutOnClipboard(copy.TakePage());
   const QString status = CopiedPageStatus(copy.Facts());
   StatusBar1->SetPanelText(0, status);
   StatusBar1->Panel(0)->setToolTip(status);  // the panel may cut a long line short

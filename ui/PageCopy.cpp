@@ -50,10 +50,10 @@ void PageCopy::Make() {
       throw CopyCancelled{};
     }
   };
-  const rules::PageToCopy made = rules::MakePageToCopy(
-      picture_, mailPage_, cores_, merged, options_.largestPicture, DecodeMemoryBudget());
+  rules::PageToCopy made = rules::MakePageToCopy(picture_, mailPage_, cores_, merged,
+                                                 options_.largestPicture, DecodeMemoryBudget());
   facts_ = made.facts;
-  page_.html = QByteArray(made.html.data(), static_cast<qsizetype>(made.html.size()));
+  page_.html = std::move(made.html);
   if (cancelled_) {
     throw CopyCancelled{};
   }

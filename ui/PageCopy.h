@@ -38,8 +38,8 @@ class PageCopy {
 
   // Makes the page; returns once the thread is done. Throws the copy's error.
   Outcome Run(QWidget* dialogOwner);
-  // What goes on the clipboard, once made.
-  const ClipboardPage& Page() const { return page_; }
+  // What goes on the clipboard, once made; taken once.
+  ClipboardPage TakePage() { return std::move(page_); }
   // What was made, for the status line.
   const rules::CopiedPageFacts& Facts() const { return facts_; }
   // Asks a running copy to stop soon; safe from any thread.

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "mosaiku/rules/ClockText.h"
 
@@ -43,9 +44,10 @@ enum class DefaultAnswer { Yes, No };
 using LaunchFailed = std::function<void(const QString& reason)>;
 
 // The page as the clipboard offers it: its markup (text/html, UTF-8) for mail
-// and documents, and its picture (image/png) for everything else.
+// and documents, and its picture (image/png) for everything else. The markup
+// stays as it was made: a page of hundreds of MB is never copied on its way.
 struct ClipboardPage {
-  QByteArray html;
+  std::string html;
   QByteArray png;
 };
 
@@ -71,7 +73,7 @@ class Platform {
   virtual void OpenUrl(const QUrl& url, LaunchFailed failed) = 0;
 
   // Puts the page on the clipboard in place of what it held.
-  virtual void PutOnClipboard(const ClipboardPage& page) = 0;
+  virtual void PutOnClipboard(ClipboardPage page) = 0;
 
   virtual rules::RegionalTimeSettings TimeSettings() = 0;
   virtual QTime LocalTime() = 0;

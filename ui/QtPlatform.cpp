@@ -56,13 +56,39 @@ void QtPlatform::OpenUrl(const QUrl& url, LaunchFailed failed) {
   opener_.Open(url, std::move(failed));
 }
 
-void QtPlatform::PutOnClipboard(const ClipboardPage& page) {
-  // The bytes as made: Qt converts nothing when a program pastes, so a large
-  // page costs the window no time then.
-  auto* offered = new QMimeData;
-  offered->setData(QStringLiteral("text/html"), page.html);
-  offered->setData(QStringLiteral("image/png"), page.png);
-  QGuiApplication::clipboard()->setMimeData(offered);
+namespace {
+
+// The page on the clipboard, holding its markup as it was made and handing Qt
+// a view of it, so a large page is neither copied nor converted, now or when
+// a program pastes it.
+class PageMimeData final : public QMimeData {
+ public:
+  explicit PageMimeData(ClipboardPage page) : page_(std::move(page)) {}
+
+  QStringList formats() const override {
+    return {QStringLiteral("text/html"), QStringLiteral("image/png")};
+  }
+  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+    if (mimeType == QLatin1String("text/html")) {
+      return QByteArray::fromRawData(page_.html.data(), static_cast<qsizetype>(page_.html.size()));
+    }
+    if (mimeType == QLatin1String("image/png")) {
+      return page_.png;
+    }
+    return {};
+  }
+
+ private:
+  const ClipboardPage page_;
+};
+
+}  // namespace
+
+void QtPlatform::PutOnClipboard(ClipboardPage page) {
+  QGuiApplication::clipboard()->setMimeData(new PageMimeData(std::move(page)));
 }
 
 rules::RegionalTimeSettings QtPlatform::TimeSettings() {

@@ -16,7 +16,7 @@ class QtPlatform final : public Platform {
   std::optional<QString> ChooseFileToOpen(QWidget* owner,
                                           const OpenDialogSettings& dialog) override;
   void OpenUrl(const QUrl& url, LaunchFailed failed) override;
-  void PutOnClipboard(const ClipboardPage& page) override;
+  void PutOnClipboard(ClipboardPage page) override;
   rules::RegionalTimeSettings TimeSettings() override;
   QTime LocalTime() override;
   QString PageFolder() override;

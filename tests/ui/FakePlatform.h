@@ -93,8 +93,8 @@ class FakePlatform final : public Platform {
     log << QStringLiteral("open: ") + url.toString();
   }
 
-  void PutOnClipboard(const ClipboardPage& page) override {
-    clipboard.push_back(page);
+  void PutOnClipboard(ClipboardPage page) override {
+    clipboard.push_back(std::move(page));
     log << QStringLiteral("clipboard");
   }
 

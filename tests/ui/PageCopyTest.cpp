@@ -162,9 +162,9 @@ class PageCopyTest : public QObject {
     QCOMPARE(fixture.platform.clipboard.size(), std::size_t{1});
     const mosaiku::ui::ClipboardPage& copied = fixture.platform.clipboard[0];
     const MailPage mail = WrittenMailPage(fixture.picture, table, tolerance);
-    QCOMPARE(copied.html, mail.table);
-    QVERIFY(copied.html.startsWith("<table "));
-    QVERIFY(!copied.html.contains("<style"));
+    QCOMPARE(QByteArray::fromStdString(copied.html), mail.table);
+    QVERIFY(copied.html.starts_with("<table "));
+    QVERIFY(copied.html.find("<style") == std::string::npos);
 
     const QImage drawn =
         light ? DrawnPage(LightPageCells(fixture.picture, {.table = table, .Tolerance = tolerance}),

@@ -213,7 +213,7 @@ class Soak {
     QCOMPARE(ReadAll(PagePath()), model_.page);
     QCOMPARE(platform_.clipboard.size(), model_.copies);
     if (!platform_.clipboard.empty()) {
-      QCOMPARE(platform_.clipboard.back().html, model_.copiedHtml);
+      QCOMPARE(QByteArray::fromStdString(platform_.clipboard.back().html), model_.copiedHtml);
     }
   }
 

@@ -123,7 +123,7 @@ class TransparencyChoiceTest : public QObject {
 
     fixture.window.CopyPageAction->trigger();
     QCOMPARE(fixture.platform.clipboard.size(), std::size_t{1});
-    const QByteArray html = fixture.platform.clipboard[0].html;
+    const QByteArray html = QByteArray::fromStdString(fixture.platform.clipboard[0].html);
     QCOMPARE(html.count("<td "), html.count("bgcolor=\"#"));
     QVERIFY(html.contains("bgcolor=\"#FFFFFF\""));
 
