@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/rules/PageWriting.h"
 
 class QWidget;
 
@@ -37,20 +37,14 @@ class PageExport {
   // error. A cancelled export leaves the previous page as it was.
   Outcome Run(QWidget* dialogOwner);
   // What the page written holds (a light page's cells are known once written).
-  const PageFacts& Written() const { return written_; }
+  const PageFacts& Written() const { return writing_.Written(); }
   // Asks a running export to stop after its current row; safe from any thread.
-  void Cancel() noexcept { cancelled_ = true; }
+  void Cancel() noexcept { writing_.Stop(); }
 
  private:
-  const Picture& picture_;
-  const TableSettings settings_;
-  const std::optional<double> lightTolerance_;
   const QString path_;
-  const Options options_;
-  std::atomic<bool> cancelled_{false};
-  std::atomic<int> rowsWritten_{0};
-  std::atomic<int> rowCount_{0};
-  PageFacts written_;
+  const std::chrono::milliseconds progressDelay_;
+  rules::PageWriting writing_;
 };
 
 }  // namespace mosaiku::ui

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include <atomic>
 #include <exception>
 #include <iterator>
 
@@ -22,6 +21,7 @@
 #include "mosaiku/rules/FormTexts.h"
 #include "mosaiku/rules/PageFactsText.h"
 #include "mosaiku/rules/PageFolder.h"
+#include "mosaiku/rules/PageWriting.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32 {
@@ -42,10 +42,6 @@ constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // What a load or an export holds disabled while it runs.
 constexpr ControlId kActingControls[] = {kLoadButton,       kConvertButton,   kAboutButton,
                                          kCellSizeTrackBar, kSpacingTrackBar, kPaddingTrackBar};
-
-// Thrown from the export's row callback to stop the writer; the page file is
-// then abandoned as on any failed write, so the previous page stays.
-struct ExportCancelled {};
 
 // The form's own keys, translated by the program's message loop.
 HACCEL CreateFormKeys() {
@@ -436,40 +432,17 @@ void MainWindow::RefusePageOverThePhoto(const std::filesystem::path& pagePath) c
 }
 
 bool MainWindow::ExportPage(const TableSettings& settings, const std::filesystem::path& path) {
-  std::atomic<bool> cancelled{false};
-  std::atomic<int> rowsWritten{0};
-  std::atomic<int> rowCount{0};
-  bool stopped = false;
+  // The Win32 window writes the page of today; it has no light-page choice.
+  rules::PageWriting writing(CurrentPicture(), settings, std::nullopt, path, options_.rowWritten);
+  bool written = false;
   const WorkProgress progress{"Writing " + PathText(path), options_.progressDelay,
-                              [&] {
-                                const int rows = rowCount;
-                                return rows > 0 ? static_cast<double>(rowsWritten) / rows : 0.0;
-                              },
-                              [&] { cancelled = true; }, options_.progressShown};
-  const Picture& picture = CurrentPicture();
-  const bool closing =
-      RunHoldingControls([&] { cancelled = true; },
-                         [&] {
-                           RunWithProgress(window_, progress, [&] {
-                             const RowProgress rowWritten = [&](int written, int rows) {
-                               rowsWritten = written;
-                               rowCount = rows;
-                               if (options_.rowWritten) {
-                                 options_.rowWritten(written);
-                               }
-                               if (cancelled) {
-                                 throw ExportCancelled{};
-                               }
-                             };
-                             try {
-                               SaveHtmlTable(picture, settings, path, rowWritten);
-                             } catch (const ExportCancelled&) {
-                               stopped = true;
-                             }
-                           });
-                         });
+                              [&] { return writing.ShareWritten(); }, [&] { writing.Stop(); },
+                              options_.progressShown};
+  const bool closing = RunHoldingControls(
+      [&] { writing.Stop(); },
+      [&] { RunWithProgress(window_, progress, [&] { written = writing.Write(); }); });
   // A window closed meanwhile asks nothing more.
-  return !stopped && !closing;
+  return written && !closing;
 }
 
 bool MainWindow::RunHoldingControls(const std::function<void()>& cancel,
