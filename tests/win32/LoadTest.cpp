@@ -6,7 +6,9 @@
 
 #include <cstring>
 
+#include "JpegFixtures.h"
 #include "TestFiles.h"
+#include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32::testing {
@@ -61,6 +63,28 @@ TEST_F(LoadTest, AFailedLoadLeavesEverythingAndShowsTheErrorBox) {
   EXPECT_EQ(Caption(), PathText(good));
   EXPECT_EQ(window->CurrentPicture().Width(), 33);
   EXPECT_TRUE(IsWindowEnabled(Control(kLoadButton)));
+}
+
+// A file of a few hundred bytes that declares the largest picture JPEG allows.
+TEST_F(LoadTest, APictureBeyondMemoryIsRefusedAndTheOldOneStays) {
+  constexpr std::size_t kSide = 65500;
+  // With a little room, in case free memory grows before the load: where the
+  // picture fits, the window would really decode 12 GB.
+  if (kSide * kSide * 3 <= DecodeMemoryBudget() / 100 * 102) {
+    GTEST_SKIP() << "this machine has the memory for a picture of 65500 x 65500 pixels";
+  }
+  Open();
+  const std::filesystem::path good = WritePhoto("good.jpg", 33, 17);
+  LoadThroughDialog(good);
+  const std::filesystem::path huge = folder / "huge.jpg";
+  testing_support::WriteFile(huge, testing_support::WithDeclaredSize(
+                                       testing_support::MakeJpeg({.name = "huge"}), kSide, kSide));
+  LoadThroughDialog(huge);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages.front().text,
+            "Not enough memory for a picture of 65500 x 65500 pixels.");
+  EXPECT_EQ(Caption(), PathText(good));
+  EXPECT_EQ(window->CurrentPicture().Width(), 33);
 }
 
 TEST_F(LoadTest, TheFirstFailedLoadKeepsTheStartUpPicture) {
