@@ -49,10 +49,7 @@ start_virtual_desktop 1280x800
 "$window_program" "$photo" >"$work/mosaiku.log" 2>&1 &
 pids+=($!)
 
-prompt="$(wait_for_window 'Tavrel')"
-xdotool windowactivate --sync "$prompt" 2>/dev/null || true
-sleep 0.5
-xdotool key Escape
+answer_donation_prompt
 window="$(wait_for_window 'clipcheck')"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 0.5

@@ -29,10 +29,7 @@ start_virtual_desktop 1440x900
 "$build_dir/bin/mosaiku" "$photo" >"$work/mosaiku.log" 2>&1 &
 pids+=($!)
 
-prompt="$(wait_for_window 'Tavrel')"
-xdotool windowactivate --sync "$prompt" 2>/dev/null || true
-sleep 0.5
-xdotool key Escape
+answer_donation_prompt
 
 window="$(wait_for_window 'LadyBird')"
 # The main window at the screen's left, so the preview can stand beside it.

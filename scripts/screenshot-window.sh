@@ -26,10 +26,7 @@ start_virtual_desktop 1024x768
 pids+=($!)
 
 # The donation prompt comes first, alone; answer No.
-prompt="$(wait_for_window 'Tavrel')"
-xdotool windowactivate --sync "$prompt" 2>/dev/null || true
-sleep 0.5
-xdotool key Escape
+answer_donation_prompt
 
 window="$(wait_for_window '^Mosaiku Ver1\.0$')"
 echo "caption before the load: $(xdotool getwindowname "$window")"

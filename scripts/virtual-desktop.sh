@@ -5,6 +5,8 @@
 #                                        programs whose ids are added to pids
 #   wait_for_window NAME                 prints the id of the first visible window
 #                                        whose name matches NAME
+#   answer_donation_prompt               waits for the window's donation prompt and
+#                                        answers No (Escape)
 # The calling script's work folder, $work, is removed at the end.
 pids=()
 cleanup() {
@@ -43,4 +45,13 @@ wait_for_window() {
   echo "$(basename "$0"): no window named '$1' appeared; the screen is in /tmp/screenshot-failed.png" >&2
   import -window root /tmp/screenshot-failed.png || true
   return 1
+}
+
+# The window's prompt comes first, alone; No sends the user into the window.
+answer_donation_prompt() {
+  local prompt
+  prompt="$(wait_for_window 'Tavrel')"
+  xdotool windowactivate --sync "$prompt" 2>/dev/null || true
+  sleep 0.5
+  xdotool key Escape
 }
