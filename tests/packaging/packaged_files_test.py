@@ -150,6 +150,8 @@ def man_details(page):
 
 def help_block_faults(document, usage):
     """docs/converter.md must hold the --help text as a fenced block, byte for byte."""
+    if not document.exists():
+        return [f"{document.name} is missing: it shows mosaiku-convert --help"]
     text = document.read_text(encoding="utf-8")
     blocks = re.findall(r"^```\n(.*?)^```$", text, flags=re.M | re.S)
     shown = next((block for block in blocks if block.startswith("Usage: mosaiku-convert")), None)
