@@ -329,6 +329,11 @@ rm -rf "$build_dir/zip" && mkdir -p "$stage/licences"
 x86_64-w64-mingw32-strip -o "$stage/mosaiku-convert.exe" "$converter"
 x86_64-w64-mingw32-strip -o "$stage/mosaiku.exe" "$build_dir/bin/mosaiku.exe" && cp "$build_dir/bin/about.html" "$stage/"
 sed 's/$/\r/' README.md >"$stage/README.txt"
+# The pages the README links to, under the same names so that its links hold.
+mkdir -p "$stage/docs"
+for page in docs/*.md; do
+  sed 's/$/\r/' "$page" >"$stage/docs/${page#docs/}"
+done
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 for entry in "${libraries[@]}"; do
   name=${entry%%:*}
