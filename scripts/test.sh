@@ -12,7 +12,10 @@ jobs="$(nproc)"
 
 echo "== build and test (build/)"
 scripts/build.sh build -DMOSAIKU_BUILD_UI=ON
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+# Once scripts/test-windows.sh has named the Windows converter here, build/
+# holds its differential tests too: they run below, once the Windows converter
+# is built again from these sources.
+ctest --test-dir build --output-on-failure --parallel "$jobs" --exclude-regex '^WindowsConverter'
 
 echo "== the Windows programs (build-windows/, tests under wine)"
 scripts/test-windows.sh
