@@ -11,7 +11,8 @@ scripts/install-deps.sh build test
 jobs="$(nproc)"
 
 echo "== build and test (build/)"
-scripts/build.sh build -DMOSAIKU_BUILD_UI=ON
+# The tests and benchmarks named, where scripts/run.sh made build/ without them.
+scripts/build.sh build -DMOSAIKU_BUILD_UI=ON -DMOSAIKU_BUILD_TESTS=ON -DMOSAIKU_BUILD_BENCH=ON
 # Once scripts/test-windows.sh has named the Windows converter here, build/
 # holds its differential tests too: they run below, once the Windows converter
 # is built again from these sources.
