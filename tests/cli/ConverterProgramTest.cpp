@@ -1,6 +1,5 @@
 // The built mosaiku-convert, run as a script would run it.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -487,23 +486,17 @@ TEST_F(ConverterProgram, FileCutAtEveryTenthEndsAsAWholeLoadEnds) {
   }
 }
 
-// A file size limit stands in for a disk that fills up part-way through the
-// page; the limit and the ignored SIGXFSZ pass on to the converter.
+// A file size limit (ulimit -f) stands in for a disk that fills up part-way
+// through the page. Its signal, SIGXFSZ, would end the converter: the write
+// fails instead, and is reported.
 TEST_F(ConverterProgram, WriteFailingPartWayKeepsThePreviousPage) {
   WriteFile(folder_ / "big.jpg", MakeJpeg({.name = "big", .width = 400, .height = 300}));
   WriteFile(folder_ / "Photo.html", std::string("the page of yesterday"));
   const auto filesBefore = std::distance(fs::directory_iterator(folder_), {});
 
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit oldLimit{};
-  getrlimit(RLIMIT_FSIZE, &oldLimit);
-  rlimit limit = oldLimit;
-  limit.rlim_cur = 64 * 1024;
-  setrlimit(RLIMIT_FSIZE, &limit);
   // Quiet: 120,000 cells is a large page, and its notice is not what this is about.
-  const ProgramRun run = Run({"-q", "big.jpg"});
-  setrlimit(RLIMIT_FSIZE, &oldLimit);
-  std::signal(SIGXFSZ, oldHandler);
+  const ProgramRun run = testing_support::RunProgramWithFileSizeLimit(kConverter, {"-q", "big.jpg"},
+                                                                      folder_, 64 * 1024);
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "mosaiku-convert: Cannot write file \"" + (folder_ / "Photo.html").string() +

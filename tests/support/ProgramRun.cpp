@@ -134,7 +134,8 @@ constexpr int kPrivilegesNotDropped = 126;
 [[noreturn]] void BecomeProgram(const ProgramFile& program, char* const* argv, char* const* envp,
                                 const fs::path& workingFolder, const fs::path& out,
                                 const fs::path& err, const Identity* dropTo,
-                                const SanitizerOptionFiles* optionFiles, std::size_t addressSpace) {
+                                const SanitizerOptionFiles* optionFiles, std::size_t addressSpace,
+                                std::size_t fileSize) {
   const int in = ::open("/dev/null", O_RDONLY);
   const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -151,6 +152,19 @@ constexpr int kPrivilegesNotDropped = 126;
   const rlimit limit{addressSpace, addressSpace};
   if (addressSpace != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) {
     ::_exit(kChildSetupFailed);
+  }
+  // The soft limit, as ulimit -f sets it, with the signal a shell leaves as it is.
+  rlimit files{};
+  if (fileSize != 0 && (::getrlimit(RLIMIT_FSIZE, &files) != 0 ||
+                        (files.rlim_cur = fileSize, ::setrlimit(RLIMIT_FSIZE, &files) != 0))) {
+    ::_exit(kChildSetupFailed);
+  }
+  ::signal(SIGXFSZ, SIG_DFL);
+  // The tests end programs by crash signals: no core file in their folders.
+  rlimit noCore{};
+  if (::getrlimit(RLIMIT_CORE, &noCore) == 0) {
+    noCore.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &noCore);
   }
   // As from a terminal, whatever the test runner ignores: the interruption tests send these.
   ::signal(SIGINT, SIG_DFL);
@@ -195,7 +209,8 @@ int WaitFor(pid_t child, const std::vector<int>& signalsInTurn, std::chrono::mil
 ProgramRun Run(const fs::path& program, const std::vector<std::string>& arguments,
                const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs,
                const std::vector<int>& signalsInTurn, std::chrono::milliseconds apart,
-               const std::function<bool(pid_t)>& ready, std::size_t addressSpace = 0) {
+               const std::function<bool(pid_t)>& ready, std::size_t addressSpace = 0,
+               std::size_t fileSize = 0) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
   const ProgramFile programFile(program);
@@ -230,7 +245,8 @@ ProgramRun Run(const fs::path& program, const std::vector<std::string>& argument
   }
   if (child == 0) {
     BecomeProgram(programFile, argv.data(), optionFiles ? envp.data() : environ, workingFolder, out,
-                  capture.err(), dropTo, optionFiles ? &*optionFiles : nullptr, addressSpace);
+                  capture.err(), dropTo, optionFiles ? &*optionFiles : nullptr, addressSpace,
+                  fileSize);
   }
   const int status = WaitFor(child, signalsInTurn, apart, ready);
 
@@ -268,6 +284,12 @@ ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::s
 ProgramRun RunProgramWithin(const fs::path& program, const std::vector<std::string>& arguments,
                             const fs::path& workingFolder, std::size_t addressSpace) {
   return Run(program, arguments, workingFolder, {}, RunAs::Me, {}, {}, {}, addressSpace);
+}
+
+ProgramRun RunProgramWithFileSizeLimit(const fs::path& program,
+                                       const std::vector<std::string>& arguments,
+                                       const fs::path& workingFolder, std::size_t fileSize) {
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, {}, {}, {}, 0, fileSize);
 }
 
 bool PermissionsStopNothing() {
