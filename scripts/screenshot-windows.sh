@@ -18,6 +18,8 @@ source scripts/virtual-desktop.sh
 
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 cp -a build-windows/wineprefix "$WINEPREFIX"
+source scripts/wine-server-folder.sh
+trap 'wineserver -k 2>/dev/null || true; remove_wine_server_folder "$WINEPREFIX"; cleanup' EXIT
 scripts/wine-fonts.sh "$WINEPREFIX"
 (cd "$work" && unzip -q "$OLDPWD/dist/mosaiku-windows-x64.zip")
 

@@ -14,14 +14,17 @@ scripts/build-windows.sh
 built=$SECONDS
 
 # The window's tests draw: a virtual display, and a face for the Chinese texts.
-scripts/wine-fonts.sh "$PWD/build-windows/wineprefix"
+prefix="$PWD/build-windows/wineprefix"
+scripts/wine-fonts.sh "$prefix"
 work="$(mktemp -d)"
 source scripts/virtual-desktop.sh
+source scripts/wine-server-folder.sh
+trap 'cleanup; remove_wine_server_folder "$prefix"' EXIT
 start_virtual_desktop 1280x1024
 ctest --test-dir build-windows --output-on-failure --parallel 8
 
 # The Linux converter and the differential test, in the usual build folder.
-configure=(-DMOSAIKU_WINDOWS_CONVERTER="$PWD/build-windows/bin/mosaiku-convert.exe")
+configure=(-DMOSAIKU_WINDOWS_CONVERTER="$PWD/build-windows/bin/mosaiku-convert.exe" -DMOSAIKU_BUILD_TESTS=ON)
 if [ ! -f build/CMakeCache.txt ]; then
   configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSAIKU_BUILD_UI=OFF -DMOSAIKU_BUILD_BENCH=OFF)
 fi

@@ -11,8 +11,12 @@ scripts/install-deps.sh build test
 jobs="$(nproc)"
 
 echo "== build and test (build/)"
-scripts/build.sh build -DMOSAIKU_BUILD_UI=ON
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+# The tests and benchmarks named, where scripts/run.sh made build/ without them.
+scripts/build.sh build -DMOSAIKU_BUILD_UI=ON -DMOSAIKU_BUILD_TESTS=ON -DMOSAIKU_BUILD_BENCH=ON
+# Once scripts/test-windows.sh has named the Windows converter here, build/
+# holds its differential tests too: they run below, once the Windows converter
+# is built again from these sources.
+ctest --test-dir build --output-on-failure --parallel "$jobs" --exclude-regex '^WindowsConverter'
 
 echo "== the Windows programs (build-windows/, tests under wine)"
 scripts/test-windows.sh

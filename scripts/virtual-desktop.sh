@@ -1,8 +1,9 @@
 # Sourced by the screenshot scripts: a virtual X display with a window manager,
 # so title bars, captions and close boxes show as on a desktop.
-#   start_virtual_desktop WIDTHxHEIGHT   starts Xvfb and openbox, sets DISPLAY and
-#                                        LANG; both end with the script, as do the
-#                                        programs whose ids are added to pids
+#   start_virtual_desktop WIDTHxHEIGHT   starts Xvfb and openbox, sets DISPLAY, the
+#                                        locale (UTF-8) and a runtime folder for Qt
+#                                        in $work; they end with the script, as do
+#                                        the programs whose ids are added to pids
 #   wait_for_window NAME                 prints the id of the first visible window
 #                                        whose name matches NAME
 #   answer_donation_prompt               waits for the window's donation prompt and
@@ -25,7 +26,10 @@ start_virtual_desktop() {
     sleep 0.1
   done
   export DISPLAY=":$(cat "$work/display")"
-  export LANG=C.UTF-8
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  # Else Qt makes one of its own in the temporary folder, and leaves it there.
+  mkdir -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
   openbox >/dev/null 2>&1 &
   pids+=($!)
   sleep 1

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "ApplicationIdentity.h"
+#include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "Main.h"
 #include "PathText.h"
@@ -133,10 +135,21 @@ int RunWindowProgram(int argc, char* argv[]) {
       break;
   }
 
+  // Without a display Qt aborts, advising a reinstall: the user learns why instead.
+  const QString x11Display = qEnvironmentVariable("DISPLAY");
+  const QString waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+  if (const auto missing =
+          MissingDisplay(qEnvironmentVariable("QT_QPA_PLATFORM"), x11Display, waylandDisplay)) {
+    Print(stderr, QStringLiteral("mosaiku: %1\n").arg(*missing));
+    return 1;
+  }
   // Qt sees the program's name only, so it takes none of the arguments as its own.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
+  std::optional<PlatformStart> platformStart(std::in_place,
+                                             x11Display.isEmpty() ? waylandDisplay : x11Display);
   QApplication application(qtArgc, qtArgv);
+  platformStart.reset();
   // No display name: Qt on X11 appends a set display name to every window
   // caption, and the window's caption must read exactly "Mosaiku Ver1.0" or
   // the loaded path.

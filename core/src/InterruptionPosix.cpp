@@ -1,5 +1,6 @@
 // The names covered on POSIX systems: removed in the handler of SIGINT,
-// SIGTERM and SIGHUP, which then ends the process as the signal would have.
+// SIGTERM and SIGHUP and of the crash signals, which then ends the process as
+// the signal would have.
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,7 +33,9 @@ struct CoveredName {
 
 namespace {
 
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+// The user's three, then those of a crash: a fault in a library, abort().
+constexpr std::array<int, 8> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGSEGV,
+                                               SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 // Every atomic below is sequentially consistent: the handler's "ending" and a
 // thread's "taken" or "making" are checked crosswise, each side seeing the
@@ -65,9 +68,10 @@ extern "C" void RemoveNamesAndEnd(int signalNumber) {
       ::unlink(node->name);
     }
   }
-  // The three signals are blocked on this thread until the handler returns,
+  // The ending signals are blocked on this thread until the handler returns,
   // and then this one takes its default action: the process ends as it would
-  // have without this handler, and the parent sees which signal ended it. The
+  // have without this handler, and the parent sees which signal ended it (a
+  // fault, raised again by the instruction it came from, ends it too). The
   // handler stays installed until here (no SA_RESETHAND): a second signal
   // that another thread takes meanwhile runs it too, and removes the names
   // before it ends the process, instead of ending it half-way through.
@@ -113,6 +117,18 @@ CoveredName* TakeNode() {
 }
 
 }  // namespace
+
+void IgnoreFileSizeSignal() {
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+      current.sa_handler != SIG_DFL) {
+    return;
+  }
+  struct sigaction ignoring {};
+  ignoring.sa_handler = SIG_IGN;
+  sigemptyset(&ignoring.sa_mask);
+  ::sigaction(SIGXFSZ, &ignoring, nullptr);
+}
 
 // A handler is removing the names and is about to end the process.
 void WaitForTheEnd() {

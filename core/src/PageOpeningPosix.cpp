@@ -138,6 +138,7 @@ bool IsPermissionError(int errorNumber) {
 }  // namespace
 
 OpenedPage OpenPage(const fs::path& path) {
+  IgnoreFileSizeSignal();
   struct stat page {};
   const bool exists = ::lstat(path.c_str(), &page) == 0;
   // Devices, pipes and links are written where they are, so that

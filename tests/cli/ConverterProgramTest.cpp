@@ -1,6 +1,5 @@
 // The built mosaiku-convert, run as a script would run it.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "HeifFixtures.h"
@@ -126,6 +126,24 @@ class ConverterProgram : public testing::Test {
 
   ProgramRun Run(const std::vector<std::string>& arguments, const fs::path& stdoutPath = {}) {
     return RunProgram(kConverter, arguments, folder_, stdoutPath);
+  }
+
+  // Converts a photo that declares a picture of `pictureBytes`, beyond the
+  // memory, under an address-space limit of its own (1 GiB): it is beyond that
+  // memory on every machine, however much this one has free. A sanitizer
+  // build cannot run under such a limit: nothing there where the picture
+  // would fit the machine's memory (the run would write a page of many GB).
+  std::optional<ProgramRun> RunBeyondMemory(const std::string& photo, std::size_t pictureBytes) {
+#ifdef MOSAIKU_SANITIZE
+    // With a little room, in case free memory grows between here and the run.
+    if (pictureBytes <= DecodeMemoryBudget() / 100 * 102) {
+      return std::nullopt;
+    }
+    return Run({photo});
+#else
+    static_cast<void>(pictureBytes);
+    return RunProgramWithin(kConverter, {photo}, folder_, std::size_t{1} << 30);
+#endif
   }
 
   fs::path folder_;
@@ -424,17 +442,17 @@ TEST_F(ConverterProgram, InputWithoutReadPermissionFails) {
 // A file of a few hundred bytes that declares the largest picture JPEG allows.
 TEST_F(ConverterProgram, DeclaredSizeBeyondMemoryIsRefused) {
   constexpr std::size_t kSide = 65500;
-  // With a little room, in case free memory grows between here and the run:
-  // where the picture would fit, the run would write a page of 150 GB.
-  if (kSide * kSide * 3 <= DecodeMemoryBudget() / 100 * 102) {
-    GTEST_SKIP() << "this machine has the memory for a picture of 65500 x 65500 pixels";
-  }
   WriteFile(folder_ / "huge.jpg", WithDeclaredSize(MakeJpeg({.name = "huge"}), kSide, kSide));
 
-  const ProgramRun run = Run({"huge.jpg"});
+  const std::optional<ProgramRun> run = RunBeyondMemory("huge.jpg", kSide * kSide * 3);
+  if (!run) {
+    GTEST_SKIP() << "this machine has the memory for a picture of 65500 x 65500 pixels";
+  }
 
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "mosaiku-convert: Not enough memory for a picture of 65500 x 65500 pixels.\n");
+  EXPECT_EQ(run->endedBySignal, 0);
+  EXPECT_EQ(run->status, 1);
+  EXPECT_EQ(run->err,
+            "mosaiku-convert: Not enough memory for a picture of 65500 x 65500 pixels.\n");
   EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
 }
 
@@ -468,23 +486,17 @@ TEST_F(ConverterProgram, FileCutAtEveryTenthEndsAsAWholeLoadEnds) {
   }
 }
 
-// A file size limit stands in for a disk that fills up part-way through the
-// page; the limit and the ignored SIGXFSZ pass on to the converter.
+// A file size limit (ulimit -f) stands in for a disk that fills up part-way
+// through the page. Its signal, SIGXFSZ, would end the converter: the write
+// fails instead, and is reported.
 TEST_F(ConverterProgram, WriteFailingPartWayKeepsThePreviousPage) {
   WriteFile(folder_ / "big.jpg", MakeJpeg({.name = "big", .width = 400, .height = 300}));
   WriteFile(folder_ / "Photo.html", std::string("the page of yesterday"));
   const auto filesBefore = std::distance(fs::directory_iterator(folder_), {});
 
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit oldLimit{};
-  getrlimit(RLIMIT_FSIZE, &oldLimit);
-  rlimit limit = oldLimit;
-  limit.rlim_cur = 64 * 1024;
-  setrlimit(RLIMIT_FSIZE, &limit);
   // Quiet: 120,000 cells is a large page, and its notice is not what this is about.
-  const ProgramRun run = Run({"-q", "big.jpg"});
-  setrlimit(RLIMIT_FSIZE, &oldLimit);
-  std::signal(SIGXFSZ, oldHandler);
+  const ProgramRun run = testing_support::RunProgramWithFileSizeLimit(kConverter, {"-q", "big.jpg"},
+                                                                      folder_, 64 * 1024);
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "mosaiku-convert: Cannot write file \"" + (folder_ / "Photo.html").string() +
@@ -583,32 +595,36 @@ TEST_F(ConverterProgram, DamagedHeicEndsInAMessageAndWritesNothing) {
 
 TEST_F(ConverterProgram, DeclaredHeicSizeBeyondMemoryIsRefused) {
   constexpr std::size_t kSide = 30000;
-  if (kSide * kSide * 12 <= DecodeMemoryBudget() / 100 * 102) {
-    GTEST_SKIP() << "this machine has the memory for a picture of 30000 x 30000 pixels";
-  }
   WriteFile(
       folder_ / "huge.heic",
       WithDeclaredHeifSize(MakeHeif({.name = "huge", .width = 64, .height = 64}), kSide, kSide));
 
-  const ProgramRun run = Run({"huge.heic"});
+  const std::optional<ProgramRun> run = RunBeyondMemory("huge.heic", kSide * kSide * 12);
+  if (!run) {
+    GTEST_SKIP() << "this machine has the memory for a picture of 30000 x 30000 pixels";
+  }
 
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "mosaiku-convert: Not enough memory for a picture of 30000 x 30000 pixels.\n");
+  EXPECT_EQ(run->endedBySignal, 0);
+  EXPECT_EQ(run->status, 1);
+  EXPECT_EQ(run->err,
+            "mosaiku-convert: Not enough memory for a picture of 30000 x 30000 pixels.\n");
   EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
 }
 
 TEST_F(ConverterProgram, DeclaredPngSizeBeyondMemoryIsRefused) {
   constexpr std::size_t kSide = 65000;
-  if (kSide * kSide * 3 <= DecodeMemoryBudget() / 100 * 102) {
-    GTEST_SKIP() << "this machine has the memory for a picture of 65000 x 65000 pixels";
-  }
   WriteFile(folder_ / "huge.png",
             WithDeclaredPngSize(MakePng({.name = "huge"}).bytes, kSide, kSide));
 
-  const ProgramRun run = Run({"huge.png"});
+  const std::optional<ProgramRun> run = RunBeyondMemory("huge.png", kSide * kSide * 3);
+  if (!run) {
+    GTEST_SKIP() << "this machine has the memory for a picture of 65000 x 65000 pixels";
+  }
 
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "mosaiku-convert: Not enough memory for a picture of 65000 x 65000 pixels.\n");
+  EXPECT_EQ(run->endedBySignal, 0);
+  EXPECT_EQ(run->status, 1);
+  EXPECT_EQ(run->err,
+            "mosaiku-convert: Not enough memory for a picture of 65000 x 65000 pixels.\n");
   EXPECT_FALSE(fs::exists(folder_ / "Photo.html"));
 }
 

@@ -71,6 +71,16 @@ std::vector<std::string> HiddenNamesIn(const fs::path& folder) {
   return names;
 }
 
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 // `store` seen through a bindfs mount at `mount`. Why it could not be made is
 // the skip's reason.
 class BindMount {
@@ -127,11 +137,12 @@ void PrintTo(const Interruption& interruption, std::ostream* out) {
   *out << interruption.name;
 }
 
-class InterruptedWithoutTmpfile : public testing::TestWithParam<Interruption> {
+// Twenty photos, each with an old page, in a store that the test mounts.
+class WithoutTmpfile : public testing::Test {
  protected:
-  void SetUp() override {
+  void Prepare(const std::string& name) {
     folder_ = fs::temp_directory_path() /
-              ("mosaiku-notmpfile-" + std::to_string(::getpid()) + "-" + GetParam().name);
+              ("mosaiku-notmpfile-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder_);
     fs::create_directories(store_ = folder_ / "store");
     fs::create_directories(mount_ = folder_ / "mount");
@@ -157,9 +168,29 @@ class InterruptedWithoutTmpfile : public testing::TestWithParam<Interruption> {
   fs::path photo_;
 };
 
+class InterruptedWithoutTmpfile : public WithoutTmpfile,
+                                  public testing::WithParamInterface<Interruption> {
+ protected:
+  void SetUp() override { Prepare(GetParam().name); }
+};
+
+class FileSizeLimitWithoutTmpfile : public WithoutTmpfile {
+ protected:
+  void SetUp() override { Prepare("filesize"); }
+};
+
 // Whatever number of pages is in flight and however many signals come, the
-// folder keeps only whole pages: each is its old self or the new page.
+// folder keeps only whole pages: each is its old self or the new page. A
+// crash signal (sent here, as a library's fault would raise it) ends the
+// converter the same way.
 TEST_P(InterruptedWithoutTmpfile, LeavesNoHiddenPageAndTheOldPagesWhole) {
+#ifdef MOSAIKU_SANITIZE
+  for (const int signal : GetParam().signals) {
+    if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE) {
+      GTEST_SKIP() << "AddressSanitizer handles SIGSEGV, SIGBUS and SIGFPE itself";
+    }
+  }
+#endif
   const BindMount mount(store_, mount_);
   if (!mount.Failure().empty()) {
     GTEST_SKIP() << "No folder without O_TMPFILE to write in: " << mount.Failure();
@@ -197,8 +228,42 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, InterruptedWithoutTmpfile,
     testing::Values(Interruption{"Hangup", {SIGHUP}},
                     Interruption{"CtrlCTwice", {SIGINT, SIGINT}, std::chrono::milliseconds(10)},
-                    Interruption{"TerminateThenCtrlC", {SIGTERM, SIGINT}}),
+                    Interruption{"TerminateThenCtrlC", {SIGTERM, SIGINT}},
+                    Interruption{"SegmentationFault", {SIGSEGV}},
+                    Interruption{"BusError", {SIGBUS}}, Interruption{"Abort", {SIGABRT}},
+                    Interruption{"ArithmeticFault", {SIGFPE}},
+                    Interruption{"IllegalInstruction", {SIGILL}}),
     [](const testing::TestParamInfo<Interruption>& info) { return info.param.name; });
+
+// Pages beyond the file-size limit (ulimit -f): each write that passes it
+// fails and is reported, and its hidden page goes, where SIGXFSZ would end
+// the batch with every hidden page in flight left behind. The pages written
+// before stay as they were.
+TEST_F(FileSizeLimitWithoutTmpfile, LeavesNoHiddenPageAndReportsEachWrite) {
+  const BindMount mount(store_, mount_);
+  if (!mount.Failure().empty()) {
+    GTEST_SKIP() << "No folder without O_TMPFILE to write in: " << mount.Failure();
+  }
+  std::vector<std::string> arguments = {"-q", "-c", "1", "-j", "4", "-d", "."};
+  for (int at = 0; at < kPhotos; ++at) {
+    arguments.push_back("photo" + std::to_string(at) + ".jpg");
+  }
+
+  const ProgramRun run =
+      testing_support::RunProgramWithFileSizeLimit(kConverter, arguments, mount_, 1'000'000);
+
+  EXPECT_EQ(run.endedBySignal, 0) << run.err;
+  EXPECT_EQ(run.status, 1);
+  std::string reasons;
+  for (int at = 0; at < kPhotos; ++at) {
+    const std::string name = "photo" + std::to_string(at);
+    reasons += "mosaiku-convert: " + name + ".jpg: Cannot write file \"" +
+               (mount_ / "." / (name + ".html")).string() + "\". File too large.\n";
+    EXPECT_EQ(ReadAll(store_ / (name + ".html")), "the old page of " + name);
+  }
+  EXPECT_EQ(SortedLines(run.err), SortedLines(reasons));
+  EXPECT_EQ(HiddenNamesIn(store_), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace mosaiku

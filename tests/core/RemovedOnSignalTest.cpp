@@ -1,5 +1,6 @@
 // The hidden page of an export, removed when the process is interrupted.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ class RemovedOnSignalTest : public testing::Test {
   int RaiseInChild(int signalNumber, Before before) {
     const pid_t child = ::fork();
     if (child == 0) {
+      const rlimit noCoreFile{0, 0};  // a crash signal's, in the test's folder
+      ::setrlimit(RLIMIT_CORE, &noCoreFile);
       before();
       ::raise(signalNumber);
       ::_exit(0);
@@ -49,8 +52,14 @@ class RemovedOnSignalTest : public testing::Test {
   fs::path other_;
 };
 
+// The user's signals and a crash's. AddressSanitizer handles SIGSEGV, SIGBUS
+// and SIGFPE itself, and such signals are left to their handlers.
 TEST_F(RemovedOnSignalTest, TheNameGoesAndTheSignalStillEndsTheProcess) {
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGILL};
+#ifndef MOSAIKU_SANITIZE
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+#endif
+  for (const int signalNumber : signals) {
     std::ofstream(hidden_) << "half a page";
 
     const int status =

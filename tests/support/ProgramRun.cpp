@@ -11,10 +11,12 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "SanitizerOptionFiles.h"
 #include "TestFiles.h"
 
 extern char** environ;
@@ -87,14 +89,53 @@ Identity UnprivilegedIdentity() {
   return identity;
 }
 
+// Qt's runtime folder for a program run as `owner`: without one, Qt makes
+// one of its own in the temporary folder and leaves it there.
+class RuntimeFolder {
+ public:
+  explicit RuntimeFolder(const Identity& owner) {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() /
+            ("mosaiku-runtime-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directory(path_);
+    fs::permissions(path_, fs::perms::owner_all);
+    if (::chown(path_.c_str(), owner.user, owner.group) != 0) {
+      throw std::runtime_error("cannot give " + path_.string() + " to the unprivileged user");
+    }
+  }
+  ~RuntimeFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The environment of a program run as the unprivileged user: the sanitizers'
+// files handed down open, and a runtime folder of its own.
+std::vector<std::string> UnprivilegedEnvironment(const SanitizerOptionFiles& optionFiles,
+                                                 const RuntimeFolder& runtime) {
+  std::vector<std::string> environment = optionFiles.Environment();
+  std::erase_if(environment,
+                [](const std::string& entry) { return entry.starts_with("XDG_RUNTIME_DIR="); });
+  environment.push_back("XDG_RUNTIME_DIR=" + runtime.path().string());
+  return environment;
+}
+
 constexpr int kChildSetupFailed = 127;
 constexpr int kPrivilegesNotDropped = 126;
 
 // In the child: only async-signal-safe calls until exec.
-[[noreturn]] void BecomeProgram(const ProgramFile& program, char* const* argv,
+[[noreturn]] void BecomeProgram(const ProgramFile& program, char* const* argv, char* const* envp,
                                 const fs::path& workingFolder, const fs::path& out,
                                 const fs::path& err, const Identity* dropTo,
-                                std::size_t addressSpace) {
+                                const SanitizerOptionFiles* optionFiles, std::size_t addressSpace,
+                                std::size_t fileSize) {
   const int in = ::open("/dev/null", O_RDONLY);
   const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -112,11 +153,27 @@ constexpr int kPrivilegesNotDropped = 126;
   if (addressSpace != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) {
     ::_exit(kChildSetupFailed);
   }
+  // The soft limit, as ulimit -f sets it, with the signal a shell leaves as it is.
+  rlimit files{};
+  if (fileSize != 0 && (::getrlimit(RLIMIT_FSIZE, &files) != 0 ||
+                        (files.rlim_cur = fileSize, ::setrlimit(RLIMIT_FSIZE, &files) != 0))) {
+    ::_exit(kChildSetupFailed);
+  }
+  ::signal(SIGXFSZ, SIG_DFL);
+  // The tests end programs by crash signals: no core file in their folders.
+  rlimit noCore{};
+  if (::getrlimit(RLIMIT_CORE, &noCore) == 0) {
+    noCore.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &noCore);
+  }
   // As from a terminal, whatever the test runner ignores: the interruption tests send these.
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);
   ::signal(SIGHUP, SIG_DFL);
-  ::fexecve(program.descriptor(), argv, environ);
+  if (optionFiles != nullptr) {
+    optionFiles->KeepOpenAcrossExec();
+  }
+  ::fexecve(program.descriptor(), argv, envp);
   ::_exit(kChildSetupFailed);
 }
 
@@ -152,12 +209,27 @@ int WaitFor(pid_t child, const std::vector<int>& signalsInTurn, std::chrono::mil
 ProgramRun Run(const fs::path& program, const std::vector<std::string>& arguments,
                const fs::path& workingFolder, const fs::path& stdoutPath, RunAs runAs,
                const std::vector<int>& signalsInTurn, std::chrono::milliseconds apart,
-               const std::function<bool(pid_t)>& ready, std::size_t addressSpace = 0) {
+               const std::function<bool(pid_t)>& ready, std::size_t addressSpace = 0,
+               std::size_t fileSize = 0) {
   const CaptureFiles capture;
   const fs::path& out = stdoutPath.empty() ? capture.out() : stdoutPath;
   const ProgramFile programFile(program);
   const Identity unprivileged = UnprivilegedIdentity();
   const Identity* dropTo = runAs == RunAs::UnprivilegedUser ? &unprivileged : nullptr;
+  // That user cannot reach the files the sanitizers' options name, nor use our runtime folder.
+  std::optional<SanitizerOptionFiles> optionFiles;
+  std::optional<RuntimeFolder> runtime;
+  if (dropTo != nullptr) {
+    optionFiles.emplace();
+    runtime.emplace(*dropTo);
+  }
+  std::vector<std::string> environment =
+      optionFiles ? UnprivilegedEnvironment(*optionFiles, *runtime) : std::vector<std::string>();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) {
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
 
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -172,8 +244,9 @@ ProgramRun Run(const fs::path& program, const std::vector<std::string>& argument
     throw std::runtime_error("fork failed");
   }
   if (child == 0) {
-    BecomeProgram(programFile, argv.data(), workingFolder, out, capture.err(), dropTo,
-                  addressSpace);
+    BecomeProgram(programFile, argv.data(), optionFiles ? envp.data() : environ, workingFolder, out,
+                  capture.err(), dropTo, optionFiles ? &*optionFiles : nullptr, addressSpace,
+                  fileSize);
   }
   const int status = WaitFor(child, signalsInTurn, apart, ready);
 
@@ -211,6 +284,12 @@ ProgramRun RunProgramAndSignal(const fs::path& program, const std::vector<std::s
 ProgramRun RunProgramWithin(const fs::path& program, const std::vector<std::string>& arguments,
                             const fs::path& workingFolder, std::size_t addressSpace) {
   return Run(program, arguments, workingFolder, {}, RunAs::Me, {}, {}, {}, addressSpace);
+}
+
+ProgramRun RunProgramWithFileSizeLimit(const fs::path& program,
+                                       const std::vector<std::string>& arguments,
+                                       const fs::path& workingFolder, std::size_t fileSize) {
+  return Run(program, arguments, workingFolder, {}, RunAs::Me, {}, {}, {}, 0, fileSize);
 }
 
 bool PermissionsStopNothing() {

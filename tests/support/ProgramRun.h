@@ -53,6 +53,14 @@ ProgramRun RunProgramAndSignal(const std::filesystem::path& program,
                                std::chrono::milliseconds apart,
                                const std::function<bool(pid_t)>& ready);
 
+// Runs `program` as RunProgram does, with files limited to `fileSize` bytes
+// (ulimit -f) and SIGXFSZ as a shell leaves it (ending the process), set in
+// the child only.
+ProgramRun RunProgramWithFileSizeLimit(const std::filesystem::path& program,
+                                       const std::vector<std::string>& arguments,
+                                       const std::filesystem::path& workingFolder,
+                                       std::size_t fileSize);
+
 // True where file permissions stop nothing: the suite runs as root.
 bool PermissionsStopNothing();
 

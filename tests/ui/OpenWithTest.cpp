@@ -3,9 +3,11 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "DisplayCheck.h"
 #include "DroppedFile.h"
 #include "FakePlatform.h"
 #include "HeifFixtures.h"
@@ -155,6 +157,75 @@ class OpenWithTest : public QObject {
     QCOMPARE(full.exitCode(), 1);
     QCOMPARE(QString::fromLocal8Bit(full.readAllStandardError()),
              QStringLiteral("mosaiku: write error: No space left on device\n"));
+  }
+
+  // Without a display the program says so in one line and fails, where Qt
+  // would abort advising a reinstall; Qt's headless platforms need none.
+  void aMissingDisplayIsOneLine_data() {
+    QTest::addColumn<QString>("platforms");
+    QTest::addColumn<QString>("x11");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << "" << true;
+    QTest::newRow("X11 named") << "xcb"
+                               << ""
+                               << "" << true;
+    QTest::newRow("both named, with options") << "wayland-egl;xcb:nomitshm"
+                                              << ""
+                                              << "" << true;
+    QTest::newRow("X11 display") << ""
+                                 << ":0"
+                                 << "" << false;
+    QTest::newRow("Wayland display") << "wayland"
+                                     << ""
+                                     << "wayland-0" << false;
+    QTest::newRow("headless") << "offscreen"
+                              << ""
+                              << "" << false;
+    QTest::newRow("headless among others") << "xcb;vnc"
+                                           << ""
+                                           << "" << false;
+  }
+
+  void aMissingDisplayIsOneLine() {
+    QFETCH(QString, platforms);
+    QFETCH(QString, x11);
+    QFETCH(QString, wayland);
+    QFETCH(bool, missing);
+    QCOMPARE(mosaiku::ui::MissingDisplay(platforms, x11, wayland).has_value(), missing);
+  }
+
+  // The program itself, with no display set and with one that does not answer.
+  void theProgramWithoutADisplaySaysSo_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << ""
+                          << "mosaiku: no display to show the window on (DISPLAY and "
+                             "WAYLAND_DISPLAY are not set); start it from a desktop session\n";
+    QTest::newRow("not answering") << ":987654"
+                                   << "mosaiku: cannot open the display \":987654\"\n";
+  }
+
+  void theProgramWithoutADisplaySaysSo() {
+    QFETCH(QString, display);
+    QFETCH(QString, message);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    if (!display.isEmpty()) {
+      environment.insert(QStringLiteral("DISPLAY"), display);
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(MOSAIKU_WINDOW_PROGRAM), {});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), message);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
   }
 
   void onlyScreensOfMoreThanEightBitsAreUsed() {

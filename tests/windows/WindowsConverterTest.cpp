@@ -29,9 +29,11 @@ const fs::path kWindowsConverter = MOSAIKU_WINDOWS_CONVERTER;
 const fs::path kWinePrefix = MOSAIKU_WINEPREFIX;
 
 // Runs the Windows converter under wine in `folder`; wine's own chatter off.
+// Wine reads Linux file names in the locale's character set: UTF-8, whatever
+// locale the tests run in, so that a name in any script reaches the program.
 ProgramRun RunUnderWine(const std::vector<std::string>& arguments, const fs::path& folder) {
   std::vector<std::string> command = {"WINEPREFIX=" + kWinePrefix.string(), "WINEDEBUG=-all",
-                                      "wine", kWindowsConverter.string()};
+                                      "LC_ALL=C.UTF-8", "wine", kWindowsConverter.string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunProgram("/usr/bin/env", command, folder);
 }

@@ -13,7 +13,8 @@ stage=$1
 
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+source "$root/scripts/wine-server-folder.sh"
+trap 'wineserver -k 2>/dev/null || true; remove_wine_server_folder "$WINEPREFIX"; rm -rf "$scratch"' EXIT
 
 failures=0
 fail() { echo "installer-test: FAILED: $*"; failures=$((failures + 1)); }
