@@ -123,11 +123,11 @@ DecodedPicture DecodeHeifApart(std::span<const std::uint8_t> bytes, std::size_t 
   if (!sent) {
     throw HeifError("the decoder stopped before it read the file");
   }
-  if (damage) {
-    throw HeifError("the decoder's reply is damaged (" + damage->what + ")");
-  }
   if (end.code != 0) {
     throw HeifError("the decoder stopped with exit status " + std::to_string(end.code));
+  }
+  if (damage) {
+    throw HeifError("the decoder's reply is damaged (" + damage->what + ")");
   }
   if (refusal) {
     std::rethrow_exception(refusal);
