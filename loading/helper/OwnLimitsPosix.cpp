@@ -1,6 +1,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -14,8 +15,14 @@ bool NumberOf(std::string_view text, unsigned long long& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// Never above a limit the caller itself runs under (ulimit -v, -t), which
+// this process inherits and may not raise.
 bool SetLimit(int resource, rlim_t soft, rlim_t hard) {
-  const rlimit limit{soft, hard};
+  rlimit inherited{};
+  if (getrlimit(resource, &inherited) != 0) {
+    return false;
+  }
+  const rlimit limit{std::min(soft, inherited.rlim_max), std::min(hard, inherited.rlim_max)};
   return setrlimit(resource, &limit) == 0;
 }
 
