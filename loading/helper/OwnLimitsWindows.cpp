@@ -7,6 +7,16 @@
 #include "OwnLimits.h"
 
 namespace mosaiku {
+namespace {
+
+// Ends the process with the exception's code at once: no error dialog, no
+// debugger (wine starts one where Windows would not).
+LONG WINAPI EndWithTheException(EXCEPTION_POINTERS* exception) {
+  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
 
 // The caller starts this program suspended in a job object that holds its
 // memory and processor time and ends it with the job; here it only asks that
@@ -17,6 +27,7 @@ bool LimitThisProcess(const std::vector<std::string_view>& arguments) {
     return false;
   }
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter(EndWithTheException);
   return true;
 }
 

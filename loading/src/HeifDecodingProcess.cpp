@@ -116,12 +116,17 @@ DecodedPicture DecodeHeifApart(std::span<const std::uint8_t> bytes, std::size_t 
       refusal = std::current_exception();
     }
   }
+  process.CloseOutput();
   // Whatever the reply said, a program that crashed or ran out of time may
-  // have said it half-way: its end decides first.
+  // have said it half-way: its end decides first; then a reply that lies,
+  // then one cut short by a program that gave up.
   const HelperEnd end = process.Wait();
   RequireAnOrderlyEnd(end, limits);
   if (!sent) {
     throw HeifError("the decoder stopped before it read the file");
+  }
+  if (damage && !damage->cutShort) {
+    throw HeifError("the decoder's reply is damaged (" + damage->what + ")");
   }
   if (end.code != 0) {
     throw HeifError("the decoder stopped with exit status " + std::to_string(end.code));

@@ -50,7 +50,7 @@ class ReplyReader {
     while (!into.empty()) {
       const std::size_t got = read_(into);
       if (got == 0 || got > into.size()) {
-        throw DamagedReply{std::string("cut short in ") + what};
+        throw DamagedReply{std::string("cut short in ") + what, true};
       }
       into = into.subspan(got);
     }

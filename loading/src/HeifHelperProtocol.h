@@ -66,6 +66,7 @@ DecodedPicture ReadReply(const ReplyRead& read, const ReplyLimits& limits);
 // A reply that is not one: its text says what is wrong with it.
 struct DamagedReply {
   std::string what;
+  bool cutShort = false;  // it ended before its last byte
 };
 
 }  // namespace mosaiku

@@ -49,6 +49,9 @@ class HelperProcess {
   bool Write(std::span<const std::uint8_t> bytes);
   // Ends the program's input.
   void CloseInput();
+  // Reads no more: whatever the program still writes fails instead of
+  // waiting for a reader.
+  void CloseOutput();
   // The next bytes of its output, as many as come at once: 0 at its end, and
   // once the time has run out.
   std::size_t ReadSome(std::span<std::uint8_t> into);

@@ -211,6 +211,10 @@ void HelperProcess::CloseInput() {
   shutdown(handles_->socket.Get(), SHUT_WR);
 }
 
+void HelperProcess::CloseOutput() {
+  shutdown(handles_->socket.Get(), SHUT_RD);
+}
+
 std::size_t HelperProcess::ReadSome(std::span<std::uint8_t> into) {
   Handles& h = *handles_;
   for (;;) {

@@ -23,6 +23,11 @@ class OwnedHandle {
     Close();
     return &handle_;
   }
+  HANDLE Release() {
+    const HANDLE handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
   void Reset(HANDLE handle) {
     Close();
     handle_ = handle;
@@ -120,7 +125,8 @@ bool MakePipe(Pipe& pipe, bool childReads) {
 
 constexpr ULONGLONG kTicksPerSecond = 10'000'000;  // of 100 ns
 
-ULONGLONG UserTicks(HANDLE process) {
+// The user-mode time the job's limit counts.
+ULONGLONG ProcessorTicks(HANDLE process) {
   FILETIME created, exited, kernel, user;
   if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) {
     return 0;
@@ -147,6 +153,7 @@ struct HelperProcess::Handles {
   OwnedHandle output;  // the caller's end of its standard output
   int processorSeconds = 0;
   std::atomic<bool> timedOut{false};
+  std::atomic<bool> outOfProcessorTime{false};
   std::thread watchdog;  // ends the program at the deadline
   bool reaped = false;
 };
@@ -211,16 +218,32 @@ HelperProcess::HelperProcess(const std::filesystem::path& program, const HelperL
     throw StartError(program, failed);
   }
   ResumeThread(thread.Get());
-  h.input.Reset(input.write.Get());
-  *input.write.Receive() = nullptr;
-  h.output.Reset(output.read.Get());
-  *output.read.Receive() = nullptr;
+  h.input.Reset(input.write.Release());
+  h.output.Reset(output.read.Release());
 
-  const DWORD wait = DWORD(std::min<long long>(limits.wallTime.count(), INFINITE - 1));
-  h.watchdog = std::thread([&h, wait] {
-    if (WaitForSingleObject(h.process.Get(), wait) == WAIT_TIMEOUT) {
-      h.timedOut = true;
-      TerminateJobObject(h.job.Get(), 1);
+  // The job holds the processor time where the system keeps job limits; the
+  // watchdog holds it too (wine keeps none), and the wall-clock time.
+  const auto deadline = std::chrono::steady_clock::now() + limits.wallTime;
+  h.watchdog = std::thread([&h, deadline] {
+    const ULONGLONG processorLimit = ULONGLONG(h.processorSeconds) * kTicksPerSecond;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) {
+        h.timedOut = true;
+        TerminateJobObject(h.job.Get(), 1);
+        return;
+      }
+      if (WaitForSingleObject(h.process.Get(), DWORD(std::min<long long>(left, 100))) !=
+          WAIT_TIMEOUT) {
+        return;
+      }
+      if (ProcessorTicks(h.process.Get()) >= processorLimit) {
+        h.outOfProcessorTime = true;
+        TerminateJobObject(h.job.Get(), 1);
+        return;
+      }
     }
   });
 }
@@ -252,6 +275,10 @@ void HelperProcess::CloseInput() {
   handles_->input.Close();
 }
 
+void HelperProcess::CloseOutput() {
+  handles_->output.Close();
+}
+
 std::size_t HelperProcess::ReadSome(std::span<std::uint8_t> into) {
   DWORD got = 0;
   const DWORD chunk = DWORD(std::min<std::size_t>(into.size(), std::size_t{1} << 20));
@@ -274,7 +301,8 @@ HelperEnd HelperProcess::Wait() {
   }
   DWORD code = 0;
   GetExitCodeProcess(h.process.Get(), &code);
-  if (UserTicks(h.process.Get()) >= ULONGLONG(h.processorSeconds) * kTicksPerSecond) {
+  if (h.outOfProcessorTime ||
+      ProcessorTicks(h.process.Get()) >= ULONGLONG(h.processorSeconds) * kTicksPerSecond) {
     return {HelperEnd::Way::ProcessorTime, code};
   }
   if (code >= 0xC0000000u) {

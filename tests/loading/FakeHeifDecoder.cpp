@@ -64,13 +64,15 @@ void WritePicture(const DecodedPicture& decoded, std::size_t rowsCut) {
 // The limits this process runs under, as the caller's tests read them.
 std::string OwnLimitsText() {
 #ifdef _WIN32
+  BOOL inJob = FALSE;
+  IsProcessInJob(GetCurrentProcess(), nullptr, &inJob);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  if (!QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &limits, sizeof limits,
-                                 nullptr)) {
+  if (!inJob || !QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &limits,
+                                           sizeof limits, nullptr)) {
     return "HEIF error: in no job";
   }
   const DWORD flags = limits.BasicLimitInformation.LimitFlags;
-  return "HEIF error: memory " + std::to_string(limits.ProcessMemoryLimit) + " time " +
+  return "HEIF error: in a job, memory " + std::to_string(limits.ProcessMemoryLimit) + " time " +
          std::to_string(limits.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart) +
          " kill-on-close " + std::to_string((flags & JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) != 0) +
          " memory-limit " + std::to_string((flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) != 0) +

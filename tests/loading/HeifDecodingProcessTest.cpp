@@ -81,6 +81,10 @@ void PrintTo(const Misbehaviour& row, std::ostream* out) {
 class MisbehavingDecoder : public ::testing::TestWithParam<Misbehaviour> {};
 
 TEST_P(MisbehavingDecoder, EndsInOneClearError) {
+  if (GetParam().name == "spin" && RunsUnderWine()) {
+    GTEST_SKIP() << "wine keeps no job's processor time and tells another process's as "
+                    "a few ticks: the wall-clock limit ends it there";
+  }
   HelperLimits limits = SmallLimits();
   limits.wallTime = GetParam().wallTime;
   const auto start = std::chrono::steady_clock::now();
@@ -176,9 +180,14 @@ TEST(DecoderProgram, ThatIsMissingIsNamed) {
 TEST(DecoderProgram, RunsUnderTheLimitsItIsGiven) {
   const HelperLimits limits = SmallLimits();
 #ifdef _WIN32
-  EXPECT_EQ(ErrorOf(FileAsking("limits"), limits),
-            "HEIF error: memory " + std::to_string(limits.memoryBytes) +
-                " time 10000000 kill-on-close 1 memory-limit 1 time-limit 1");
+  const std::string reported = ErrorOf(FileAsking("limits"), limits);
+  if (RunsUnderWine()) {
+    // Wine tells a process in a job nothing of the job's limits.
+    EXPECT_TRUE(reported.starts_with("HEIF error: in a job, ")) << reported;
+    return;
+  }
+  EXPECT_EQ(reported, "HEIF error: in a job, memory " + std::to_string(limits.memoryBytes) +
+                          " time 10000000 kill-on-close 1 memory-limit 1 time-limit 1");
 #else
   const std::string memory = std::to_string(limits.memoryBytes);
 #ifdef MOSAIKU_SANITIZE
