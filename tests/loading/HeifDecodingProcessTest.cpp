@@ -88,7 +88,18 @@ TEST_P(MisbehavingDecoder, EndsInOneClearError) {
   HelperLimits limits = SmallLimits();
   limits.wallTime = GetParam().wallTime;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ErrorOf(FileAsking(GetParam().name), limits), GetParam().expected);
+  const std::string error = ErrorOf(FileAsking(GetParam().name), limits);
+#ifdef MOSAIKU_SANITIZE
+  // The sanitizer's handler ends a crash with an abort of its own.
+  const std::string crashed = "HEIF error: the decoder crashed (signal ";
+  if (GetParam().expected.starts_with(crashed)) {
+    EXPECT_TRUE(error.starts_with(crashed)) << error;
+  } else {
+    EXPECT_EQ(error, GetParam().expected);
+  }
+#else
+  EXPECT_EQ(error, GetParam().expected);
+#endif
   EXPECT_LT(std::chrono::steady_clock::now() - start, limits.wallTime + 5s);
   ExpectNoChildLeft();
 }
