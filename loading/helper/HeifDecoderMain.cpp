@@ -34,10 +34,9 @@ bool WritePicture(const DecodedPicture& decoded) {
   if (!WriteOutput(PictureReplyHead(decoded))) {
     return false;
   }
-  for (int y = 0; y < picture.Height(); ++y) {
-    if (!WriteOutput({picture.Row(y), picture.RowBytes()})) {
-      return false;
-    }
+  // The rows lie one after another in the picture's memory.
+  if (!WriteOutput({picture.Row(0), picture.PixelBytes()})) {
+    return false;
   }
   for (int y = 0; picture.HasTransparencyMask() && y < picture.Height(); ++y) {
     if (!WriteOutput({picture.MaskRow(y), std::size_t(picture.Width())})) {

@@ -128,9 +128,8 @@ DecodedPicture PictureFrom(ReplyReader& reader, const ReplyLimits& limits) {
     DecodedPicture decoded{Picture::CreateRgb(static_cast<int>(width), static_cast<int>(height)),
                            std::move(colour)};
     Picture& picture = decoded.picture;
-    for (int y = 0; y < picture.Height(); ++y) {
-      reader.Exactly(std::span(picture.Row(y), picture.RowBytes()), "the picture's rows");
-    }
+    // The rows lie one after another: read as one block, in the pipe's pieces.
+    reader.Exactly(std::span(picture.Row(0), picture.PixelBytes()), "the picture's rows");
     if (masked) {
       picture.AddTransparencyMask();
       for (int y = 0; y < picture.Height(); ++y) {

@@ -151,6 +151,13 @@ HelperProcess::HelperProcess(const std::filesystem::path& program, const HelperL
   }
   handles_->socket.Reset(ends[0]);
   const FileDescriptor childEnd(ends[1]);
+  // A photo's rows are tens of megabytes: pieces of megabytes, not of the
+  // default few hundred kilobytes, halve the turns the two processes take.
+  const int bufferBytes = 4 << 20;
+  for (const int end : ends) {
+    setsockopt(end, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+    setsockopt(end, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+  }
 
   SpawnSettings settings;
   posix_spawn_file_actions_adddup2(settings.Actions(), childEnd.Get(), STDIN_FILENO);
