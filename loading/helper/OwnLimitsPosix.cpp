@@ -22,7 +22,7 @@ bool SetLimit(int resource, rlim_t soft, rlim_t hard) {
   if (getrlimit(resource, &inherited) != 0) {
     return false;
   }
-  const rlimit limit{std::min(soft, inherited.rlim_max), std::min(hard, inherited.rlim_max)};
+  const rlimit limit{std::min(soft, inherited.rlim_cur), std::min(hard, inherited.rlim_max)};
   return setrlimit(resource, &limit) == 0;
 }
 
