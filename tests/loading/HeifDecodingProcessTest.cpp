@@ -90,10 +90,13 @@ TEST_P(MisbehavingDecoder, EndsInOneClearError) {
   const auto start = std::chrono::steady_clock::now();
   const std::string error = ErrorOf(FileAsking(GetParam().name), limits);
 #ifdef MOSAIKU_SANITIZE
-  // The sanitizer's handler ends a crash with an abort of its own.
+  // The sanitizer's handler reports a crash and ends it its own way: an
+  // abort, or its exit status.
   const std::string crashed = "HEIF error: the decoder crashed (signal ";
   if (GetParam().expected.starts_with(crashed)) {
-    EXPECT_TRUE(error.starts_with(crashed)) << error;
+    EXPECT_TRUE(error.starts_with(crashed) ||
+                error == "HEIF error: the decoder stopped with exit status 1")
+        << error;
   } else {
     EXPECT_EQ(error, GetParam().expected);
   }
