@@ -19,12 +19,14 @@ namespace {
 // buffers (the budget's part): its code and libraries, a stack per decoding
 // thread, the file it is handed and malloc's arenas.
 constexpr std::size_t kProgramRoom = std::size_t{512} << 20;
-// Processor time over all threads. The budget's largest picture on this
-// machine's measure decodes in well under a tenth of this.
-constexpr int kProcessorSeconds = 60;
+// Processor time over all threads: libheif decodes HEVC at about 20 MP a
+// second on one core (a 12 MP phone photo in 0.6-0.8 s, bench/), so this
+// holds pictures of several hundred megapixels.
+constexpr int kProcessorSeconds = 30;
 // A decode that waits on nothing (a hang) is stopped well before anyone gives
-// up on it, yet long after any real photo, even on a busy machine, is done.
-constexpr std::chrono::seconds kWallTime{90};
+// up on it, yet long after any real photo is done, even on a busy machine
+// where the decoder gets half a core.
+constexpr std::chrono::seconds kWallTime{60};
 
 // Whole seconds as such, a part of one to a tenth.
 std::string SecondsText(std::chrono::milliseconds time) {
