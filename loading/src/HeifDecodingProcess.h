@@ -24,9 +24,8 @@ inline constexpr const char* kHeifDecoderName = "mosaiku-heif-decoder";
 std::filesystem::path HeifDecoderProgram();
 
 // The limits of a decode whose picture may take `memoryBudget` bytes: that
-// budget and room for the decoder's code, threads and file; a processor time
-// and a wall-clock time far beyond what the largest picture the budget allows
-// takes to decode.
+// budget and room for the decoder's code, threads and file; 30 s of processor
+// time and 60 s of wall-clock time, dozens of times what a phone's photo takes.
 HelperLimits HeifDecodeLimits(std::size_t memoryBudget, std::size_t fileBytes);
 
 // DecodeHeif's picture, decoded by the decoder program in a process of its
