@@ -313,7 +313,9 @@ fi
 # two, nothing else.
 shipped_dlls=(libheif.dll libde265.dll)
 converter=$build_dir/bin/mosaiku-convert.exe
-binaries=("$converter" "${shipped_dlls[@]/#/$build_dir/bin/}")
+# Every HEIF file is decoded by this program, which both programs start beside them.
+heif_decoder=$build_dir/bin/mosaiku-heif-decoder.exe
+binaries=("$converter" "$heif_decoder" "${shipped_dlls[@]/#/$build_dir/bin/}")
 [ -f "$build_dir/bin/mosaiku.exe" ] && binaries+=("$build_dir/bin/mosaiku.exe")
 for binary in "${binaries[@]}"; do
   foreign=$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\tDLL Name: //p' |
@@ -327,6 +329,7 @@ done
 stage=$build_dir/zip/mosaiku
 rm -rf "$build_dir/zip" && mkdir -p "$stage/licences"
 x86_64-w64-mingw32-strip -o "$stage/mosaiku-convert.exe" "$converter"
+x86_64-w64-mingw32-strip -o "$stage/mosaiku-heif-decoder.exe" "$heif_decoder"
 x86_64-w64-mingw32-strip -o "$stage/mosaiku.exe" "$build_dir/bin/mosaiku.exe" && cp "$build_dir/bin/about.html" "$stage/"
 sed 's/$/\r/' README.md >"$stage/README.txt"
 # The pages the README links to, under the same names so that its links hold.
@@ -353,8 +356,9 @@ sed 's/$/\r/' /usr/share/common-licenses/GPL-3 >"$stage/licences/GPL-3.txt"
   echo "libheif.dll and libde265.dll are libheif and libde265, under the GNU Lesser General Public"
   echo "License, version 3 or later (LGPL-3.txt, which adds to GPL-3.txt; their copyright files are"
   echo "libheif.txt and libde265.txt). You may replace them with builds of your own that keep their"
-  echo "interface: the programs load them from their own folder. dav1d is linked into libheif.dll,"
-  echo "every other library into the programs."
+  echo "interface: mosaiku-heif-decoder.exe, the program that decodes every HEIF file for the other"
+  echo "two, loads them from its own folder. dav1d is linked into libheif.dll, every other library"
+  echo "into the programs."
   echo
   echo "Every library here was built from Debian's source package of the version below, with Debian's"
   echo "patches, by scripts/build-windows.sh in Mosaiku's sources. On Debian, \"apt-get source NAME=VERSION\""

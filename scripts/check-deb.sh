@@ -64,7 +64,7 @@ chroot "$root" /bin/bash -euo pipefail -c '
   rm -f Photo.html heic.html photo.heic
   if ldd /usr/bin/mosaiku | grep "not found"; then exit 1; fi
   echo "the window'"'"'s libraries all resolve"
-  ls /usr/share/applications/mosaiku.desktop /usr/share/icons/hicolor/*/apps/mosaiku.* \
+  ls /usr/libexec/mosaiku/mosaiku-heif-decoder /usr/share/applications/mosaiku.desktop /usr/share/icons/hicolor/*/apps/mosaiku.* \
      /usr/share/metainfo/*.metainfo.xml /usr/share/doc/mosaiku/copyright
   DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq mosaiku >/dev/null
 '

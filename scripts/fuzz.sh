@@ -1,32 +1,44 @@
 #!/usr/bin/env bash
-# Fuzzes the decode and the page writer with libFuzzer for a given time: every
-# input that decodes whole must give the same page when streamed as the
-# converter streams it (see DecodeExportFuzzer.cpp).
-#   scripts/fuzz.sh [SECONDS] [JOBS]     (default 600 seconds, 1 job)
-# The corpus lives in build-fuzz/corpus and grows between runs; it is seeded
-# with the published test images in tests/data and with JPEG, PNG, WebP, HEIC
-# and AVIF files made here from a generated picture by the reference encoders
-# (cjpeg, pnmtopng, pngcrush, cwebp, img2webp, heif-enc) in many modes.
+# Fuzzes with libFuzzer for a given time: by default the decode and the page
+# writer, where every input that decodes whole must give the same page when
+# streamed as the converter streams it (see DecodeExportFuzzer.cpp); or another
+# target of fuzz/CMakeLists.txt; or, with "all", each of them in turn (what CI
+# runs, for a short time each).
+#   scripts/fuzz.sh [SECONDS] [JOBS] [TARGET|all]
+#                   (default 600 seconds, 1 job, decode_export_fuzzer)
+# Each corpus lives in build-fuzz (corpus for the decode, corpus-TARGET for the
+# others) and grows between runs. They are seeded with the published test
+# images in tests/data and with JPEG, PNG, WebP, HEIC and AVIF files made here
+# from a generated picture by the reference encoders (cjpeg, pnmtopng,
+# pngcrush, cwebp, img2webp, heif-enc) in many modes: the decode takes them
+# after a control byte, the HEIF decoder's reply reader takes replies written
+# here, any other target the files as they are.
 # Findings (crash-*, timeout-*, oom-*) land in build-fuzz/findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 jobs="${2:-1}"
+wanted="${3:-decode_export_fuzzer}"
+
+targets=$(sed -n 's/^add_executable(\([A-Za-z0-9_]*_fuzzer\) .*/\1/p' fuzz/CMakeLists.txt)
+if [ "$wanted" != all ]; then
+  grep -qxF "$wanted" <<<"$targets" ||
+    { echo "fuzz.sh: no target '$wanted' in fuzz/CMakeLists.txt ($(echo $targets))" >&2; exit 2; }
+  targets=$wanted
+fi
 
 scripts/install-deps.sh build fuzz
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DMOSAIKU_FUZZ=ON \
   -DMOSAIKU_BUILD_UI=OFF -DMOSAIKU_BUILD_TESTS=OFF -DMOSAIKU_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)" --target decode_export_fuzzer
+# shellcheck disable=SC2086
+cmake --build build-fuzz --parallel "$(nproc)" $(printf -- '--target %s ' $targets)
 
-corpus=build-fuzz/corpus
+seeds=build-fuzz/seeds
 findings=build-fuzz/findings
-mkdir -p "$corpus" "$findings"
-if [ -z "$(ls -A "$corpus")" ]; then
-  # A leading control byte, then the file (see DecodeExportFuzzer.cpp).
-  index=0
+mkdir -p "$seeds" "$findings"
+if [ -z "$(ls -A "$seeds")" ]; then
   seed() {
-    local control=$((index++ * 37 % 256))
-    { printf "\\x$(printf %02x "$control")"; cat "$1"; } >"$corpus/$2"
+    cp "$1" "$seeds/$2"
   }
   for image in tests/data/*.jpg; do
     seed "$image" "$(basename "$image")"
@@ -144,11 +156,44 @@ if [ -z "$(ls -A "$corpus")" ]; then
   rm -rf "$work"
 fi
 
+# A target's corpus, seeded once as the target reads its input.
+corpus_of() {
+  local target=$1 corpus=build-fuzz/corpus-$1
+  [ "$target" = decode_export_fuzzer ] && corpus=build-fuzz/corpus
+  mkdir -p "$corpus"
+  if [ -z "$(ls -A "$corpus")" ]; then
+    case "$target" in
+      decode_export_fuzzer)
+        # A leading control byte, then the file (see DecodeExportFuzzer.cpp).
+        local index=0 file
+        for file in "$seeds"/*; do
+          { printf "\\x$(printf %02x $((index++ * 37 % 256)))"; cat "$file"; } \
+            >"$corpus/$(basename "$file")"
+        done ;;
+      heif_reply_fuzzer)
+        # The bytes each read hands over, then a reply (HeifHelperProtocol.h):
+        # a 2 x 1 picture with a mask, a profile and nclx values; a refusal; a
+        # picture too large.
+        printf '\x07MHR1\x00\x02\x00\x00\x00\x01\x00\x00\x00\x01\x03\x00\x00\x00abc\x01\x01\x00\x0d\x00\x00\x00\x01\x01\x02\x03\x04\x05\x06\x00\x01' \
+          >"$corpus/picture"
+        printf '\xffMHR1\x01\x0f\x00\x00\x00HEIF error: cut' >"$corpus/refusal"
+        printf '\x00MHR1\x02\x70\x11\x01\x00\x00\x00\x00\x00\x50\xc3\x00\x00\x00\x00\x00\x00' \
+          >"$corpus/too-large" ;;
+      *) cp "$seeds"/* "$corpus/" ;;
+    esac
+  fi
+  echo "$corpus"
+}
+
 parallel=()
 [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
-# The tests' list of leaks that are the system libraries' own, not ours.
-ASAN_OPTIONS=detect_leaks=1 \
-  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0" \
-  build-fuzz/bin/decode_export_fuzzer "$corpus" \
-  -max_total_time="$seconds" "${parallel[@]}" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$findings/" -print_final_stats=1
+for target in $targets; do
+  corpus=$(corpus_of "$target")
+  echo "== $target, $seconds s ($corpus)"
+  # The tests' list of leaks that are the system libraries' own, not ours.
+  ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0" \
+    "build-fuzz/bin/$target" "$corpus" \
+    -max_total_time="$seconds" "${parallel[@]}" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/" -print_final_stats=1
+done

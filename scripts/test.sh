@@ -2,13 +2,15 @@
 # Installs what is missing, builds Mosaiku and runs every test: first the
 # normal build, then the Windows converter (cross-built, its tests under
 # wine, its pages against the Linux ones), then the whole suite again built
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of
+# every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh build test
+scripts/install-deps.sh build test fuzz
 
 jobs="$(nproc)"
+fuzz_seconds=45
 
 echo "== build and test (build/)"
 # The tests and benchmarks named, where scripts/run.sh made build/ without them.
@@ -31,3 +33,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --exclude-regex '^browser\.'
+
+echo "== a short run of every fuzz target (build-fuzz/, $fuzz_seconds s each)"
+# Long enough to reach past the formats' first checks from the seeds; a
+# finding fails the run and lands in build-fuzz/findings.
+scripts/fuzz.sh "$fuzz_seconds" 1 all

@@ -1,7 +1,7 @@
 #include "mosaiku/loading/PictureLoader.h"
 
 #include "ColourProfile.h"
-#include "HeifDecoder.h"
+#include "HeifDecodingProcess.h"
 #include "JpegDecompressor.h"
 #include "MemoryRule.h"
 #include "PngDecompressor.h"
@@ -64,7 +64,7 @@ DecodedPicture DecodeAsStored(std::span<const std::uint8_t> bytes, int displayDe
     case PictureFormat::WebP:
       return DecodeWebP(bytes, memoryBudget, policy.transparency);
     case PictureFormat::Heif:
-      return DecodeHeif(bytes, memoryBudget, policy.transparency);
+      return DecodeHeifApart(bytes, memoryBudget, policy.transparency);
     case PictureFormat::Jpeg:
       break;
   }

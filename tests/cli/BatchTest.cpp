@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "HeifFixtures.h"
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
 #include "ProgramRun.h"
@@ -116,6 +117,29 @@ TEST_F(Batch, WritesEveryGoodPhotoAsASingleRunAndNamesTheBadOne) {
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(ReadAll(folder_ / "out/pages" / (name + ".html")), single.out);
   }
+}
+
+// A HEIF file whose boxes crashed every program that read them is decoded
+// in a process of its own: the batch loses that photo only.
+TEST_F(Batch, HeifFileThatCrashedItsReaderStopsNothingButItself) {
+  const std::vector<std::uint8_t> grid =
+      testing_support::MakeHeifGrid({.rows = 2, .columns = 2, .width = 128, .height = 128});
+  WriteFile(folder_ / "album/tiles.heic", grid);
+  WriteFile(folder_ / "album/hostile.heic", testing_support::WithOneByteNalInConfiguration(grid));
+  WriteFile(folder_ / "album/wide.jpg", MakeJpeg({.name = "wide", .width = 90, .height = 30}));
+  WriteFile(folder_ / "album/tall.png", MakePng({.name = "tall", .width = 20, .height = 80}).bytes);
+
+  const ProgramRun batch = Run(
+      {"-q", "-j", "4", "-d", "pages", "album/beach.jpg", "album/hills.jpg", "album/hostile.heic",
+       "album/grey.jpg", "album/map.png", "album/tiles.heic", "album/wide.jpg", "album/tall.png"});
+
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_TRUE(batch.err.starts_with("mosaiku-convert: album/hostile.heic: HEIF error: "))
+      << batch.err;
+  EXPECT_EQ(std::count(batch.err.begin(), batch.err.end(), '\n'), 1) << batch.err;
+  EXPECT_EQ(FilesIn(folder_ / "pages"),
+            (std::vector<std::string>{"beach.html", "grey.html", "hills.html", "map.html",
+                                      "tall.html", "tiles.html", "wide.html"}));
 }
 
 TEST_F(Batch, AllWrittenExitsWithZeroAndAnExistingFolderIsUsed) {

@@ -532,4 +532,40 @@ std::vector<std::uint8_t> WithGarbledCodedData(std::vector<std::uint8_t> heif) {
   return heif;
 }
 
+std::vector<std::uint8_t> WithOneByteNalInConfiguration(std::vector<std::uint8_t> heif) {
+  const std::string_view type = "hvcC";
+  const auto found = std::search(heif.begin(), heif.end(), type.begin(), type.end());
+  if (found == heif.end()) {
+    throw std::runtime_error("no hvcC box");
+  }
+  // After the box's type: 22 bytes of settings, the count of arrays, then
+  // each array: its NAL type, its count of units and each unit's length and bytes.
+  const std::size_t boxEnd = std::size_t(found - heif.begin()) - 4 +
+                             ReadBigEndian32(heif, std::size_t(found - heif.begin()) - 4);
+  std::size_t at = std::size_t(found - heif.begin()) + 4 + 22;
+  const int arrays = heif.at(at++);
+  for (int array = 0; array < arrays && at + 3 <= boxEnd; ++array) {
+    const int nalType = heif[at] & 0x3F;
+    const std::size_t countAt = at + 1;
+    const unsigned units = unsigned(heif[countAt]) << 8 | heif[countAt + 1];
+    at += 3;
+    const std::size_t firstLength = unsigned(heif[at]) << 8 | heif[at + 1];
+    constexpr int kSequenceParameterSet = 33;
+    if (nalType == kSequenceParameterSet && firstLength >= 4) {
+      // The unit becomes its first byte (0x42); the rest a unit of its own.
+      heif[at] = 0;
+      heif[at + 1] = 1;
+      heif[at + 3] = static_cast<std::uint8_t>((firstLength - 3) >> 8);
+      heif[at + 4] = static_cast<std::uint8_t>(firstLength - 3);
+      heif[countAt] = static_cast<std::uint8_t>((units + 1) >> 8);
+      heif[countAt + 1] = static_cast<std::uint8_t>(units + 1);
+      return heif;
+    }
+    for (unsigned unit = 0; unit < units && at + 2 <= boxEnd; ++unit) {
+      at += 2 + (unsigned(heif[at]) << 8 | heif[at + 1]);
+    }
+  }
+  throw std::runtime_error("no sequence parameter set in the hvcC box");
+}
+
 }  // namespace mosaiku::testing_support

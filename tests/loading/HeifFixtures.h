@@ -103,4 +103,9 @@ CodedHevc CodedHevcOf(const std::vector<std::uint8_t>& heif);
 // overwritten with 0xFF bytes, which no decoder takes for a picture.
 std::vector<std::uint8_t> WithGarbledCodedData(std::vector<std::uint8_t> heif);
 
+// The same file with the first sequence parameter set of its `hvcC` box cut
+// to its one-byte NAL header (0x42), the rest of its bytes made a unit of
+// their own: a file that crashed every program that read its boxes.
+std::vector<std::uint8_t> WithOneByteNalInConfiguration(std::vector<std::uint8_t> heif);
+
 }  // namespace mosaiku::testing_support

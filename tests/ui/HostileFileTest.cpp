@@ -71,6 +71,10 @@ std::vector<std::uint8_t> MakeHeifInput(const QString& kind) {
   if (kind == "heic") {
     return fixtures::MakeHeif({.name = "heic", .colourType = 6, .width = 21});
   }
+  if (kind == "heic one-byte nal") {
+    return fixtures::WithOneByteNalInConfiguration(
+        fixtures::MakeHeifGrid({.rows = 2, .columns = 2, .width = 128, .height = 128}));
+  }
   std::vector<std::uint8_t> heic = MakeSquareHeic();
   if (kind == "heic garbled") {
     heic = fixtures::WithGarbledCodedData(heic);
@@ -255,6 +259,9 @@ class HostileFileTest : public QObject {
           << QStringLiteral("heic cut %1").arg(tenth) << kAsTheLoaderEnds << false;
     }
     QTest::newRow("HEIC with garbled coded data") << "heic garbled" << kAsTheLoaderEnds << false;
+    // Its boxes crashed every program that read them; the window lives on.
+    QTest::newRow("HEIC grid with a one-byte NAL unit")
+        << "heic one-byte nal" << kAsTheLoaderEnds << false;
     QTest::newRow("HEIC declaring another size")
         << "heic declared"
         << "HEIF error: the picture is 64 x 64 pixels, not the 2000 x 1500 its header declares."

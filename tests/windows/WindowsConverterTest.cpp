@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -190,6 +191,30 @@ TEST_F(WindowsConverter, RefusesATextFileNamedJpeg) {
   EXPECT_EQ(onWindows.err, onLinux.err);
   EXPECT_FALSE(fs::exists(*folder_ / "notes.html"));
   fs::remove(*folder_ / "notes.jpg");
+}
+
+// A HEIF file whose boxes crashed every program that read them: the Windows
+// batch, its decoder programs run by wine, loses that photo only.
+TEST_F(WindowsConverter, BatchLosesOnlyTheHeifFileThatCrashedItsReader) {
+  WriteFile(*folder_ / "hostile.heic",
+            testing_support::WithOneByteNalInConfiguration(testing_support::MakeHeifGrid(
+                {.rows = 2, .columns = 2, .width = 128, .height = 128})));
+  std::vector<std::string> arguments{"-q", "-j", "4", "-d", "hostile-batch", "hostile.heic"};
+  arguments.insert(arguments.end(), photos_->begin(), photos_->end());
+
+  const ProgramRun onWindows = RunUnderWine(arguments, *folder_);
+
+  EXPECT_EQ(onWindows.status, 1);
+  EXPECT_TRUE(onWindows.err.starts_with("mosaiku-convert: hostile.heic: HEIF error: "))
+      << onWindows.err;
+  EXPECT_EQ(std::count(onWindows.err.begin(), onWindows.err.end(), '\n'), 1) << onWindows.err;
+  std::size_t pages = 0;
+  for (const auto& entry : fs::directory_iterator(*folder_ / "hostile-batch")) {
+    pages += entry.path().extension() == ".html";
+  }
+  EXPECT_EQ(pages, photos_->size());
+  fs::remove_all(*folder_ / "hostile-batch");
+  fs::remove(*folder_ / "hostile.heic");
 }
 
 }  // namespace

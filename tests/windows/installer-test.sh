@@ -61,6 +61,8 @@ run "$scratch/mosaiku-setup-x64.exe" /S || fail "the installer ended with status
 done >"$scratch/missing"
 [ -s "$scratch/missing" ] && fail "installed differently or not at all: $(tr '\n' ' ' <"$scratch/missing")"
 [ -f "$program_files/Uninstall.exe" ] || fail "no Uninstall.exe in the install folder"
+# Both programs start it for every HEIF file, from their own folder.
+[ -f "$program_files/mosaiku-heif-decoder.exe" ] || fail "no mosaiku-heif-decoder.exe beside the programs"
 [ -f "$start_menu" ] || fail "no Start menu entry"
 grep -qaF 'mosaiku.exe' "$start_menu" 2>/dev/null || fail "the Start menu entry does not start mosaiku.exe"
 

@@ -29,6 +29,14 @@ class PictureTooLarge : public NotEnoughMemory {
  public:
   PictureTooLarge(unsigned long long width, unsigned long long height,
                   std::string_view kind = "picture");
+
+  // The size refused, so that a decode in another process can hand it back.
+  unsigned long long Width() const noexcept { return width_; }
+  unsigned long long Height() const noexcept { return height_; }
+
+ private:
+  unsigned long long width_;
+  unsigned long long height_;
 };
 
 // A file whose bytes cannot be held to be read: "Not enough memory for a file

@@ -53,7 +53,10 @@ struct LoadPolicy {
 // error #<code>" (also for anything that is none of the four), "PNG error:
 // <reason>", "WebP error: <reason>", "HEIF error: <reason>", and "Not enough
 // memory for a picture of <W> x <H> pixels" before a picture beyond
-// `memoryBudget` is allocated. A `watch` hears a JPEG's rows as they are
+// `memoryBudget` is allocated. A HEIF file is decoded by the HEIF decoder
+// program, in a process of its own under limits (HeifDecodingProcess.h): its
+// crash, a decode past its time and a reply that breaks the format are HEIF
+// errors too. A `watch` hears a JPEG's rows as they are
 // decoded; once cancelled, the decode stops with DecodeCancelled (a JPEG at
 // its next rows, other formats once their decoder returns).
 Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, LoadPolicy policy = {},
