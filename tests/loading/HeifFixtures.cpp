@@ -512,6 +512,52 @@ std::vector<std::uint8_t> MakeHeifOverlay(const HeifOverlayFixture& overlay) {
                           : Joined({header, metaWith(0)});
 }
 
+std::vector<HostileHeifFile> HostileHeifFiles() {
+  const std::string untold = "HEIF error: the coded size of the grid's tiles cannot be told";
+  const std::string uncovered =
+      "HEIF error: a grid of 1 x 1 tiles of 64 x 64 pixels does not cover the 30000 x 30000 it "
+      "declares";
+  // Declared 64 x 64 pixels, which any memory budget allows.
+  const auto large = [](GridFileOddity oddity) {
+    return HeifGridFixture{.width = 30000,
+                           .height = 30000,
+                           .ispeWidth = kGridTileSide,
+                           .ispeHeight = kGridTileSide,
+                           .oddity = oddity};
+  };
+  return {
+      {"one-byte-nal-in-data.heic", MakeHeifGrid({.oddity = GridFileOddity::kOneByteNalInData}),
+       untold},
+      {"one-byte-nal-in-hvcc.heic",
+       MakeHeifGrid({.oddity = GridFileOddity::kOneByteNalInConfiguration}), untold},
+      {"meta-tail.heic", MakeHeifGrid(large(GridFileOddity::kMetaTail)), uncovered},
+      {"overlapping-tiles-meta-tail.heic",
+       MakeHeifGrid({.rows = 2,
+                     .columns = 2,
+                     .tileWidth = 32,
+                     .tileHeight = 32,
+                     .oddity = GridFileOddity::kMetaTail}),
+       "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 32 x 32 it declares"},
+      {"empty-extent.heic", MakeHeifGrid(large(GridFileOddity::kDescriptionAfterAnEmptyExtent)),
+       uncovered},
+      {"overlay-canvas.heic",
+       MakeHeifOverlay({.canvasWidth = 32000,
+                        .canvasHeight = 32000,
+                        .ispeWidth = 1,
+                        .ispeHeight = 1,
+                        .withTile = false}),
+       "HEIF error: an overlay's canvas of 32000 x 32000 pixels is not the 1 x 1 it declares"},
+      {"many-tiles.heic",
+       MakeHeifGrid({.rows = 255,
+                     .columns = 255,
+                     .tileItems = 1,
+                     .tileWidth = 4096,
+                     .tileHeight = 4096,
+                     .fillerBytes = 20 << 20}),
+       "Not enough memory for a picture of 1044480 x 1044480 pixels"},
+  };
+}
+
 std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture) {
   const WorkFolder folder;
   const PngFixture png{.name = fixture.name,

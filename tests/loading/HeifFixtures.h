@@ -104,6 +104,22 @@ struct HeifOverlayFixture {
 
 std::vector<std::uint8_t> MakeHeifOverlay(const HeifOverlayFixture& overlay);
 
+// A hostile HEIF file of a kind that once crashed every program or made
+// libheif decode gigabytes and seconds, and the loader's refusal of it
+// (without a full stop), whatever the memory budget.
+struct HostileHeifFile {
+  std::string name;  // a file name too
+  std::vector<std::uint8_t> bytes;
+  std::string refusal;
+};
+
+// A NAL unit of one byte in a tile's data and in its `hvcC` box, a 20-byte
+// `meta` box after the last box over a grid of 30000 x 30000 pixels and over
+// overlapping tiles, that grid's description after an extent of length 0, an
+// overlay declaring 1 x 1 pixels on a canvas of 32000 x 32000, and 255 x 255
+// cells of one tile of 20 MB.
+std::vector<HostileHeifFile> HostileHeifFiles();
+
 // The same file with every `ispe` box (a picture's declared size) declaring
 // width x height; the coded data stays that of the original picture. For a
 // file whose picture is one coded image (sides a multiple of 64), that is its
