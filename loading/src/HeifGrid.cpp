@@ -208,28 +208,39 @@ std::optional<std::vector<Reference>> ReferencesIn(const Box& iref) {
   return fields.Failed() ? std::nullopt : std::optional(references);
 }
 
-// The items `item` derives from, in order: its first `dimg` reference.
-std::vector<std::uint32_t> DerivedFrom(const std::vector<Reference>& references,
-                                       std::uint32_t item) {
-  for (const Reference& reference : references) {
-    if (reference.type == FourCc("dimg") && reference.from == item) {
-      return reference.to;
-    }
-  }
-  return {};
-}
+// The references that lead from a picture to those libheif decodes with it,
+// by item: the items it derives from, in order (its first `dimg` reference),
+// and its auxiliary pictures, the alpha plane among them (those with an
+// `auxl` reference to it alone).
+struct PictureReferences {
+  std::map<std::uint32_t, std::vector<std::uint32_t>> derivedFrom;
+  std::map<std::uint32_t, std::vector<std::uint32_t>> auxiliariesOf;
 
-// The auxiliary pictures of `item` (its alpha plane among them): those with
-// an `auxl` reference to it alone.
-std::vector<std::uint32_t> AuxiliariesOf(const std::vector<Reference>& references,
-                                         std::uint32_t item) {
-  std::vector<std::uint32_t> auxiliaries;
-  for (const Reference& reference : references) {
-    if (reference.type == FourCc("auxl") && reference.to == std::vector{item}) {
-      auxiliaries.push_back(reference.from);
+  explicit PictureReferences(const std::vector<Reference>& references) {
+    for (const Reference& reference : references) {
+      if (reference.type == FourCc("dimg")) {
+        derivedFrom.emplace(reference.from, reference.to);
+      } else if (reference.type == FourCc("auxl") && reference.to.size() == 1) {
+        auxiliariesOf[reference.to.front()].push_back(reference.from);
+      }
     }
   }
-  return auxiliaries;
+  const std::vector<std::uint32_t>& DerivedFrom(std::uint32_t item) const {
+    static const std::vector<std::uint32_t> kNone;
+    const auto found = derivedFrom.find(item);
+    return found == derivedFrom.end() ? kNone : found->second;
+  }
+  const std::vector<std::uint32_t>& AuxiliariesOf(std::uint32_t item) const {
+    static const std::vector<std::uint32_t> kNone;
+    const auto found = auxiliariesOf.find(item);
+    return found == auxiliariesOf.end() ? kNone : found->second;
+  }
+};
+
+// The item types libheif takes for pictures; it decodes no other item.
+bool IsPicture(std::uint32_t type) {
+  return type == FourCc("hvc1") || type == FourCc("grid") || type == FourCc("iden") ||
+         type == FourCc("iovl") || type == FourCc("av01") || type == FourCc("vvc1");
 }
 
 // The properties of each item, in the order its first association lists
@@ -462,7 +473,7 @@ struct HeifPrimaryPicture::Boxes {
   std::vector<Box> parts;
   // Each nothing where its box is missing or cannot be read as libheif reads it.
   std::optional<std::map<std::uint32_t, std::uint32_t>> types;
-  std::optional<std::vector<Reference>> references;
+  std::optional<PictureReferences> references;
   std::optional<ItemProperties> properties;
   std::optional<std::map<std::uint32_t, Location>> locations;
   // The coded sizes read, by the item's configuration and where its data
@@ -510,7 +521,7 @@ HeifGrid HeifPrimaryPicture::Boxes::GridOf(std::uint32_t item) const {
   const std::optional<std::vector<std::uint8_t>> description =
       DescriptionOf(item, kLongestDescription);
   grid.read = description && ReadGridDescription(*description, grid);
-  for (const std::uint32_t tile : DerivedFrom(*references, item)) {
+  for (const std::uint32_t tile : references->DerivedFrom(item)) {
     const std::optional<std::vector<Box>> ofTile = PropertiesOf(tile);
     grid.read = grid.read && ofTile;
     grid.tiles.push_back({tile, ofTile ? DeclaredSize(*ofTile) : PictureSize{}});
@@ -520,7 +531,7 @@ HeifGrid HeifPrimaryPicture::Boxes::GridOf(std::uint32_t item) const {
 
 HeifOverlay HeifPrimaryPicture::Boxes::OverlayOf(std::uint32_t item) const {
   // Up to 4-byte fields: a version and flags, the colour, the size and an offset per part.
-  const std::vector<std::uint32_t> parts = DerivedFrom(*references, item);
+  const std::vector<std::uint32_t>& parts = references->DerivedFrom(item);
   const std::optional<std::vector<Box>> properties = PropertiesOf(item);
   const std::optional<std::vector<std::uint8_t>> description =
       DescriptionOf(item, 2 + 8 + 8 + 8 * parts.size());
@@ -548,7 +559,11 @@ std::vector<HeifPrimaryPicture> HeifPrimaryPicture::InEveryMeta(Bytes file,
     const Box* iprp = Find(boxes->parts, FourCc("iprp"));
     const Box* iloc = Find(boxes->parts, FourCc("iloc"));
     boxes->types = iinf ? ItemTypes(*iinf) : std::nullopt;
-    boxes->references = iref ? ReferencesIn(*iref) : std::vector<Reference>{};
+    const std::optional<std::vector<Reference>> references =
+        iref ? ReferencesIn(*iref) : std::vector<Reference>{};
+    if (references) {
+      boxes->references.emplace(*references);
+    }
     boxes->properties = iprp ? PropertiesOfItems(*iprp) : std::nullopt;
     boxes->locations = iloc ? LocationsIn(*iloc) : std::nullopt;
     pictures.push_back(HeifPrimaryPicture(std::move(boxes)));
@@ -562,22 +577,22 @@ HeifPrimaryPicture::HeifPrimaryPicture(std::unique_ptr<Boxes> boxes) : boxes_(st
   if (!boxes_->Readable()) {
     return;
   }
-  const std::vector<Reference>& references = *boxes_->references;
+  const PictureReferences& references = *boxes_->references;
   std::vector<std::uint32_t> pictures = {boxes_->primary};
   std::set<std::uint32_t> seen;
   for (std::size_t next = 0; next < pictures.size(); ++next) {
     const std::uint32_t picture = pictures[next];
-    if (!seen.insert(picture).second) {
+    const std::uint32_t type = boxes_->TypeOf(picture);
+    if (!IsPicture(type) || !seen.insert(picture).second) {
       continue;
     }
-    const std::uint32_t type = boxes_->TypeOf(picture);
     if (type == FourCc("grid")) {
       grids_.push_back(boxes_->GridOf(picture));
     } else if (type == FourCc("iovl")) {
       overlays_.push_back(boxes_->OverlayOf(picture));
     }
-    const std::vector<std::uint32_t> auxiliaries = AuxiliariesOf(references, picture);
-    const std::vector<std::uint32_t> parts = DerivedFrom(references, picture);
+    const std::vector<std::uint32_t>& auxiliaries = references.AuxiliariesOf(picture);
+    const std::vector<std::uint32_t>& parts = references.DerivedFrom(picture);
     pictures.insert(pictures.end(), auxiliaries.begin(), auxiliaries.end());
     pictures.insert(pictures.end(), parts.begin(), parts.end());
   }
