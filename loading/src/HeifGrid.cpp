@@ -476,8 +476,8 @@ struct HeifPrimaryPicture::Boxes {
   std::optional<PictureReferences> references;
   std::optional<ItemProperties> properties;
   std::optional<std::map<std::uint32_t, Location>> locations;
-  // The coded sizes read, by the item's configuration and where its data
-  // lies (tiles may share data), and the bytes of data walked for them,
+  // The coded sizes read, by where the item's configuration and data lie
+  // (tiles may share them), and the bytes of data walked for them,
   // bounded by the file's own size: items whose data overlaps cannot make
   // the check walk the file over and over.
   mutable std::map<std::vector<std::uint64_t>, std::optional<PictureSize>> codedSizes;
@@ -609,25 +609,26 @@ bool HeifPrimaryPicture::Readable() const {
 std::optional<PictureSize> HeifPrimaryPicture::CodedSize(std::uint32_t item) const {
   const std::optional<std::vector<Box>> properties = boxes_->PropertiesOf(item);
   const Box* configuration = properties ? Find(*properties, FourCc("hvcC")) : nullptr;
-  const Location* location = boxes_->LocationOf(item);
-  if (!configuration || !location || boxes_->TypeOf(item) != FourCc("hvc1") ||
+  if (!configuration || boxes_->TypeOf(item) != FourCc("hvc1") ||
       Find(*properties, FourCc("irot")) || Find(*properties, FourCc("clap"))) {
     return std::nullopt;
   }
-  std::vector<std::uint64_t> key = {std::uint64_t(configuration->body.data() - boxes_->file.data()),
-                                    configuration->body.size(), location->method, location->base};
-  for (const Location::Extent& extent : location->extents) {
-    key.insert(key.end(), {extent.offset, extent.length});
+  const std::optional<std::vector<Bytes>> data = boxes_->DataOf(item);
+  if (!data) {
+    return std::nullopt;
+  }
+  const auto at = [&](Bytes bytes) { return std::uint64_t(bytes.data() - boxes_->file.data()); };
+  std::vector<std::uint64_t> key = {at(configuration->body), configuration->body.size()};
+  for (const Bytes piece : *data) {
+    if (!piece.empty()) {
+      key.insert(key.end(), {at(piece), piece.size()});
+    }
   }
   const auto known = boxes_->codedSizes.find(key);
   if (known != boxes_->codedSizes.end()) {
     return known->second;
   }
   std::optional<PictureSize>& size = boxes_->codedSizes[key];
-  const std::optional<std::vector<Bytes>> data = boxes_->DataOf(item);
-  if (!data) {
-    return size;
-  }
   for (const Bytes piece : *data) {
     boxes_->bytesWalked += piece.size();
   }

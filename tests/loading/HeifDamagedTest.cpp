@@ -246,6 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
         OddGrid{"OneByteNalInConfiguration",
                 {.oddity = GridFileOddity::kOneByteNalInConfiguration},
                 kTileSizeUntold},
+        // Tiles may share their data, read once; but data that, read for each
+        // tile, would take more than the file, is not read over and over.
+        OddGrid{"TileDataReadOverAndOver",
+                {.rows = 2, .columns = 2, .oddity = GridFileOddity::kTileDataRepeated},
+                kTileSizeUntold},
         // 255 x 255 cells naming one tile of 20 MB: refused from the boxes alone.
         OddGrid{"ManyTiles",
                 {.rows = 255,

@@ -341,7 +341,9 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
     locate(kGridItem, 1, {{0, description.size()}});
   }
   for (int tile = 0; tile < tiles; ++tile) {
-    locate(kGridItem + 1 + std::uint32_t(tile), 0, {{tileOffset, tileBytes}});
+    const std::size_t repeats =
+        grid.oddity == GridFileOddity::kTileDataRepeated ? std::size_t(tile) + 1 : 1;
+    locate(kGridItem + 1 + std::uint32_t(tile), 0, Extents(repeats, {tileOffset, tileBytes}));
   }
   const std::size_t alphaOffset = decoy.size() + description.size();
   if (alpha) {
@@ -415,6 +417,7 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
     case GridFileOddity::kDescriptionAfterAnEmptyExtent:
     case GridFileOddity::kOneByteNalInData:
     case GridFileOddity::kOneByteNalInConfiguration:
+    case GridFileOddity::kTileDataRepeated:
       return Joined({header, gridMeta, mdat});
     case GridFileOddity::kMetaTail:
       return Joined({header, gridMeta, mdat, FullBoxOf("meta", 0, 0, BoxOf("pitm", {}))});

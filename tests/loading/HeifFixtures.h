@@ -62,6 +62,7 @@ enum class GridFileOddity {
   kDescriptionAfterAnEmptyExtent,
   kOneByteNalInData,           // each tile's data starts with a NAL unit of one byte (0x42)
   kOneByteNalInConfiguration,  // the tiles' `hvcC` box holds a NAL unit of one byte too
+  kTileDataRepeated,           // the nth tile's data is the coded tile n times over, in n extents
 };
 
 // A grid picture written box by box, as phones store their photos (heif-enc
