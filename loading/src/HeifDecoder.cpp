@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "HeifGrid.h"
+#include "HeifGridCheck.h"
 #include "HeifLibrary.h"
 #include "MemoryRule.h"
 #include "OverMatte.h"
@@ -71,6 +71,12 @@ Handle PrimaryImage(heif_context* context) {
   return Handle(handle);
 }
 
+heif_item_id PrimaryItem(heif_context* context) {
+  heif_item_id item = 0;
+  Check(Libheif().context_get_primary_image_ID(context, &item));
+  return item;
+}
+
 // What the picture asks of libheif, as its header declares it, before decoding.
 struct Layout {
   int width = 0;  // with the file's rotation and crop applied
@@ -104,60 +110,6 @@ Layout LayoutOf(const heif_image_handle* handle) {
                     std::to_string(layout.height) + " pixels");
   }
   return layout;
-}
-
-std::string SizeText(PictureSize size) {
-  return std::to_string(size.width) + " x " + std::to_string(size.height);
-}
-
-// libheif 1.15 makes a grid's picture at the size the grid declares and lays
-// each tile whole where the `ispe` sizes of the tiles before it place it,
-// leaving black whatever they do not cover: a few bytes declaring 30000 x
-// 30000 pixels over one small tile cost seconds and gigabytes, and tiles
-// coded larger than they declare overlap, decoded in parallel and laid in
-// whichever order their threads finish. So the tiles must be as many as the
-// grid's cells, each coded at the one size they all declare, and cover the
-// declared size; and the memory rule counts every tile, since the whole of
-// each is decoded, before libheif decodes anything. A grid whose tiles cannot
-// be told is refused.
-void RequireTilesCoverTheGrid(const HeifGrid& grid, const Layout& layout,
-                              std::size_t memoryBudget) {
-  if (!grid.read) {
-    throw HeifError("the grid's description or tiles cannot be read");
-  }
-  const std::size_t cells = std::size_t(grid.rows) * std::size_t(grid.columns);
-  if (grid.tiles.size() != cells) {
-    throw HeifError("the grid has " + std::to_string(grid.rows) + " x " +
-                    std::to_string(grid.columns) + " cells but names " +
-                    std::to_string(grid.tiles.size()) + " tiles");
-  }
-  const PictureSize tile = grid.tiles.front().declared;
-  for (const HeifGrid::Tile& other : grid.tiles) {
-    if (other.declared != tile || tile.width == 0 || tile.height == 0) {
-      throw HeifError("the tiles of the grid are not all of one declared size");
-    }
-    if (!other.coded) {
-      throw HeifError("the coded size of the grid's tiles cannot be told");
-    }
-    if (*other.coded != tile) {
-      throw HeifError("a tile of the grid is coded at " + SizeText(*other.coded) +
-                      " pixels, not the " + SizeText(tile) + " it declares");
-    }
-  }
-  const std::uint64_t tiledWidth = std::uint64_t(grid.columns) * tile.width;
-  const std::uint64_t tiledHeight = std::uint64_t(grid.rows) * tile.height;
-  const std::string declared = SizeText({grid.width, grid.height});
-  if (tiledWidth < grid.width || tiledHeight < grid.height) {
-    throw HeifError("a grid of " + std::to_string(grid.rows) + " x " +
-                    std::to_string(grid.columns) + " tiles of " + SizeText(tile) +
-                    " pixels does not cover the " + declared + " it declares");
-  }
-  // Up to 256 tiles of up to 2^32 - 1 pixels a side: the product could
-  // overflow. The refusal names what the tiles make, which may be far more
-  // than the grid shows.
-  if (tiledWidth > memoryBudget / layout.BytesPerPixel() / tiledHeight) {
-    throw PictureTooLarge(tiledWidth, tiledHeight);
-  }
 }
 
 ColourDescription ColourOf(const heif_image_handle* handle) {
@@ -258,9 +210,8 @@ DecodedPicture DecodeHeif(std::span<const std::uint8_t> bytes, std::size_t memor
   const Handle handle = PrimaryImage(context.get());
   const Layout layout = LayoutOf(handle.get());
   RequireMemoryFor(layout.width, layout.height, layout.BytesPerPixel(), memoryBudget);
-  for (const HeifGrid& grid : GridsOfThePrimaryPicture(bytes)) {
-    RequireTilesCoverTheGrid(grid, layout, memoryBudget);
-  }
+  RequireDerivedPicturesAsDeclared(bytes, PrimaryItem(context.get()), layout.BytesPerPixel(),
+                                   memoryBudget);
   ColourDescription colour = ColourOf(handle.get());
   const Image image = DecodeImage(handle.get(), layout);
   CheckDecodedSize(image.get(), layout);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,10 +17,8 @@ namespace mosaiku {
 // it names nor their sizes, so these are read from the file's boxes.
 struct HeifGrid {
   struct Tile {
+    std::uint32_t item = 0;
     PictureSize declared;  // its `ispe` box, where libheif places it; 0 x 0 where it has none
-    // The size its decoder makes, which libheif lays there whole; nothing where
-    // that cannot be told (a tile not coded in HEVC, or one turned or cropped).
-    std::optional<PictureSize> coded;
   };
   int rows = 0;
   int columns = 0;
@@ -30,12 +30,52 @@ struct HeifGrid {
   bool read = true;
 };
 
-// The grids among the pictures libheif decodes for the file's primary
-// picture: itself, the pictures it is made of (tiles, a derived picture's
-// parts) and their auxiliary pictures (the alpha plane libheif lays over one
-// among them). Read from the boxes libheif reads: up to the first top-level
-// box it cannot read, the last `meta` box among them. None where the boxes
-// that would say so cannot be read (libheif then finds the damage itself).
-std::vector<HeifGrid> GridsOfThePrimaryPicture(std::span<const std::uint8_t> file);
+// An overlay picture: libheif decodes it on a canvas of the size its own
+// description gives, whatever size its `ispe` box declares.
+struct HeifOverlay {
+  PictureSize declared;               // its `ispe` box; 0 x 0 where it has none
+  std::optional<PictureSize> canvas;  // nothing where the description cannot be read
+};
+
+// One `meta` box, read as libheif 1.15 reads it, and the derived pictures
+// among those libheif decodes for its primary picture: itself, the pictures
+// it is made of (tiles, a derived picture's parts) and their auxiliary
+// pictures (the alpha plane libheif lays over one among them).
+class HeifPrimaryPicture {
+ public:
+  // The `meta` boxes among the top-level boxes (up to the first whose size
+  // cannot be read, where libheif stops) that name `primaryItem`, the primary
+  // item libheif found, as theirs. libheif takes the last box it can parse
+  // whole; which one that is need not be told here, since every box that may
+  // be it is read. None where the boxes are read otherwise than libheif reads
+  // them. `file` must outlive them.
+  static std::vector<HeifPrimaryPicture> InEveryMeta(std::span<const std::uint8_t> file,
+                                                     std::uint32_t primaryItem);
+
+  HeifPrimaryPicture(HeifPrimaryPicture&&) noexcept;
+  HeifPrimaryPicture& operator=(HeifPrimaryPicture&&) noexcept;
+  ~HeifPrimaryPicture();
+
+  // False where a box libheif needs for the pictures (`iinf`, `iref`, `iprp`,
+  // `iloc`) is missing or cannot be read as libheif reads it: then the
+  // pictures are not told.
+  bool Readable() const;
+  const std::vector<HeifGrid>& Grids() const { return grids_; }
+  const std::vector<HeifOverlay>& Overlays() const { return overlays_; }
+
+  // The size that libheif's HEVC decoder makes of `item`, read in place from
+  // the item's data, once for the data of many items; nothing where that
+  // cannot be told (an item not coded in HEVC, one turned or cropped, or
+  // items whose data, overlapping, would take more than the file to read).
+  std::optional<PictureSize> CodedSize(std::uint32_t item) const;
+
+ private:
+  struct Boxes;
+  explicit HeifPrimaryPicture(std::unique_ptr<Boxes> boxes);
+
+  std::unique_ptr<Boxes> boxes_;
+  std::vector<HeifGrid> grids_;
+  std::vector<HeifOverlay> overlays_;
+};
 
 }  // namespace mosaiku

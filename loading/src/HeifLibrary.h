@@ -12,6 +12,7 @@ namespace mosaiku {
   X(context_free)                            \
   X(context_read_from_memory_without_copy)   \
   X(context_get_primary_image_handle)        \
+  X(context_get_primary_image_ID)            \
   X(image_handle_release)                    \
   X(image_handle_get_width)                  \
   X(image_handle_get_height)                 \

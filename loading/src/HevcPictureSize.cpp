@@ -2,6 +2,7 @@
 // leads to the picture's size and conformance window.
 #include "HevcPictureSize.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace mosaiku {
@@ -11,14 +12,18 @@ using Bytes = std::span<const std::uint8_t>;
 
 constexpr int kSequenceParameterSet = 33;
 constexpr std::size_t kNalHeaderBytes = 2;
-
-int NalUnitType(Bytes nal) {
-  return nal.empty() ? -1 : nal[0] >> 1 & 0x3F;
-}
+// Enough of a sequence parameter set for every field read here: up to its
+// conformance window, at most 1249 bits (157 bytes) of payload, less than 240
+// bytes with an emulation prevention byte after every two others.
+constexpr std::size_t kSequenceParameterSetPrefix = 512;
+constexpr std::size_t kDataLengthBytes = 4;
 
 // The payload without the emulation prevention bytes (a 3 after two zeros).
 std::vector<std::uint8_t> PayloadOf(Bytes nal) {
   std::vector<std::uint8_t> payload;
+  if (nal.size() <= kNalHeaderBytes) {
+    return payload;
+  }
   int zeros = 0;
   for (const std::uint8_t byte : nal.subspan(kNalHeaderBytes)) {
     if (zeros >= 2 && byte == 3) {
@@ -125,16 +130,42 @@ std::optional<PictureSize> SizeOfSequenceParameterSet(Bytes nal) {
   return PictureSize{std::uint32_t(width - cutWidth), std::uint32_t(height - cutHeight)};
 }
 
+// The one size that the sequence parameter sets among the NAL units taken
+// declare; each unit is taken by its first bytes and its length.
+class DeclaredSizeOfTheSets {
+ public:
+  void Take(Bytes start, std::size_t length) {
+    if (length == 0 || !readable_) {
+      return;  // libheif drops empty units from the `hvcC` box; the decoder skips them
+    }
+    // A unit too short for its header is not told here as the decoder reads it.
+    if (length < kNalHeaderBytes || start.size() < kNalHeaderBytes) {
+      readable_ = false;
+      return;
+    }
+    if ((start[0] >> 1 & 0x3F) != kSequenceParameterSet) {
+      return;
+    }
+    const std::optional<PictureSize> declared = SizeOfSequenceParameterSet(start);
+    readable_ = declared && (!size_ || *size_ == *declared);
+    size_ = declared;
+  }
+  std::optional<PictureSize> Size() const { return readable_ ? size_ : std::nullopt; }
+  bool Readable() const { return readable_; }
+
+ private:
+  std::optional<PictureSize> size_;
+  bool readable_ = true;
+};
+
 // The NAL units of an `hvcC` body: after 22 bytes of profile and format
 // fields, arrays of units of one type, each unit after a 2-byte length.
-std::optional<std::vector<Bytes>> ConfigurationNalUnits(Bytes configuration) {
+// False where the body is cut short.
+bool TakeConfigurationNalUnits(Bytes configuration, DeclaredSizeOfTheSets& sets) {
   constexpr std::size_t kFieldBytes = 22;
-  if (configuration.size() <= kFieldBytes) {
-    return std::nullopt;
-  }
   std::size_t at = kFieldBytes;
   const auto take = [&](std::size_t bytes) -> std::optional<std::uint32_t> {
-    if (bytes > configuration.size() - at) {
+    if (at > configuration.size() || bytes > configuration.size() - at) {
       return std::nullopt;
     }
     std::uint32_t value = 0;
@@ -143,65 +174,98 @@ std::optional<std::vector<Bytes>> ConfigurationNalUnits(Bytes configuration) {
     }
     return value;
   };
-  std::vector<Bytes> units;
-  const std::uint32_t arrays = *take(1);
-  for (std::uint32_t array = 0; array < arrays; ++array) {
+  const std::optional<std::uint32_t> arrays = take(1);
+  if (!arrays) {
+    return false;
+  }
+  for (std::uint32_t array = 0; array < *arrays; ++array) {
     const std::optional<std::uint32_t> type = take(1);
     const std::optional<std::uint32_t> count = type ? take(2) : std::nullopt;
-    for (std::uint32_t unit = 0; count && unit < *count; ++unit) {
+    if (!count) {
+      return false;
+    }
+    for (std::uint32_t unit = 0; unit < *count; ++unit) {
       const std::optional<std::uint32_t> length = take(2);
       if (!length || *length > configuration.size() - at) {
-        return std::nullopt;
+        return false;
       }
-      units.push_back(configuration.subspan(at, *length));
+      sets.Take(configuration.subspan(at, *length), *length);
       at += *length;
     }
-    if (!count) {
-      return std::nullopt;
+  }
+  return true;
+}
+
+// An item's data as libheif joins its pieces, read in place from the front.
+class JoinedPieces {
+ public:
+  explicit JoinedPieces(const std::vector<Bytes>& pieces) : pieces_(pieces) {
+    for (const Bytes piece : pieces) {
+      remaining_ += piece.size();
     }
   }
-  return units;
-}
+
+  std::size_t Remaining() const { return remaining_; }
+
+  // Passes the next `count` bytes, copying the first `kept` of them into
+  // `into`; `count` must not pass what remains.
+  void Take(std::size_t count, std::size_t kept, std::vector<std::uint8_t>& into) {
+    into.clear();
+    remaining_ -= count;
+    while (count > 0) {
+      const Bytes piece = pieces_[piece_].subspan(at_);
+      if (piece.empty()) {
+        ++piece_;
+        at_ = 0;
+        continue;
+      }
+      const std::size_t taken = std::min(count, piece.size());
+      const std::size_t copied = std::min(taken, kept - std::min(kept, into.size()));
+      into.insert(into.end(), piece.begin(), piece.begin() + long(copied));
+      at_ += taken;
+      count -= taken;
+    }
+  }
+
+ private:
+  const std::vector<Bytes>& pieces_;
+  std::size_t piece_ = 0;
+  std::size_t at_ = 0;
+  std::size_t remaining_ = 0;
+};
 
 // The NAL units of an item's data, each after a 4-byte length. A unit cut
 // short (a file cut short) ends them: libheif refuses to hand the decoder such
 // data and fails with its own reason.
-std::vector<Bytes> DataNalUnits(Bytes data) {
-  std::vector<Bytes> units;
-  while (data.size() >= 4) {
-    const std::size_t length = std::size_t(data[0]) << 24 | std::size_t(data[1]) << 16 |
-                               std::size_t(data[2]) << 8 | std::size_t(data[3]);
-    if (length > data.size() - 4) {
-      break;
+void TakeDataNalUnits(const std::vector<Bytes>& pieces, DeclaredSizeOfTheSets& sets) {
+  JoinedPieces data(pieces);
+  std::vector<std::uint8_t> bytes;
+  while (sets.Readable() && data.Remaining() >= kDataLengthBytes) {
+    data.Take(kDataLengthBytes, kDataLengthBytes, bytes);
+    const std::size_t length = std::size_t(bytes[0]) << 24 | std::size_t(bytes[1]) << 16 |
+                               std::size_t(bytes[2]) << 8 | std::size_t(bytes[3]);
+    if (length > data.Remaining()) {
+      return;
     }
-    units.push_back(data.subspan(4, length));
-    data = data.subspan(4 + length);
+    data.Take(length, kSequenceParameterSetPrefix, bytes);
+    sets.Take(bytes, length);
   }
-  return units;
 }
 
 }  // namespace
 
-std::optional<PictureSize> HevcPictureSize(Bytes configuration, Bytes codedData) {
-  const std::optional<std::vector<Bytes>> fromConfiguration = ConfigurationNalUnits(configuration);
-  if (!fromConfiguration) {
+std::optional<PictureSize> HevcPictureSize(Bytes configuration,
+                                           const std::vector<Bytes>& codedData) {
+  DeclaredSizeOfTheSets sets;
+  if (!TakeConfigurationNalUnits(configuration, sets)) {
     return std::nullopt;
   }
-  const std::vector<Bytes> fromData = DataNalUnits(codedData);
-  std::optional<PictureSize> size;
-  for (const std::vector<Bytes>* units : {&*fromConfiguration, &fromData}) {
-    for (const Bytes unit : *units) {
-      if (NalUnitType(unit) != kSequenceParameterSet) {
-        continue;
-      }
-      const std::optional<PictureSize> declared = SizeOfSequenceParameterSet(unit);
-      if (!declared || (size && *size != *declared)) {
-        return std::nullopt;
-      }
-      size = declared;
-    }
-  }
-  return size;
+  TakeDataNalUnits(codedData, sets);
+  return sets.Size();
+}
+
+std::optional<PictureSize> HevcPictureSize(Bytes configuration, Bytes codedData) {
+  return HevcPictureSize(configuration, std::vector<Bytes>{codedData});
 }
 
 }  // namespace mosaiku

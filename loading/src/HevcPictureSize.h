@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace mosaiku {
 
@@ -19,6 +20,13 @@ struct PictureSize {
 // (`codedData`, NAL units each after a 4-byte length), which may hold sets of
 // its own; whichever set a picture uses, all must declare one size. Nothing
 // where there is no set, where one cannot be read or where they differ.
+// The data is read in place, in the pieces (the item's extents) that libheif
+// joins, and only the first bytes of each parameter set are copied.
+std::optional<PictureSize> HevcPictureSize(
+    std::span<const std::uint8_t> configuration,
+    const std::vector<std::span<const std::uint8_t>>& codedData);
+
+// The same for data in one piece.
 std::optional<PictureSize> HevcPictureSize(std::span<const std::uint8_t> configuration,
                                            std::span<const std::uint8_t> codedData);
 

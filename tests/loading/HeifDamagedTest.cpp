@@ -201,6 +201,94 @@ INSTANTIATE_TEST_SUITE_P(
                 "picture 150 x 100"}),
     [](const auto& info) { return info.param.name; });
 
+// Files that libheif reads otherwise than a mirror of its reading easily
+// does, each of which once passed the check: a last `meta` box that libheif
+// fails to read, a description after an extent of length 0, NAL units too
+// short for their header, and tens of thousands of tiles.
+const std::string kUncoveredByOneTile =
+    "HEIF error: a grid of 1 x 1 tiles of 64 x 64 pixels does not cover the 2000 x 2000 it "
+    "declares";
+const std::string kTileSizeUntold = "HEIF error: the coded size of the grid's tiles cannot be told";
+INSTANTIATE_TEST_SUITE_P(
+    ReadAsLibheifReadsThem, OddHeifGrid,
+    testing::Values(
+        OddGrid{"MetaTail",
+                {.width = 2000, .height = 2000, .oddity = GridFileOddity::kMetaTail},
+                kUncoveredByOneTile},
+        OddGrid{"TilesOverlappingBeforeAMetaTail",
+                {.rows = 2,
+                 .columns = 2,
+                 .tileWidth = 32,
+                 .tileHeight = 32,
+                 .oddity = GridFileOddity::kMetaTail},
+                "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 32 x 32 it "
+                "declares"},
+        OddGrid{"MetaTailOverAGoodGrid",
+                {.rows = 2,
+                 .columns = 3,
+                 .width = 150,
+                 .height = 100,
+                 .oddity = GridFileOddity::kMetaTail},
+                "picture 150 x 100"},
+        OddGrid{"DescriptionAfterAnEmptyExtent",
+                {.width = 2000,
+                 .height = 2000,
+                 .oddity = GridFileOddity::kDescriptionAfterAnEmptyExtent},
+                kUncoveredByOneTile},
+        OddGrid{"GoodDescriptionAfterAnEmptyExtent",
+                {.rows = 2,
+                 .columns = 2,
+                 .width = 100,
+                 .height = 128,
+                 .oddity = GridFileOddity::kDescriptionAfterAnEmptyExtent},
+                "picture 100 x 128"},
+        OddGrid{"OneByteNalInData", {.oddity = GridFileOddity::kOneByteNalInData}, kTileSizeUntold},
+        OddGrid{"OneByteNalInConfiguration",
+                {.oddity = GridFileOddity::kOneByteNalInConfiguration},
+                kTileSizeUntold},
+        // Tiles may share their data, read once; but data that, read for each
+        // tile, would take more than the file, is not read over and over.
+        OddGrid{"TileDataReadOverAndOver",
+                {.rows = 2, .columns = 2, .oddity = GridFileOddity::kTileDataRepeated},
+                kTileSizeUntold},
+        // 255 x 255 cells naming one tile of 20 MB: refused from the boxes alone.
+        OddGrid{"ManyTiles",
+                {.rows = 255,
+                 .columns = 255,
+                 .tileItems = 1,
+                 .tileWidth = 4096,
+                 .tileHeight = 4096,
+                 .fillerBytes = 20 << 20},
+                "Not enough memory for a picture of 1044480 x 1044480 pixels"}),
+    [](const auto& info) { return info.param.name; });
+
+// Tiles that share their data, as in a grid of 255 x 255 cells of one tile,
+// have it read once: the grid is refused by the memory rule it meets.
+TEST(HostileHeifGrid, OfManyTilesSharingTheirDataMeetsTheMemoryRule) {
+  const Bytes grid =
+      MakeHeifGrid({.rows = 255, .columns = 255, .tileItems = 3, .fillerBytes = 1 << 20});
+  EXPECT_EQ(OutcomeOf(grid, kGibibyte), "Not enough memory for a picture of 16320 x 16320 pixels");
+}
+
+// An overlay is decoded onto a canvas of the size its description gives:
+// one declaring another size than its `ispe` box is refused before decoding,
+// however large the budget; one of the size it declares loads.
+TEST(HostileHeifOverlay, WhoseCanvasIsNotItsDeclaredSizeIsRefused) {
+  constexpr std::size_t kAnyBudget = std::size_t{1} << 42;
+  const Bytes overlay = testing_support::MakeHeifOverlay({.canvasWidth = 32000,
+                                                          .canvasHeight = 32000,
+                                                          .ispeWidth = 1,
+                                                          .ispeHeight = 1,
+                                                          .withTile = false});
+  EXPECT_LT(overlay.size(), 300u);
+  EXPECT_EQ(OutcomeOf(overlay, kAnyBudget),
+            "HEIF error: an overlay's canvas of 32000 x 32000 pixels is not the 1 x 1 it declares");
+  EXPECT_EQ(OutcomeOf(testing_support::MakeHeifOverlay(
+                {.canvasWidth = 64, .canvasHeight = 50, .ispeWidth = 64, .ispeHeight = 64})),
+            "HEIF error: an overlay's canvas of 64 x 50 pixels is not the 64 x 64 it declares");
+  EXPECT_EQ(OutcomeOf(testing_support::MakeHeifOverlay({})), "picture 64 x 64");
+}
+
 // A grid cut short inside its tiles' data, as a broken download leaves it,
 // ends in libheif's reason.
 TEST(HostileHeifGrid, CutShortEndsInLibheifsReason) {

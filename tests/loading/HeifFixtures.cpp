@@ -230,8 +230,9 @@ Bytes GridDescription(const HeifGridFixture& grid, std::uint32_t width, std::uin
 // keeps its size).
 Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
                std::size_t tileOffset, std::size_t tileBytes, std::uint32_t shown = kGridItem) {
-  const int tiles = grid.rows * grid.columns;
-  const int named = grid.tilesNamed < 0 ? tiles : grid.tilesNamed;
+  const int cells = grid.rows * grid.columns;
+  const int tiles = grid.tileItems < 0 ? cells : grid.tileItems;
+  const int named = grid.tilesNamed < 0 ? cells : grid.tilesNamed;
   const bool alpha = grid.alphaWidth > 0;
   const std::uint32_t alphaItem = kGridItem + 1 + std::uint32_t(tiles);
   // A picture that is the grid as it is (an `iden` derivation), shown instead of it.
@@ -315,27 +316,41 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
 
   // Version 1, offsets and lengths of 4 bytes; the grid's description in `idat`.
   const Bytes description = GridDescription(grid, grid.width, grid.height);
+  const bool afterAnEmptyExtent = grid.oddity == GridFileOddity::kDescriptionAfterAnEmptyExtent;
+  const Bytes decoy = afterAnEmptyExtent
+                          ? GridDescription({.rows = 1, .columns = 1}, kGridTileSide, kGridTileSide)
+                          : Bytes();
   const Bytes alphaDescription =
       alpha ? GridDescription(grid, grid.alphaWidth, grid.alphaHeight) : Bytes();
   Bytes locations = {0x44, 0x00};
   AppendBigEndian(locations, 1 + tiles + (alpha ? 1 : 0) + (identity ? 1 : 0), 2);
-  const auto locate = [&](std::uint32_t item, int method, std::size_t offset, std::size_t length) {
+  using Extents = std::vector<std::pair<std::size_t, std::size_t>>;  // offset and length
+  const auto locate = [&](std::uint32_t item, int method, const Extents& extents) {
     AppendBigEndian(locations, item, 2);
     AppendBigEndian(locations, std::uint32_t(method), 2);
     AppendBigEndian(locations, 0, 2);  // data_reference_index: this file
-    AppendBigEndian(locations, 1, 2);  // one extent
-    AppendBigEndian(locations, offset, 4);
-    AppendBigEndian(locations, length, 4);
+    AppendBigEndian(locations, extents.size(), 2);
+    for (const auto& [offset, length] : extents) {
+      AppendBigEndian(locations, offset, 4);
+      AppendBigEndian(locations, length, 4);
+    }
   };
-  locate(kGridItem, 1, 0, description.size());
-  for (int tile = 0; tile < tiles; ++tile) {
-    locate(kGridItem + 1 + std::uint32_t(tile), 0, tileOffset, tileBytes);
+  if (afterAnEmptyExtent) {
+    locate(kGridItem, 1, {{0, 0}, {decoy.size(), description.size()}});
+  } else {
+    locate(kGridItem, 1, {{0, description.size()}});
   }
+  for (int tile = 0; tile < tiles; ++tile) {
+    const std::size_t repeats =
+        grid.oddity == GridFileOddity::kTileDataRepeated ? std::size_t(tile) + 1 : 1;
+    locate(kGridItem + 1 + std::uint32_t(tile), 0, Extents(repeats, {tileOffset, tileBytes}));
+  }
+  const std::size_t alphaOffset = decoy.size() + description.size();
   if (alpha) {
-    locate(alphaItem, 1, description.size(), alphaDescription.size());
+    locate(alphaItem, 1, {{alphaOffset, alphaDescription.size()}});
   }
   if (identity) {
-    locate(identityItem, 1, 0, 0);  // libheif asks for data it does not read
+    locate(identityItem, 1, {{0, 0}});  // libheif asks for data it does not read
   }
 
   return FullBoxOf(
@@ -344,16 +359,43 @@ Bytes GridMeta(const HeifGridFixture& grid, const Bytes& decoderConfiguration,
               FullBoxOf("iinf", 0, 0, items), FullBoxOf("iref", 0, 0, references),
               BoxOf("iprp", Joined({properties, FullBoxOf("ipma", 0, 0, associations)})),
               FullBoxOf("iloc", 1, 0, locations),
-              BoxOf("idat", Joined({description, alphaDescription}))}));
+              BoxOf("idat", Joined({decoy, description, alphaDescription}))}));
+}
+
+// The `hvcC` box with one more array of one NAL unit of one byte.
+Bytes WithOneByteNalUnit(Bytes configuration) {
+  constexpr std::size_t kArrayCountAt = 8 + 22;  // after the header and the format fields
+  ++configuration.at(kArrayCountAt);
+  configuration.insert(configuration.end(), {0x21, 0, 1, 0, 1, 0x42});
+  WriteBigEndian32(configuration, 0, std::uint32_t(configuration.size()));
+  return configuration;
+}
+
+// A NAL unit of filler data (type 38) of `bytes` bytes, after its length.
+Bytes FillerNalUnit(std::size_t bytes) {
+  Bytes unit;
+  AppendBigEndian(unit, bytes, 4);
+  unit.insert(unit.end(), {38 << 1, 1});
+  unit.resize(4 + bytes, 0xFF);
+  return unit;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
   const Bytes tile = CodeHeif({.width = kGridTileSide, .height = kGridTileSide});
-  const Bytes configuration = FoundBox(tile, "hvcC");
+  Bytes configuration = FoundBox(tile, "hvcC");
+  if (grid.oddity == GridFileOddity::kOneByteNalInConfiguration) {
+    configuration = WithOneByteNalUnit(configuration);
+  }
   const Bytes coded = FoundBox(tile, "mdat");
-  const Bytes tileData(coded.begin() + 8, coded.end());
+  Bytes tileData(coded.begin() + 8, coded.end());
+  if (grid.oddity == GridFileOddity::kOneByteNalInData) {
+    tileData.insert(tileData.begin(), {0, 0, 0, 1, 0x42});
+  }
+  if (grid.fillerBytes > 0) {
+    tileData = Joined({tileData, FillerNalUnit(grid.fillerBytes)});
+  }
 
   Bytes fileType;
   Append(fileType, "heic");
@@ -372,7 +414,13 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
     case GridFileOddity::kNone:
     case GridFileOddity::kDimgInsideAnotherReference:
     case GridFileOddity::kShownThroughIdentity:
+    case GridFileOddity::kDescriptionAfterAnEmptyExtent:
+    case GridFileOddity::kOneByteNalInData:
+    case GridFileOddity::kOneByteNalInConfiguration:
+    case GridFileOddity::kTileDataRepeated:
       return Joined({header, gridMeta, mdat});
+    case GridFileOddity::kMetaTail:
+      return Joined({header, gridMeta, mdat, FullBoxOf("meta", 0, 0, BoxOf("pitm", {}))});
     case GridFileOddity::kByteAfterTheLastBox:
       return Joined({header, gridMeta, mdat, {0}});
     case GridFileOddity::kMdatPastTheEnd:
@@ -384,6 +432,133 @@ std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid) {
       return Joined({header, gridMeta, tileMeta, mdat});
   }
   throw std::logic_error("unknown oddity");
+}
+
+std::vector<std::uint8_t> MakeHeifOverlay(const HeifOverlayFixture& overlay) {
+  constexpr std::uint32_t kOverlayItem = 1;
+  constexpr std::uint32_t kTileItem = 2;
+  const Bytes tile = CodeHeif({.width = kGridTileSide, .height = kGridTileSide});
+  const Bytes configuration = FoundBox(tile, "hvcC");
+  const Bytes coded = FoundBox(tile, "mdat");
+
+  Bytes fileType;
+  Append(fileType, "heic");
+  AppendBigEndian(fileType, 0, 4);
+  Append(fileType, "mif1heic");
+  const Bytes header = BoxOf("ftyp", fileType);
+
+  Bytes handler(4, 0);
+  Append(handler, "pict");
+  handler.insert(handler.end(), 13, 0);
+  Bytes primary;
+  AppendBigEndian(primary, kOverlayItem, 2);
+  const int items = overlay.withTile ? 2 : 1;
+  Bytes entries;
+  AppendBigEndian(entries, items, 2);
+  entries = Joined({entries, ItemEntry(kOverlayItem, "iovl", false),
+                    overlay.withTile ? ItemEntry(kTileItem, "hvc1", true) : Bytes()});
+  Bytes references;
+  if (overlay.withTile) {
+    Bytes derived;
+    AppendBigEndian(derived, kOverlayItem, 2);
+    AppendBigEndian(derived, 1, 2);
+    AppendBigEndian(derived, kTileItem, 2);
+    references = BoxOf("dimg", derived);
+  }
+  // Properties: 1 the overlay's size, 2 the decoder's configuration, 3 the tile's size.
+  const Bytes properties = BoxOf(
+      "ipco", Joined({SizeProperty(overlay.ispeWidth, overlay.ispeHeight),
+                      overlay.withTile ? configuration : Bytes(),
+                      overlay.withTile ? SizeProperty(kGridTileSide, kGridTileSide) : Bytes()}));
+  Bytes associations;
+  AppendBigEndian(associations, items, 4);
+  AppendBigEndian(associations, kOverlayItem, 2);
+  associations.insert(associations.end(), {1, 1});
+  if (overlay.withTile) {
+    AppendBigEndian(associations, kTileItem, 2);
+    associations.insert(associations.end(), {2, 0x82, 3});
+  }
+  // Version 0, flags 0 (2-byte fields): a transparent black background, the
+  // canvas, the tile's offset.
+  Bytes description = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  AppendBigEndian(description, overlay.canvasWidth, 2);
+  AppendBigEndian(description, overlay.canvasHeight, 2);
+  if (overlay.withTile) {
+    AppendBigEndian(description, 0, 4);
+  }
+
+  const auto metaWith = [&](std::size_t tileOffset) {
+    Bytes locations = {0x44, 0x00};
+    AppendBigEndian(locations, items, 2);
+    const auto locate = [&](std::uint32_t item, int method, std::size_t offset,
+                            std::size_t length) {
+      AppendBigEndian(locations, item, 2);
+      AppendBigEndian(locations, std::uint32_t(method), 2);
+      AppendBigEndian(locations, 0, 2);
+      AppendBigEndian(locations, 1, 2);
+      AppendBigEndian(locations, offset, 4);
+      AppendBigEndian(locations, length, 4);
+    };
+    locate(kOverlayItem, 1, 0, description.size());
+    if (overlay.withTile) {
+      locate(kTileItem, 0, tileOffset, coded.size() - 8);
+    }
+    return FullBoxOf(
+        "meta", 0, 0,
+        Joined({FullBoxOf("hdlr", 0, 0, handler), FullBoxOf("pitm", 0, 0, primary),
+                FullBoxOf("iinf", 0, 0, entries), FullBoxOf("iref", 0, 0, references),
+                BoxOf("iprp", Joined({properties, FullBoxOf("ipma", 0, 0, associations)})),
+                FullBoxOf("iloc", 1, 0, locations), BoxOf("idat", description)}));
+  };
+  const std::size_t tileOffset = header.size() + metaWith(0).size() + 8;
+  return overlay.withTile ? Joined({header, metaWith(tileOffset), coded})
+                          : Joined({header, metaWith(0)});
+}
+
+std::vector<HostileHeifFile> HostileHeifFiles() {
+  const std::string untold = "HEIF error: the coded size of the grid's tiles cannot be told";
+  const std::string uncovered =
+      "HEIF error: a grid of 1 x 1 tiles of 64 x 64 pixels does not cover the 30000 x 30000 it "
+      "declares";
+  // Declared 64 x 64 pixels, which any memory budget allows.
+  const auto large = [](GridFileOddity oddity) {
+    return HeifGridFixture{.width = 30000,
+                           .height = 30000,
+                           .ispeWidth = kGridTileSide,
+                           .ispeHeight = kGridTileSide,
+                           .oddity = oddity};
+  };
+  return {
+      {"one-byte-nal-in-data.heic", MakeHeifGrid({.oddity = GridFileOddity::kOneByteNalInData}),
+       untold},
+      {"one-byte-nal-in-hvcc.heic",
+       MakeHeifGrid({.oddity = GridFileOddity::kOneByteNalInConfiguration}), untold},
+      {"meta-tail.heic", MakeHeifGrid(large(GridFileOddity::kMetaTail)), uncovered},
+      {"overlapping-tiles-meta-tail.heic",
+       MakeHeifGrid({.rows = 2,
+                     .columns = 2,
+                     .tileWidth = 32,
+                     .tileHeight = 32,
+                     .oddity = GridFileOddity::kMetaTail}),
+       "HEIF error: a tile of the grid is coded at 64 x 64 pixels, not the 32 x 32 it declares"},
+      {"empty-extent.heic", MakeHeifGrid(large(GridFileOddity::kDescriptionAfterAnEmptyExtent)),
+       uncovered},
+      {"overlay-canvas.heic",
+       MakeHeifOverlay({.canvasWidth = 32000,
+                        .canvasHeight = 32000,
+                        .ispeWidth = 1,
+                        .ispeHeight = 1,
+                        .withTile = false}),
+       "HEIF error: an overlay's canvas of 32000 x 32000 pixels is not the 1 x 1 it declares"},
+      {"many-tiles.heic",
+       MakeHeifGrid({.rows = 255,
+                     .columns = 255,
+                     .tileItems = 1,
+                     .tileWidth = 4096,
+                     .tileHeight = 4096,
+                     .fillerBytes = 20 << 20}),
+       "Not enough memory for a picture of 1044480 x 1044480 pixels"},
+  };
 }
 
 std::vector<std::uint8_t> MakeHeif(const HeifFixture& fixture) {

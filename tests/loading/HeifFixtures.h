@@ -53,6 +53,16 @@ enum class GridFileOddity {
   kTileMetaAfter,        // the same box after the grid's
   kDimgInsideAnotherReference,  // the grid's reference to its tiles inside another, by size
   kShownThroughIdentity,        // the primary picture an `iden` derivation of the grid
+  // 20 bytes after the last box: a `meta` box whose `pitm` box has no body,
+  // which libheif fails to read, keeping the grid's.
+  kMetaTail,
+  // The grid's description in a second extent after one of length 0, which
+  // libheif reads as no bytes; in `idat` before them a description of one
+  // 64 x 64 tile.
+  kDescriptionAfterAnEmptyExtent,
+  kOneByteNalInData,           // each tile's data starts with a NAL unit of one byte (0x42)
+  kOneByteNalInConfiguration,  // the tiles' `hvcC` box holds a NAL unit of one byte too
+  kTileDataRepeated,           // the nth tile's data is the coded tile n times over, in n extents
 };
 
 // A grid picture written box by box, as phones store their photos (heif-enc
@@ -66,7 +76,8 @@ struct HeifGridFixture {
   int columns = 1;
   std::uint32_t width = 64;  // the grid's declared size
   std::uint32_t height = 64;
-  int tilesNamed = -1;          // how many tiles the grid names; below 0, one per cell
+  int tilesNamed = -1;  // how many tiles the grid names; below 0, one per cell
+  int tileItems = -1;   // how many tile items there are, named in turn; below 0, one per cell
   std::uint32_t ispeWidth = 0;  // the grid's `ispe` box; 0 x 0: the declared size
   std::uint32_t ispeHeight = 0;
   std::uint32_t tileWidth = kGridTileSide;  // each tile's `ispe` box
@@ -75,10 +86,40 @@ struct HeifGridFixture {
   // this size; 0 x 0: none.
   std::uint32_t alphaWidth = 0;
   std::uint32_t alphaHeight = 0;
+  std::size_t fillerBytes = 0;  // a filler NAL unit of this many bytes after each tile's coded data
   GridFileOddity oddity = GridFileOddity::kNone;
 };
 
 std::vector<std::uint8_t> MakeHeifGrid(const HeifGridFixture& grid);
+
+// An overlay picture (`iovl`) written box by box: a canvas of the size its
+// description gives, declared in its `ispe` box at another size or the same,
+// with the 64 x 64 tile that CodeHeif codes laid at its top left, or nothing.
+struct HeifOverlayFixture {
+  std::uint32_t canvasWidth = 64;
+  std::uint32_t canvasHeight = 64;
+  std::uint32_t ispeWidth = 64;
+  std::uint32_t ispeHeight = 64;
+  bool withTile = true;
+};
+
+std::vector<std::uint8_t> MakeHeifOverlay(const HeifOverlayFixture& overlay);
+
+// A hostile HEIF file of a kind that once crashed every program or made
+// libheif decode gigabytes and seconds, and the loader's refusal of it
+// (without a full stop), whatever the memory budget.
+struct HostileHeifFile {
+  std::string name;  // a file name too
+  std::vector<std::uint8_t> bytes;
+  std::string refusal;
+};
+
+// A NAL unit of one byte in a tile's data and in its `hvcC` box, a 20-byte
+// `meta` box after the last box over a grid of 30000 x 30000 pixels and over
+// overlapping tiles, that grid's description after an extent of length 0, an
+// overlay declaring 1 x 1 pixels on a canvas of 32000 x 32000, and 255 x 255
+// cells of one tile of 20 MB.
+std::vector<HostileHeifFile> HostileHeifFiles();
 
 // The same file with every `ispe` box (a picture's declared size) declaring
 // width x height; the coded data stays that of the original picture. For a

@@ -93,5 +93,41 @@ TEST(HevcSize, IgnoresAUnitCutShort) {
             (PictureSize{std::uint32_t(picture.width), std::uint32_t(picture.height)}));
 }
 
+// A NAL unit of one byte, too short for its header, in the data or in the
+// configuration: the size cannot be told, and nothing is read past the unit.
+TEST(HevcSize, OfAUnitShorterThanItsHeaderCannotBeTold) {
+  const CodedHevc picture = CodedHevcOf(MakeHeif({.name = "picture", .width = 13, .height = 11}));
+  for (const std::uint8_t header : {std::uint8_t{0x42}, std::uint8_t{0x02}}) {
+    Bytes data = WithLength({header});
+    data.insert(data.end(), picture.data.begin(), picture.data.end());
+    EXPECT_EQ(HevcPictureSize(picture.configuration, data), std::nullopt);
+    // Exactly one byte long, so that a read past it is caught by the sanitizer build.
+    const std::vector<std::uint8_t> alone(WithLength({header}));
+    EXPECT_EQ(HevcPictureSize(picture.configuration, alone), std::nullopt);
+  }
+  Bytes configuration = picture.configuration;
+  ++configuration.at(22);  // one more array: of one unit of one byte
+  configuration.insert(configuration.end(), {0x21, 0, 1, 0, 1, 0x42});
+  EXPECT_EQ(HevcPictureSize(configuration, picture.data), std::nullopt);
+}
+
+// The data is read in place in the pieces libheif joins: a parameter set
+// split across them, or a length, tells the size as the joined data does.
+TEST(HevcSize, OfDataInPiecesIsTheSizeOfTheJoinedData) {
+  const CodedHevc picture = CodedHevcOf(MakeHeif({.name = "picture", .width = 13, .height = 11}));
+  const CodedHevc other = CodedHevcOf(MakeHeif({.name = "other", .width = 100, .height = 11}));
+  Bytes data = WithLength(SequenceParameterSet(other.configuration));
+  data.insert(data.end(), picture.data.begin(), picture.data.end());
+  const std::span<const std::uint8_t> whole(data);
+  for (const std::size_t cut : {std::size_t{2}, std::size_t{4}, std::size_t{9}, data.size() / 2}) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const std::vector<std::span<const std::uint8_t>> pieces = {
+        whole.first(cut), whole.subspan(cut, 0), whole.subspan(cut)};
+    EXPECT_EQ(HevcPictureSize(other.configuration, pieces),
+              (PictureSize{std::uint32_t(other.width), std::uint32_t(other.height)}));
+    EXPECT_EQ(HevcPictureSize(picture.configuration, pieces), std::nullopt) << "two sizes";
+  }
+}
+
 }  // namespace
 }  // namespace mosaiku

@@ -75,6 +75,14 @@ std::vector<std::uint8_t> MakeHeifInput(const QString& kind) {
     return fixtures::WithOneByteNalInConfiguration(
         fixtures::MakeHeifGrid({.rows = 2, .columns = 2, .width = 128, .height = 128}));
   }
+  if (kind.startsWith("heic hostile ")) {
+    for (const fixtures::HostileHeifFile& file : fixtures::HostileHeifFiles()) {
+      if (QString::fromStdString(file.name) == kind.section(' ', 2, 2)) {
+        return file.bytes;
+      }
+    }
+    qFatal("no hostile HEIF file %s", qPrintable(kind));
+  }
   std::vector<std::uint8_t> heic = MakeSquareHeic();
   if (kind == "heic garbled") {
     heic = fixtures::WithGarbledCodedData(heic);
@@ -266,6 +274,12 @@ class HostileFileTest : public QObject {
         << "heic declared"
         << "HEIF error: the picture is 64 x 64 pixels, not the 2000 x 1500 its header declares."
         << false;
+    // Files that once crashed the window or made libheif decode gigabytes.
+    for (const fixtures::HostileHeifFile& file : fixtures::HostileHeifFiles()) {
+      QTest::addRow("hostile HEIF %s", file.name.c_str())
+          << QStringLiteral("heic hostile %1").arg(QString::fromStdString(file.name))
+          << QString::fromStdString(file.refusal + ".") << false;
+    }
   }
 
   void chosenFile() {

@@ -217,5 +217,30 @@ TEST_F(WindowsConverter, BatchLosesOnlyTheHeifFileThatCrashedItsReader) {
   fs::remove(*folder_ / "hostile.heic");
 }
 
+// Hostile HEIF files, which once crashed the converter or made libheif
+// decode gigabytes: each is refused with the Linux converter's reason, and
+// the rest of the batch is converted.
+TEST_F(WindowsConverter, RefusesHostileHeifFilesAsTheLinuxConverterDoes) {
+  const fs::path hostile = *folder_ / "hostile";
+  fs::create_directories(hostile);
+  for (const testing_support::HostileHeifFile& file : testing_support::HostileHeifFiles()) {
+    SCOPED_TRACE(file.name);
+    WriteFile(hostile / file.name, file.bytes);
+    const std::vector<std::string> arguments = {"-q", "-d", "pages", "photos/hevc.heic",
+                                                "hostile/" + file.name};
+
+    const ProgramRun onWindows = RunUnderWine(arguments, *folder_);
+
+    EXPECT_EQ(onWindows.status, 1);
+    EXPECT_EQ(onWindows.err, "mosaiku-convert: hostile/" + file.name + ": " + file.refusal + ".\n");
+    EXPECT_TRUE(fs::exists(*folder_ / "pages" / "hevc.html"));
+    EXPECT_FALSE(fs::exists(*folder_ / "pages" / (fs::path(file.name).stem().string() + ".html")));
+    fs::remove_all(*folder_ / "pages");
+    EXPECT_EQ(onWindows.err, RunProgram(kConverter, arguments, *folder_).err);
+    fs::remove_all(*folder_ / "pages");
+  }
+  fs::remove_all(hostile);
+}
+
 }  // namespace
 }  // namespace mosaiku
