@@ -22,7 +22,7 @@ build_packages=(g++ make cmake pkgconf ccache libjpeg62-turbo-dev libpng-dev lib
 run_packages=(fonts-wqy-microhei xdg-utils qt6-translations-l10n)
 test_packages=(libjpeg-turbo-progs netpbm webp libheif-examples imagemagick python3 chromium firefox-esr bindfs fuse3
   qt6-translations-l10n xvfb openbox xdotool xclip)
-fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush libheif-examples
+fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush libheif-examples imagemagick
   liblcms2-utils)
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr
   mate-backgrounds fonts-dejavu-core gnuplot-nox)

@@ -116,7 +116,7 @@ class DesktopBoxesTest : public QObject {
   }
 
   // The first filter keeps its old name and takes every JPEG ending in any
-  // case; PNG, WebP and HEIF follow, then everything. The dialog shows the names.
+  // case; PNG, WebP, HEIF and GIF follow, then everything. The dialog shows the names.
   void openDialogFilters() {
     const QList<mosaiku::ui::FileFilter> filters = mosaiku::ui::PictureFileFilters();
     QStringList names;
@@ -124,7 +124,7 @@ class DesktopBoxesTest : public QObject {
       names << filter.Text;
     }
     QCOMPARE(names, (QStringList{"jpeg( *.jpg)", "png( *.png)", "webp( *.webp)", "heic( *.heic)",
-                                 "All files (*)"}));
+                                 "gif( *.gif)", "All files (*)"}));
     QCOMPARE(mosaiku::ui::DialogNameFilters(filters).front(),
              filters.front().Text + " (" + filters.front().Patterns + ")");
     QCOMPARE(mosaiku::ui::DialogNameFilters(filters).back(), QStringLiteral("All files (*) (*)"));
