@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes through the decode (JPEG, PNG, WebP, HEIF or
-// GIF, told by their first bytes, EXIF orientation included) and the page writer, both the
-// way the window does it (the whole picture, then its page) and the way the
+// GIF, told by their first bytes, EXIF orientation included) and the page
+// writer, both the way the window does it (the whole picture, then its page) and the way the
 // converter does it (the rows streamed where the library allows, read ahead
 // on a second thread). The two pages must be the same byte for byte: a file
 // that decodes whole but streams differently aborts the run. The first byte
@@ -47,18 +47,21 @@ struct Input {
   int frame;
 };
 
+// A GIF's frame is picked too, so that the disposals are reached.
+int FrameOf(std::span<const std::uint8_t> file, std::uint8_t control) {
+  return mosaiku::FormatOf(file) == mosaiku::PictureFormat::Gif ? 1 + (control >> 5) % 4 : 1;
+}
+
 Input ReadControlByte(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t control = data[0];
-  const std::span<const std::uint8_t> file(data + 1, size - 1);
-  return {
-      .file = file,
-      .displayDepth = (control & 1) ? 8 : 24,
-      .orientation = (control & 0x80) ? mosaiku::OrientationPolicy::KeepStored
-                                      : mosaiku::OrientationPolicy::TurnUpright,
-      .settings = {.CellSize = 1 + (control >> 1) % 50,
-                   .Spacing = control % 11,
-                   .Padding = (control >> 3) % 11},
-      .frame = mosaiku::FormatOf(file) == mosaiku::PictureFormat::Gif ? 1 + (control >> 5) % 4 : 1};
+  return {.file = std::span(data + 1, size - 1),
+          .displayDepth = (control & 1) ? 8 : 24,
+          .orientation = (control & 0x80) ? mosaiku::OrientationPolicy::KeepStored
+                                          : mosaiku::OrientationPolicy::TurnUpright,
+          .settings = {.CellSize = 1 + (control >> 1) % 50,
+                       .Spacing = control % 11,
+                       .Padding = (control >> 3) % 11},
+          .frame = FrameOf(std::span(data + 1, size - 1), control)};
 }
 
 // The window's way: the whole picture, then its page. Nothing for a file it refuses.

@@ -43,21 +43,25 @@ struct LoadPolicy {
 };
 
 // Decodes a JPEG, PNG, WebP, HEIF (HEIC, AVIF) or GIF held in memory, the
-// format told by its first bytes; a GIF as the policy's frame of it, composed
-// on its screen as browsers compose it (GifDecoder.h). JPEG as DecodeJpeg decodes it (display depth
-// and all), turned upright when the policy says so; PNG, WebP and HEIF as 24-bit RGB, transparency
-// laid over the policy's matte (white by default) and, where the policy keeps it, fully transparent
-// pixels marked in the picture's mask (only for a file with alpha), a HEIF picture always with the
-// rotation, mirroring and crop its file stores. Colour pictures with an embedded profile (a JPEG's
-// APP2, a PNG's iCCP, a WebP's ICCP, a HEIF's colr) or a HEIF nclx description other than sRGB are
-// converted to sRGB when the policy says so; untagged, sRGB and greyscale pictures, and those whose
-// profile is malformed or of no use, keep their stored values exactly. Errors: "JPEG error #<code>"
-// (also for anything that is none of the five), "PNG error: <reason>", "WebP error: <reason>",
-// "HEIF error: <reason>", "GIF error: <reason>" (a frame past the last among them), "Frame <N>
-// asked for, but only a GIF's frames can be chosen..." for another frame than 1 of any other file,
-// and "Not enough memory for a picture of <W> x <H> pixels" before a picture beyond `memoryBudget`
-// is allocated. A `watch` hears a JPEG's rows as they are decoded; once cancelled, the decode stops
-// with DecodeCancelled (a JPEG at its next rows, other formats once their decoder returns).
+// format told by its first bytes. JPEG as DecodeJpeg decodes it (display depth and
+// all), turned upright when the policy says so; PNG, WebP and HEIF as 24-bit
+// RGB, transparency laid over the policy's matte (white by default) and,
+// where the policy keeps it, fully transparent pixels marked in the picture's
+// mask (only for a file with alpha), a HEIF picture always with the rotation,
+// mirroring and crop its file stores; a GIF as the policy's frame, composed on
+// its screen as browsers compose it (GifDecoder.h). Colour pictures with an embedded
+// profile (a JPEG's APP2, a PNG's iCCP, a WebP's ICCP, a HEIF's colr) or a
+// HEIF nclx description other than sRGB are converted to sRGB when the policy
+// says so; untagged, sRGB and greyscale pictures, and those whose profile is
+// malformed or of no use, keep their stored values exactly. Errors: "JPEG
+// error #<code>" (also for anything that is none of the five), "PNG error:
+// <reason>", "WebP error: <reason>", "HEIF error: <reason>", "GIF error:
+// <reason>", "Frame <N> asked for, but only a GIF's frames can be chosen..."
+// for another frame than 1 of any other file, and "Not enough
+// memory for a picture of <W> x <H> pixels" before a picture beyond
+// `memoryBudget` is allocated. A `watch` hears a JPEG's rows as they are
+// decoded; once cancelled, the decode stops with DecodeCancelled (a JPEG at
+// its next rows, other formats once their decoder returns).
 Picture DecodePicture(std::span<const std::uint8_t> bytes, int displayDepth, LoadPolicy policy = {},
                       std::size_t memoryBudget = DecodeMemoryBudget(),
                       DecodeWatch* watch = nullptr);
