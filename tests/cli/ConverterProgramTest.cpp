@@ -679,9 +679,10 @@ TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT...\n")) << help.out;
-  EXPECT_NE(help.out.find("JPEG, PNG, WebP, HEIC or AVIF"), std::string::npos) << help.out;
-  for (const char* option : {"--cell-size", "--spacing", "--padding", "--output", "--output-dir",
-                             "--jobs", "--quiet", "--ignore-orientation", "--ignore-profile"}) {
+  EXPECT_NE(help.out.find("JPEG, PNG, WebP, HEIC, AVIF or GIF"), std::string::npos) << help.out;
+  for (const char* option :
+       {"--cell-size", "--spacing", "--padding", "--output", "--output-dir", "--jobs", "--quiet",
+        "--ignore-orientation", "--ignore-profile", "--frame"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -148,7 +148,9 @@ class DesktopBoxesTest : public QObject {
       QTest::addRow("heif %s", name) << 3 << QString(name) << true;
     }
     QTest::newRow("heif not webp") << 3 << "a.webp" << false;
-    QTest::newRow("all files") << 4 << "README" << true;
+    QTest::newRow("gif") << 4 << "a.Gif" << true;
+    QTest::newRow("gif not png") << 4 << "a.png" << false;
+    QTest::newRow("all files") << 5 << "README" << true;
   }
 
   void filterPatternsMatchEveryCase() {
