@@ -85,19 +85,22 @@ TEST(HostileGif, TheBudgetCountsEightBytesAScreenPixel) {
 // A frame is clipped to the screen, as browsers clip it; one wholly outside
 // draws nothing.
 TEST(OddGif, FramesOutsideTheScreenAreClipped) {
-  const GifFrame inside{.left = 30, .top = 20, .width = 7, .height = 9, .seed = 4};
-  GifFrame overhanging = inside;
-  overhanging.width = 300;
-  overhanging.height = 65535;
   const auto first = [](const GifFrame& frame) {
     return DecodePicture(MakeGif({.name = "clipped", .frames = {frame}}), 24);
   };
-  // The overhanging frame's pixels are those the same pattern puts inside.
-  const Picture clipped = first(overhanging);
-  const Picture expected = first(inside);
-  EXPECT_EQ(testing_support::Difference(testing_support::RgbOf(clipped),
-                                        testing_support::RgbOf(expected)),
-            "");
+  // The overhanging frame's pixels are those the same pattern puts inside;
+  // an interlaced one has the rows on the screen in all four passes.
+  for (const bool interlaced : {false, true}) {
+    const GifFrame inside{
+        .left = 30, .top = 20, .width = 7, .height = 9, .interlaced = interlaced, .seed = 4};
+    GifFrame overhanging = inside;
+    overhanging.width = 300;
+    overhanging.height = interlaced ? 4000 : 65535;
+    EXPECT_EQ(testing_support::Difference(testing_support::RgbOf(first(overhanging)),
+                                          testing_support::RgbOf(first(inside))),
+              "")
+        << (interlaced ? "interlaced" : "in order");
+  }
   const Picture outside = first({.left = 40, .top = 0, .width = 5, .height = 5});
   for (int y = 0; y < outside.Height(); ++y) {
     for (int x = 0; x < outside.Width(); ++x) {
