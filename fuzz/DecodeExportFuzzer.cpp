@@ -1,11 +1,12 @@
-// libFuzzer target: any bytes through the decode (JPEG, PNG or WebP, told by
-// their first bytes, EXIF orientation included) and the page writer, both the
-// way the window does it (the whole picture, then its page) and the way the
+// libFuzzer target: any bytes through the decode (JPEG, PNG, WebP, HEIF or
+// GIF, told by their first bytes, EXIF orientation included) and the page
+// writer, both the way the window does it (the whole picture, then its page) and the way the
 // converter does it (the rows streamed where the library allows, read ahead
 // on a second thread). The two pages must be the same byte for byte: a file
 // that decodes whole but streams differently aborts the run. The first byte
 // picks the display depth, the orientation policy and the table settings, so
-// the palette paths and every cell size are reached too; the rest is the file.
+// the palette paths and every cell size are reached too, and for a GIF the
+// frame asked for (1 to 4, so that disposals are reached); the rest is the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/LargeBuffer.h"
 #include "mosaiku/core/ReadAheadRows.h"
+#include "mosaiku/loading/PictureFormat.h"
 #include "mosaiku/loading/PictureLoader.h"
 
 namespace {
@@ -42,7 +44,13 @@ struct Input {
   int displayDepth;
   mosaiku::OrientationPolicy orientation;
   mosaiku::TableSettings settings;
+  int frame;
 };
+
+// A GIF's frame is picked too, so that the disposals are reached.
+int FrameOf(std::span<const std::uint8_t> file, std::uint8_t control) {
+  return mosaiku::FormatOf(file) == mosaiku::PictureFormat::Gif ? 1 + (control >> 5) % 4 : 1;
+}
 
 Input ReadControlByte(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t control = data[0];
@@ -52,14 +60,17 @@ Input ReadControlByte(const std::uint8_t* data, std::size_t size) {
                                           : mosaiku::OrientationPolicy::TurnUpright,
           .settings = {.CellSize = 1 + (control >> 1) % 50,
                        .Spacing = control % 11,
-                       .Padding = (control >> 3) % 11}};
+                       .Padding = (control >> 3) % 11},
+          .frame = FrameOf(std::span(data + 1, size - 1), control)};
 }
 
 // The window's way: the whole picture, then its page. Nothing for a file it refuses.
 std::optional<std::string> WholePicturePage(const Input& input) {
   try {
-    const mosaiku::Picture picture = mosaiku::DecodePicture(input.file, input.displayDepth,
-                                                            input.orientation, kFuzzMemoryBudget);
+    mosaiku::LoadPolicy policy(input.orientation);
+    policy.frame = input.frame;
+    const mosaiku::Picture picture =
+        mosaiku::DecodePicture(input.file, input.displayDepth, policy, kFuzzMemoryBudget);
     StringSink sink;
     mosaiku::WriteHtmlTable(picture, input.settings, sink);
     return std::move(sink.page);
@@ -78,6 +89,7 @@ std::optional<std::string> StreamedPage(const Input& input, std::string& refusal
     // As a single run converts: a tall JPEG of one scan is decoded in two parts.
     mosaiku::LoadPolicy policy(input.orientation);
     policy.secondCore = mosaiku::SecondCore::Used;
+    policy.frame = input.frame;
     const std::unique_ptr<mosaiku::RowSource> decoded =
         mosaiku::OpenPictureRows(std::move(file), input.displayDepth, policy, kFuzzMemoryBudget);
     mosaiku::ReadAheadRows rows(*decoded, mosaiku::RowsSampledBy(input.settings));

@@ -26,6 +26,7 @@ libraries=(
   libde265:libde265-dev
   dav1d:libdav1d-dev
   libheif:libheif-dev:libde265,dav1d
+  giflib:libgif-dev
   googletest:libgtest-dev
 )
 # Raised when a change outside the build functions below (the compilers' flags
@@ -191,6 +192,20 @@ build_libheif() {
     -DWITH_RAV1E=OFF -DWITH_SvtEnc=OFF -DWITH_LIBSHARPYUV=OFF \
     -DWITH_LIBDE265=ON -DLIBDE265_INCLUDE_DIR="$prefix/include" -DLIBDE265_LIBRARY="$prefix/lib/libde265.dll.a" \
     -DWITH_DAV1D=ON -DDAV1D_INCLUDE_DIR="$prefix/include" -DDAV1D_LIBRARY="$prefix/lib/libdav1d.a"
+}
+
+build_giflib() {
+  # giflib builds with a plain Makefile for Unix: the decoder and encoder
+  # sources are compiled straight into a static library instead.
+  rm -rf "$work/build" && mkdir -p "$work/build"
+  local file
+  for file in dgif_lib egif_lib gifalloc gif_err gif_hash openbsd-reallocarray; do
+    x86_64-w64-mingw32-gcc-posix -O2 -c "$1/$file.c" -I"$1" -o "$work/build/$file.o"
+  done
+  x86_64-w64-mingw32-gcc-ar-posix rcs "$work/build/libgif.a" "$work/build"/*.o
+  install -D -m 644 "$work/build/libgif.a" "$destination/lib/libgif.a"
+  install -D -m 644 "$1/gif_lib.h" "$destination/include/gif_lib.h"
+  rm -rf "$work/build"
 }
 
 build_googletest() {

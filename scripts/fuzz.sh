@@ -8,9 +8,9 @@
 #                   (default 600 seconds, 1 job, decode_export_fuzzer)
 # Each corpus lives in build-fuzz (corpus for the decode, corpus-TARGET for the
 # others) and grows between runs. They are seeded with the published test
-# images in tests/data and with JPEG, PNG, WebP, HEIC and AVIF files made here
-# from a generated picture by the reference encoders (cjpeg, pnmtopng,
-# pngcrush, cwebp, img2webp, heif-enc) in many modes: the decode takes them
+# images in tests/data and with JPEG, PNG, WebP, HEIC, AVIF and GIF files made
+# here from a generated picture by the reference encoders (cjpeg, pnmtopng,
+# pngcrush, cwebp, img2webp, heif-enc, ImageMagick) in many modes: the decode takes them
 # after a control byte, the HEIF decoder's reply reader takes replies written
 # here, any other target the files as they are.
 # Findings (crash-*, timeout-*, oom-*) land in build-fuzz/findings.
@@ -152,6 +152,22 @@ if [ -z "$(ls -A "$seeds")" ]; then
     read -r -a words <<<"$variant"
     heif-enc -q 60 "${words[@]:2}" "$work/${words[0]}" -o "$work/${words[1]}" >/dev/null
     seed "$work/${words[1]}" "${words[1]}"
+  done
+
+  # GIFs: a still one, an interlaced one with a transparent colour, and
+  # animations of smaller frames at offsets with each disposal.
+  im=$(command -v convert-im6.q16 || command -v convert)
+  "$im" "$work/small.png" "$work/still.gif"
+  seed "$work/still.gif" still.gif
+  "$im" "$work/small.png" -interlace GIF -transparent "$("$im" "$work/small.png" -format '%[pixel:p{3,3}]' info:)" \
+    "$work/interlaced-transparent.gif"
+  seed "$work/interlaced-transparent.gif" interlaced-transparent.gif
+  for dispose in None Background Previous; do
+    "$im" -delay 5 -dispose "$dispose" "$work/small.png" \
+      \( "$work/small-alpha.png" -resize 60% -repage +7+4 \) \
+      \( "$work/small.png" -colors 4 -resize 40% -repage +20+11 \) \
+      \( "$work/small-alpha.png" -flop -resize 50% -repage +2+9 \) -loop 0 "$work/anim-$dispose.gif"
+    seed "$work/anim-$dispose.gif" "animated-dispose-$dispose.gif"
   done
   rm -rf "$work"
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Mosaiku needs and that are missing.
-#   scripts/install-deps.sh build   what the build needs (compiler, CMake, libjpeg, libpng, libwebp, libheif, LittleCMS, Qt, test and bench libraries)
+#   scripts/install-deps.sh build   what the build needs (compiler, CMake, libjpeg, libpng, libwebp, libheif, giflib, LittleCMS, Qt, test and bench libraries)
 #   scripts/install-deps.sh run     the build, plus a font for the window's Chinese captions, the desktop
 #                                   opener and Qt's own translations (standard buttons, file dialog)
 #   scripts/install-deps.sh test    the build, plus the tools the tests compare against, bindfs (a FUSE
@@ -17,12 +17,12 @@
 #                                   renderer (scripts/make-icons.sh)
 set -euo pipefail
 
-build_packages=(g++ make cmake pkgconf ccache libjpeg62-turbo-dev libpng-dev libwebp-dev libheif-dev liblcms2-dev
+build_packages=(g++ make cmake pkgconf ccache libjpeg62-turbo-dev libpng-dev libwebp-dev libheif-dev libgif-dev liblcms2-dev
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev)
 run_packages=(fonts-wqy-microhei xdg-utils qt6-translations-l10n)
-test_packages=(libjpeg-turbo-progs netpbm webp libheif-examples python3 chromium firefox-esr bindfs fuse3
+test_packages=(libjpeg-turbo-progs netpbm webp libheif-examples imagemagick python3 chromium firefox-esr bindfs fuse3
   qt6-translations-l10n xvfb openbox xdotool xclip)
-fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush libheif-examples
+fuzz_packages=(clang-14 libclang-rt-14-dev libjpeg-turbo-progs netpbm webp pngcrush libheif-examples imagemagick
   liblcms2-utils)
 docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick openbox chromium firefox-esr
   mate-backgrounds fonts-dejavu-core gnuplot-nox)

@@ -17,6 +17,9 @@ constexpr int kMaxJobs = 256;
 // Wider PNGs are refused by libpng's readers unless they raise its limit.
 constexpr int kWidestPreview = 1'000'000;
 
+// Frames of an animation that --frame can choose; far more than any GIF holds.
+constexpr int kLastFrame = 1'000'000;
+
 // The widest picture there is: libjpeg's limit, and more than any page shows.
 constexpr int kLargestColumns = 65500;
 
@@ -39,6 +42,7 @@ enum class Kind {
   MaxCells,
   Matte,
   KeepTransparent,
+  Frame,
   Help,
   Version
 };
@@ -54,7 +58,7 @@ struct Option {
 
   bool TakesNumber() const {
     return kind == Kind::Number || kind == Kind::Columns || kind == Kind::Jobs ||
-           kind == Kind::PreviewWidth;
+           kind == Kind::PreviewWidth || kind == Kind::Frame;
   }
   bool TakesValue() const {
     return TakesNumber() || kind == Kind::Output || kind == Kind::OutputDir ||
@@ -84,6 +88,7 @@ constexpr std::array kOptions = {
     Option{0, "max-cells", Kind::MaxCells},
     Option{0, "matte", Kind::Matte},
     Option{0, "keep-transparent", Kind::KeepTransparent},
+    Option{0, "frame", Kind::Frame, 1, kLastFrame},
     Option{'h', "help", Kind::Help},
     Option{0, "version", Kind::Version},
 };
@@ -355,6 +360,7 @@ class Parser {
       case Kind::MaxBytes:
       case Kind::MaxCells:
       case Kind::Matte:
+      case Kind::Frame:
         break;
     }
 
@@ -429,6 +435,8 @@ class Parser {
       request_.jobs = number;
     } else if (option.kind == Kind::PreviewWidth) {
       request_.previewWidth = number;
+    } else if (option.kind == Kind::Frame) {
+      request_.frame = number;
     } else {
       request_.table.*option.field = number;
       cellSizeGiven_ = cellSizeGiven_ || isCellSize;
@@ -453,8 +461,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments) 
 std::string UsageText() {
   return std::string("Usage: ") + std::string(kProgramName) +
          " [options] INPUT...\n"
-         "Writes each photo (JPEG, PNG, WebP, HEIC or AVIF) as an HTML table of\n"
-         "coloured cells.\n"
+         "Writes each photo (JPEG, PNG, WebP, HEIC, AVIF or GIF) as an HTML table\n"
+         "of coloured cells.\n"
          "\n"
          "  -c, --cell-size N   cell edge in pixels, 1 to 50 (default 1)\n"
          "  -w, --columns N     the smallest cell size giving at most N columns\n"
@@ -496,6 +504,8 @@ std::string UsageText() {
          "      --keep-transparent  cells whose pixel is fully transparent get no colour,\n"
          "                      so what is behind the table shows (not with --mail:\n"
          "                      mail clients draw such cells poorly)\n"
+         "      --frame N       frame N of a GIF animation, 1 to 1000000, as browsers\n"
+         "                      compose it (default 1); another file has frame 1 only\n"
          "  -h, --help          this text\n"
          "      --version       the version\n"
          "\n"

@@ -328,6 +328,7 @@ WrittenPage LoadAndWrite(const ConvertRequest& request, const PhotoJob& job,
       request.ignoreProfile ? ColourPolicy::KeepStored : ColourPolicy::ConvertToSrgb);
   policy.secondCore = cores.decode;
   policy.transparency = request.transparency;
+  policy.frame = request.frame;
   const std::unique_ptr<RowSource> decoded =
       OpenPictureRows(PathOfText(job.input), kConverterDisplayDepth, policy, memoryBudget);
   // Once the picture's size is known, memory the system refuses to its rows,

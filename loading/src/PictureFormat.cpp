@@ -66,6 +66,10 @@ bool IsHeif(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
+bool IsGif(std::span<const std::uint8_t> bytes) {
+  return StartsWith(bytes, 0, "GIF87a") || StartsWith(bytes, 0, "GIF89a");
+}
+
 }  // namespace
 
 PictureFormat FormatOf(std::span<const std::uint8_t> bytes) noexcept {
@@ -77,6 +81,9 @@ PictureFormat FormatOf(std::span<const std::uint8_t> bytes) noexcept {
   }
   if (IsHeif(bytes)) {
     return PictureFormat::Heif;
+  }
+  if (IsGif(bytes)) {
+    return PictureFormat::Gif;
   }
   return PictureFormat::Jpeg;
 }

@@ -1,6 +1,9 @@
 #include "mosaiku/loading/PictureLoader.h"
 
+#include <string>
+
 #include "ColourProfile.h"
+#include "GifDecoder.h"
 #include "HeifDecodingProcess.h"
 #include "JpegDecompressor.h"
 #include "MemoryRule.h"
@@ -8,6 +11,7 @@
 #include "PngRowStream.h"
 #include "SrgbRows.h"
 #include "WebpDecoder.h"
+#include "mosaiku/core/Error.h"
 #include "mosaiku/core/PictureTurn.h"
 #include "mosaiku/loading/DecodeWatch.h"
 #include "mosaiku/loading/ExifOrientation.h"
@@ -56,15 +60,27 @@ DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t memory
   });
 }
 
+// Only a GIF has frames to choose; every other file is its one frame.
+void RequireFrameOf(PictureFormat format, const LoadPolicy& policy) {
+  if (format != PictureFormat::Gif && policy.frame != 1) {
+    throw Error("Frame " + std::to_string(policy.frame) +
+                " asked for, but only a GIF's frames can be chosen: this picture is one frame");
+  }
+}
+
 DecodedPicture DecodeAsStored(std::span<const std::uint8_t> bytes, int displayDepth,
                               LoadPolicy policy, std::size_t memoryBudget, DecodeWatch* watch) {
-  switch (FormatOf(bytes)) {
+  const PictureFormat format = FormatOf(bytes);
+  RequireFrameOf(format, policy);
+  switch (format) {
     case PictureFormat::Png:
       return DecodePng(bytes, memoryBudget, policy.transparency);
     case PictureFormat::WebP:
       return DecodeWebP(bytes, memoryBudget, policy.transparency);
     case PictureFormat::Heif:
       return DecodeHeifApart(bytes, memoryBudget, policy.transparency);
+    case PictureFormat::Gif:
+      return DecodeGif(bytes, memoryBudget, policy.transparency, policy.frame);
     case PictureFormat::Jpeg:
       break;
   }
@@ -119,6 +135,7 @@ std::unique_ptr<RowSource> OpenPictureRows(const std::filesystem::path& path, in
 std::unique_ptr<RowSource> OpenPictureRows(LargeBuffer file, int displayDepth, LoadPolicy policy,
                                            std::size_t memoryBudget) {
   const PictureFormat format = FormatOf(file);
+  RequireFrameOf(format, policy);
   if (format == PictureFormat::Jpeg &&
       !IsTurningOrientation(OrientationOf(file, policy.orientation))) {
     return InColourOf(std::make_unique<JpegRowStream>(std::move(file), displayDepth, memoryBudget,

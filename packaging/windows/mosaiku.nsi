@@ -35,6 +35,7 @@ ShowUninstDetails nevershow
   !insertmacro ${DO} ".heic"
   !insertmacro ${DO} ".heif"
   !insertmacro ${DO} ".avif"
+  !insertmacro ${DO} ".gif"
 !macroend
 
 !macro OfferToOpen EXTENSION

@@ -9,6 +9,7 @@ std::vector<FileFilter> PictureFileFilters() {
       {"webp( *.webp)", {"webp"}},
       // HEIF's pictures under the name phones give them; AVIF is HEIF coded with AV1.
       {"heic( *.heic)", {"heic", "heif", "hif", "avif"}},
+      {"gif( *.gif)", {"gif"}},
       {"All files (*)", {}},
   };
 }

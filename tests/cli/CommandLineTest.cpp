@@ -50,7 +50,8 @@ std::string Describe(const ParsedCommandLine& parsed) {
                       std::to_string(GreenOf(request->transparency.matte)) + "," +
                       std::to_string(BlueOf(request->transparency.matte))
                 : "") +
-           (request->transparency.keepTransparent ? " keep-transparent" : "");
+           (request->transparency.keepTransparent ? " keep-transparent" : "") +
+           (request->frame != 1 ? " frame=" + std::to_string(request->frame) : "");
   }
   if (std::holds_alternative<ShowHelp>(parsed)) {
     return "help";
@@ -319,6 +320,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"MatteWithoutTheHash",
                   {"--matte", "102030", "a.jpg"},
                   "usage error: --matte must be a colour #RRGGBB (six hex digits), not \"102030\""},
+        ParseCase{"FrameOfAnAnimation", {"--frame", "12", "a.jpg"}, kDefaults + " frame=12"},
+        ParseCase{
+            "FrameLastOfTheRange", {"--frame=1000000", "a.jpg"}, kDefaults + " frame=1000000"},
+        ParseCase{"FrameCountsFrom1",
+                  {"--frame", "0", "a.jpg"},
+                  "usage error: --frame must be between 1 and 1000000"},
+        ParseCase{"FrameNotANumber",
+                  {"--frame", "last", "a.jpg"},
+                  "usage error: --frame must be a number between 1 and 1000000, not \"last\""},
         ParseCase{"MatteOfThreeDigits",
                   {"--matte", "#FFF", "a.jpg"},
                   "usage error: --matte must be a colour #RRGGBB (six hex digits), not \"#FFF\""},

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "GifFixtures.h"
 #include "HeifFixtures.h"
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
@@ -108,6 +109,12 @@ class ConverterProgram : public testing::Test {
               WithChunkBeforeHeader(
                   MakePng({.name = "chunk first", .colourType = 2, .interlaced = true}).bytes));
     WriteFile(folder_ / "photo.webp", MakeWebP({.name = "webp", .alpha = true}));
+    // Named .png: the content, not the name, says it is a GIF.
+    WriteFile(folder_ / "animation.png",
+              testing_support::MakeGif(
+                  {.name = "animation",
+                   .frames = {{.width = 37, .height = 29, .transparentIndex = 3, .disposal = 2},
+                              {.left = 4, .top = 5, .width = 10, .height = 10, .seed = 1}}}));
     WriteFile(folder_ / "animation.webp", MakeAnimatedWebP().file);
     // A name that says JPEG over a PNG: the first bytes decide.
     WriteFile(folder_ / "png-named.jpg", MakePng({.name = "named", .colourType = 0}).bytes);
@@ -221,6 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"Webp", {"photo.webp"}, "photo.webp", {}, "Photo.html"},
         PageCase{"AnimatedWebp", {"-o", "-", "animation.webp"}, "animation.webp", {}, "-"},
         PageCase{"PngNamedJpg", {"png-named.jpg"}, "png-named.jpg", {}, "Photo.html"},
+        PageCase{"GifNamedPng",
+                 {"-c", "2", "animation.png"},
+                 "animation.png",
+                 {.CellSize = 2},
+                 "Photo.html"},
         PageCase{"JpegTurnedUpright",
                  {"-c", "3", "turned.jpg"},
                  "turned.jpg",
@@ -300,6 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "mosaiku-convert: Cannot open file \"{folder}/missing.jpg\". No such file or "
                     "directory.\n"},
         FailureCase{"TextFileNamedJpg", {"notes.jpg"}, 1, "mosaiku-convert: JPEG error #53.\n"},
+        FailureCase{"FramePastTheLast",
+                    {"--frame", "3", "animation.png"},
+                    1,
+                    "mosaiku-convert: GIF error: frame 3 asked for, but the GIF has 2 frames.\n"},
+        // A still picture is one frame: asked for another, it fails rather than
+        // pass for the frame asked for.
+        FailureCase{"FrameOfAStill",
+                    {"--frame", "2", "photo.jpg"},
+                    1,
+                    "mosaiku-convert: Frame 2 asked for, but only a GIF's frames can be chosen: "
+                    "this picture is one frame.\n"},
         FailureCase{"EmptyFile", {"empty.jpg"}, 1, "mosaiku-convert: JPEG error #42.\n"},
         FailureCase{"TwelveBitFile", {"twelve.jpg"}, 1, "mosaiku-convert: JPEG error #15.\n"},
         // Not files: each would block or never end if it were read.
@@ -672,9 +695,10 @@ TEST_F(ConverterProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: mosaiku-convert [options] INPUT...\n")) << help.out;
-  EXPECT_NE(help.out.find("JPEG, PNG, WebP, HEIC or AVIF"), std::string::npos) << help.out;
-  for (const char* option : {"--cell-size", "--spacing", "--padding", "--output", "--output-dir",
-                             "--jobs", "--quiet", "--ignore-orientation", "--ignore-profile"}) {
+  EXPECT_NE(help.out.find("JPEG, PNG, WebP, HEIC, AVIF or GIF"), std::string::npos) << help.out;
+  for (const char* option :
+       {"--cell-size", "--spacing", "--padding", "--output", "--output-dir", "--jobs", "--quiet",
+        "--ignore-orientation", "--ignore-profile", "--frame"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

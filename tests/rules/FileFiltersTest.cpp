@@ -12,7 +12,7 @@ namespace {
 // other formats follow, and the last entry lets every file through.
 TEST(PictureFileFiltersTest, OfferTheFormatsInOrderAndEverythingLast) {
   const std::vector<FileFilter> filters = PictureFileFilters();
-  ASSERT_EQ(filters.size(), 5u);
+  ASSERT_EQ(filters.size(), 6u);
   using Endings = std::vector<std::string>;
   EXPECT_EQ(filters[0].Text, "jpeg( *.jpg)");
   EXPECT_EQ(filters[0].Endings, (Endings{"jpg", "jpeg", "jpe", "jfif"}));
@@ -22,8 +22,10 @@ TEST(PictureFileFiltersTest, OfferTheFormatsInOrderAndEverythingLast) {
   EXPECT_EQ(filters[2].Endings, Endings{"webp"});
   EXPECT_EQ(filters[3].Text, "heic( *.heic)");
   EXPECT_EQ(filters[3].Endings, (Endings{"heic", "heif", "hif", "avif"}));
-  EXPECT_EQ(filters[4].Text, "All files (*)");
-  EXPECT_TRUE(filters[4].Endings.empty());
+  EXPECT_EQ(filters[4].Text, "gif( *.gif)");
+  EXPECT_EQ(filters[4].Endings, Endings{"gif"});
+  EXPECT_EQ(filters[5].Text, "All files (*)");
+  EXPECT_TRUE(filters[5].Endings.empty());
 }
 
 // Each window spells the endings in its own patterns: they must be bare,

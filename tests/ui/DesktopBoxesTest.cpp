@@ -116,7 +116,7 @@ class DesktopBoxesTest : public QObject {
   }
 
   // The first filter keeps its old name and takes every JPEG ending in any
-  // case; PNG, WebP and HEIF follow, then everything. The dialog shows the names.
+  // case; PNG, WebP, HEIF and GIF follow, then everything. The dialog shows the names.
   void openDialogFilters() {
     const QList<mosaiku::ui::FileFilter> filters = mosaiku::ui::PictureFileFilters();
     QStringList names;
@@ -124,7 +124,7 @@ class DesktopBoxesTest : public QObject {
       names << filter.Text;
     }
     QCOMPARE(names, (QStringList{"jpeg( *.jpg)", "png( *.png)", "webp( *.webp)", "heic( *.heic)",
-                                 "All files (*)"}));
+                                 "gif( *.gif)", "All files (*)"}));
     QCOMPARE(mosaiku::ui::DialogNameFilters(filters).front(),
              filters.front().Text + " (" + filters.front().Patterns + ")");
     QCOMPARE(mosaiku::ui::DialogNameFilters(filters).back(), QStringLiteral("All files (*) (*)"));
@@ -148,7 +148,9 @@ class DesktopBoxesTest : public QObject {
       QTest::addRow("heif %s", name) << 3 << QString(name) << true;
     }
     QTest::newRow("heif not webp") << 3 << "a.webp" << false;
-    QTest::newRow("all files") << 4 << "README" << true;
+    QTest::newRow("gif") << 4 << "a.Gif" << true;
+    QTest::newRow("gif not png") << 4 << "a.png" << false;
+    QTest::newRow("all files") << 5 << "README" << true;
   }
 
   void filterPatternsMatchEveryCase() {

@@ -19,6 +19,8 @@ TEST(DialogFilterTest, TheWindowsFiltersComeFromTheSharedList) {
   EXPECT_EQ(text.rfind(L"jpeg( *.jpg)", 0), 0u);
   EXPECT_NE(text.find(L"*.jpg;*.jpeg;*.jpe;*.jfif"), std::wstring::npos);
   EXPECT_NE(text.find(L"*.heic;*.heif;*.hif;*.avif"), std::wstring::npos);
+  using namespace std::string_literals;
+  EXPECT_NE(text.find(L"gif( *.gif)\0*.gif\0"s), std::wstring::npos);
 }
 
 }  // namespace

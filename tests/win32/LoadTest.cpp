@@ -29,7 +29,7 @@ TEST_F(LoadTest, TheChosenPhotoShowsAndItsPathBecomesTheCaption) {
   EXPECT_TRUE(window->Loaded());
   EXPECT_EQ(window->CurrentPicture().Width(), 41);
   EXPECT_EQ(Caption(), PathText(photo));
-  ASSERT_EQ(platform.dialogFilters.size(), 5u);
+  ASSERT_EQ(platform.dialogFilters.size(), 6u);
   EXPECT_EQ(platform.dialogFilters.front().Text, "jpeg( *.jpg)");
 
   // The dialog starts at the last chosen file.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GifFixtures.h"
 #include "HeifFixtures.h"
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
@@ -38,6 +39,8 @@ ProgramRun RunUnderWine(const std::vector<std::string>& arguments, const fs::pat
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunProgram("/usr/bin/env", command, folder);
 }
+
+std::vector<std::uint8_t> Animation();
 
 // Made-up photos of every format the converter reads, at odd sizes.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Photos() {
@@ -91,7 +94,47 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Photos() {
   photos.emplace_back(
       "photo.avif",
       testing_support::MakeHeif({.name = "avif", .width = 141, .height = 97, .avif = true}));
+  photos.emplace_back("smaller-frame.gif",
+                      testing_support::MakeGif({.name = "still",
+                                                .width = 157,
+                                                .height = 103,
+                                                .frames = {{.left = 13,
+                                                            .top = 9,
+                                                            .width = 121,
+                                                            .height = 87,
+                                                            .localColours = 64,
+                                                            .interlaced = true,
+                                                            .transparentIndex = 5}}}));
+  photos.emplace_back("animation.gif", Animation());
   return photos;
+}
+
+// Every disposal, frames at offsets, a local palette and interlacing.
+std::vector<std::uint8_t> Animation() {
+  return testing_support::MakeGif(
+      {.name = "animation",
+       .width = 123,
+       .height = 91,
+       .frames = {
+           {.width = 123, .height = 91, .transparentIndex = 1, .disposal = 1},
+           {.left = 10,
+            .top = 7,
+            .width = 60,
+            .height = 50,
+            .transparentIndex = 6,
+            .disposal = 3,
+            .seed = 1},
+           {.left = 40,
+            .top = 30,
+            .width = 83,
+            .height = 61,
+            .localColours = 32,
+            .interlaced = true,
+            .transparentIndex = 9,
+            .disposal = 2,
+            .seed = 2},
+           {.left = 3, .top = 40, .width = 30, .height = 20, .seed = 3},
+       }});
 }
 
 class WindowsConverter : public testing::Test {
@@ -167,6 +210,30 @@ TEST_F(WindowsConverter, WritesTheLinuxLightMailAndTransparentPagesAndPreviews) 
   ExpectSameFiles({"--mail", "--tolerance", "2.3", "-c", "4", "-p", "2", "--matte", "#102030"});
   ExpectSameFiles({"--keep-transparent", "-c", "2"});
   ExpectSameFiles({"--light", "--keep-transparent", "-c", "3", "--previews"});
+}
+
+// Every frame of an animation, composed, gives the Linux page and PNG; a frame
+// past the last, the Linux reason.
+TEST_F(WindowsConverter, WritesTheLinuxPagesOfEveryFrameOfAGif) {
+  for (const std::string frame : {"1", "2", "3", "4"}) {
+    const std::vector<std::string> arguments = {
+        "--frame", frame, "-c",        "2",         "--keep-transparent",
+        "-o",      "-",   "--preview", "frame.png", "photos/animation.gif"};
+    const ProgramRun onLinux = RunProgram(kConverter, arguments, *folder_);
+    const std::string linuxPng = ReadAll(*folder_ / "frame.png");
+    const ProgramRun onWindows = RunUnderWine(arguments, *folder_);
+    ASSERT_EQ(onLinux.status, 0) << onLinux.err;
+    EXPECT_EQ(onWindows.status, 0) << onWindows.err;
+    EXPECT_TRUE(onWindows.out == onLinux.out) << "frame " << frame;
+    EXPECT_TRUE(ReadAll(*folder_ / "frame.png") == linuxPng) << "frame " << frame;
+  }
+  fs::remove(*folder_ / "frame.png");
+  const std::vector<std::string> pastTheLast = {"--frame", "5", "-o", "-", "photos/animation.gif"};
+  const ProgramRun onLinux = RunProgram(kConverter, pastTheLast, *folder_);
+  const ProgramRun onWindows = RunUnderWine(pastTheLast, *folder_);
+  EXPECT_EQ(onLinux.status, 1);
+  EXPECT_EQ(onWindows.status, 1);
+  EXPECT_EQ(onWindows.err, onLinux.err);
 }
 
 // A name in any script reaches the file and names the page.

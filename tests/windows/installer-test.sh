@@ -41,7 +41,7 @@ start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Program
 classes='HKLM\Software\Classes'
 application="$classes\\Applications\\mosaiku.exe"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mosaiku'
-photo_types=(.jpg .jpeg .png .webp .heic .heif .avif)
+photo_types=(.jpg .jpeg .png .webp .heic .heif .avif .gif)
 
 # What another program has: a default program for .jpg, and its own entry in
 # .png's "Open with" list. Both must be as they were, installed and after.

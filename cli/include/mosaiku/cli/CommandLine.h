@@ -53,6 +53,8 @@ struct ConvertRequest {
   // --matte, what transparency is laid over; --keep-transparent, fully
   // transparent cells left uncoloured.
   TransparencyPolicy transparency;
+  // --frame: the frame of a GIF animation, counting from 1.
+  int frame = 1;
 };
 
 struct ShowHelp {};

@@ -35,23 +35,29 @@ struct LoadPolicy {
   ColourPolicy colour = ColourPolicy::ConvertToSrgb;
   // Whether a JPEG may decode its lower part on a second core.
   SecondCore secondCore = SecondCore::Unused;
-  // What a PNG's, WebP's or HEIF's alpha becomes.
+  // What a PNG's, WebP's or HEIF's alpha, or a GIF's transparency, becomes.
   TransparencyPolicy transparency;
+  // The frame of a GIF animation, counting from 1. Other files are one
+  // frame: any other number refuses them.
+  int frame = 1;
 };
 
-// Decodes a JPEG, PNG, WebP or HEIF (HEIC, AVIF) held in memory, the format
-// told by its first bytes. JPEG as DecodeJpeg decodes it (display depth and
+// Decodes a JPEG, PNG, WebP, HEIF (HEIC, AVIF) or GIF held in memory, the
+// format told by its first bytes. JPEG as DecodeJpeg decodes it (display depth and
 // all), turned upright when the policy says so; PNG, WebP and HEIF as 24-bit
 // RGB, transparency laid over the policy's matte (white by default) and,
 // where the policy keeps it, fully transparent pixels marked in the picture's
 // mask (only for a file with alpha), a HEIF picture always with the rotation,
-// mirroring and crop its file stores. Colour pictures with an embedded
+// mirroring and crop its file stores; a GIF as the policy's frame, composed on
+// its screen as browsers compose it (GifDecoder.h). Colour pictures with an embedded
 // profile (a JPEG's APP2, a PNG's iCCP, a WebP's ICCP, a HEIF's colr) or a
 // HEIF nclx description other than sRGB are converted to sRGB when the policy
 // says so; untagged, sRGB and greyscale pictures, and those whose profile is
 // malformed or of no use, keep their stored values exactly. Errors: "JPEG
-// error #<code>" (also for anything that is none of the four), "PNG error:
-// <reason>", "WebP error: <reason>", "HEIF error: <reason>", and "Not enough
+// error #<code>" (also for anything that is none of the five), "PNG error:
+// <reason>", "WebP error: <reason>", "HEIF error: <reason>", "GIF error:
+// <reason>", "Frame <N> asked for, but only a GIF's frames can be chosen..."
+// for another frame than 1 of any other file, and "Not enough
 // memory for a picture of <W> x <H> pixels" before a picture beyond
 // `memoryBudget` is allocated. A HEIF file is decoded by the HEIF decoder
 // program, in a process of its own under limits (HeifDecodingProcess.h): its

@@ -16,7 +16,7 @@ struct FileFilter {
 
 // The filters the open dialog offers, the first one selected: JPEG files under
 // their old name "jpeg( *.jpg)" but with every JPEG ending, PNG, WebP, HEIF
-// (HEIC and AVIF) and everything.
+// (HEIC and AVIF), GIF and everything.
 std::vector<FileFilter> PictureFileFilters();
 
 }  // namespace mosaiku::rules
