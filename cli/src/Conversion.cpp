@@ -308,10 +308,8 @@ std::string ErrorLine(std::string_view message) {
 std::string ErrorMessageOf(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    return "Not enough memory";
   } catch (const std::exception& caught) {
-    return caught.what();
+    return MessageOf(caught);
   } catch (...) {
     // Nothing of ours throws other types, but a photo of a batch must not end the run.
     return "Unknown error";
