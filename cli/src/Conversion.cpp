@@ -235,12 +235,6 @@ TableSettings TableFor(const ConvertRequest& request, int pictureWidth) {
   return table;
 }
 
-int ReportUsageError(const UsageError& error, std::ostream& errors) {
-  errors << ErrorLine(error.message) << "Try '" << kProgramName
-         << " --help' for more information.\n";
-  return kExitUsage;
-}
-
 // The help and the version succeed only once they are out: a full disk or a
 // closed pipe fails them as it fails a page.
 int WriteText(const std::string& text, std::ostream& out, std::ostream& errors) {
@@ -300,6 +294,12 @@ std::string BudgetNotice(const ConvertRequest& request, const TableSettings& tab
 }
 
 }  // namespace
+
+int ReportUsageError(const UsageError& error, std::ostream& errors) {
+  errors << ErrorLine(error.message) << "Try '" << kProgramName
+         << " --help' for more information.\n";
+  return kExitUsage;
+}
 
 std::string ErrorLine(std::string_view message) {
   return std::string(kProgramName) + ": " + WithFullStop(message) + "\n";
