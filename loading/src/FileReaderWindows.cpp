@@ -40,8 +40,8 @@ LargeBuffer ReadWholeFile(const std::filesystem::path& path) {
   // and name the file as it did: \\.\CON.
   if (const std::optional<std::string> problem = WindowsNameProblem(path.filename().string())) {
     const std::filesystem::path folder =
-        path.has_parent_path() ? FullPathOf(path.parent_path()) : FullPathOf(".").parent_path();
-    ThrowOpenError(folder / path.filename(), *problem);
+        FullPathOf(path.has_parent_path() ? path.parent_path() : ".");
+    ThrowOpenError((folder / path.filename()).lexically_normal(), *problem);
   }
   const std::filesystem::path fullPath = FullPathOf(path);
   std::error_code ignored;

@@ -223,7 +223,7 @@ TEST_F(WindowsConverter, ExpandsItsOwnWildcards) {
   const ProgramRun none = RunUnderWine({"-d", "expanded", "photos/*.gif"}, *folder_);
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.err,
-            "mosaiku-convert: no file matches \"photos/*.gif\".\nTry 'mosaiku-convert --help' for "
+            "mosaiku-convert: no file matches \"photos/*.gif\"\nTry 'mosaiku-convert --help' for "
             "more information.\n");
 }
 
