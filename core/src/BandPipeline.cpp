@@ -26,9 +26,7 @@ BandPipeline::BandPipeline(int columns, const MergeRules& rules, int threads,
   threads_.reserve(mergings_.size());
   for (const std::unique_ptr<CellMerging>& merging : mergings_) {
     try {
-      threads_.push_back(start([this, merging = merging.get()](std::stop_token stop) {
-        MergeWaitingBands(*merging, stop);
-      }));
+      threads_.push_back(start([this, merging = merging.get()] { MergeWaitingBands(*merging); }));
     } catch (const std::system_error&) {
       // The system gives no more (an address-space limit has no room for
       // another stack): the threads made share the bands.
@@ -38,6 +36,14 @@ BandPipeline::BandPipeline(int columns, const MergeRules& rules, int threads,
 }
 
 BandPipeline::~BandPipeline() = default;
+
+void BandPipeline::Close() {
+  {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  changed_.notify_all();
+}
 
 void BandPipeline::Hand(std::size_t index, int first, int count, const BandSampling& sample) {
   Band& band = bands_[index % bands_.size()];
@@ -65,13 +71,14 @@ void BandPipeline::TakeBack(std::size_t index, const MergedBandVisit& visit) {
   visit(band.first, band.count, band.mergedCells);
 }
 
-void BandPipeline::MergeWaitingBands(CellMerging& merging, const std::stop_token& stop) {
+void BandPipeline::MergeWaitingBands(CellMerging& merging) {
   for (;;) {
     Band* band = nullptr;
     {
       std::unique_lock lock(mutex_);
-      if (!changed_.wait(lock, stop, [&] { return !waiting_.empty(); })) {
-        return;  // stopped
+      changed_.wait(lock, [&] { return closed_ || !waiting_.empty(); });
+      if (closed_) {
+        return;
       }
       band = waiting_.front();
       waiting_.pop_front();

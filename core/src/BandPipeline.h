@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -18,8 +17,8 @@ namespace mosaiku {
 // Bands handed to merging threads in order and taken back in the same order.
 class BandPipeline {
  public:
-  // A merging thread's work: it runs until its stop is asked for.
-  using ThreadBody = std::function<void(std::stop_token)>;
+  // A merging thread's work: it runs until the pipeline closes.
+  using ThreadBody = std::function<void()>;
   // Starts a thread running a body: the system's (StartThread), or in the
   // tests one that fails.
   using ThreadStart = std::function<std::jthread(ThreadBody)>;
@@ -54,18 +53,28 @@ class BandPipeline {
     std::exception_ptr failure;
   };
 
-  void MergeWaitingBands(CellMerging& merging, const std::stop_token& stop);
+  void MergeWaitingBands(CellMerging& merging);
+  // Ends the threads' waits: each returns after the band it merges.
+  void Close();
+
+  // Closes the pipeline as it goes.
+  struct Closing {
+    BandPipeline& pipeline;
+    ~Closing() { pipeline.Close(); }
+  };
 
   const int columns_;
   std::vector<Band> bands_;
   std::mutex mutex_;
-  std::condition_variable_any changed_;
+  std::condition_variable changed_;
   std::deque<Band*> waiting_;
+  bool closed_ = false;
   std::vector<std::unique_ptr<CellMerging>> mergings_;  // one per thread
-  // Last: they go first, while the rest still stands. A thread's stop is
-  // asked for as it goes, so no way out of the pipeline, its constructor's
-  // included, leaves one waiting.
+  // They go before the rest, while it still stands, each joined.
   std::vector<std::jthread> threads_;
+  // Last of all, so first to go: the threads joined next have been told to
+  // end, on every way out of the pipeline, its constructor's failures included.
+  Closing closing_{*this};
 };
 
 }  // namespace mosaiku

@@ -25,8 +25,8 @@ struct FailingStart {
       if (starts++ == startsGiven) {
         refusal();
       }
-      return BandPipeline::StartThread([this, body = std::move(body)](std::stop_token stop) {
-        body(stop);
+      return BandPipeline::StartThread([this, body = std::move(body)] {
+        body();
         ++bodiesEnded;
       });
     };
