@@ -24,8 +24,12 @@ class FileReadingWindows : public testing::Test {
     fs::create_directories(folder_);
     photo_ = folder_ / "photo.jpg";
     testing_support::WriteFile(photo_, testing_support::MakeJpeg({.name = "photo"}));
+    previous_ = fs::current_path();
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
 
   static std::string Refusal(const fs::path& path) {
     try {
@@ -38,6 +42,7 @@ class FileReadingWindows : public testing::Test {
 
   fs::path folder_;
   fs::path photo_;
+  fs::path previous_;
 };
 
 TEST_F(FileReadingWindows, AFileOpenForWritingElsewhereIsNotRead) {
@@ -71,7 +76,6 @@ TEST_F(FileReadingWindows, ANameWindowsReservesIsRefusedInPlainWords) {
   EXPECT_EQ(Refusal(folder_ / "photo.jpg."),
             "Cannot open file \"" + (folder_ / "photo.jpg.").string() +
                 "\". Windows does not allow a name that ends in a dot or a space");
-  fs::current_path(fs::temp_directory_path());
 }
 
 }  // namespace
