@@ -53,7 +53,12 @@ LargeBuffer ReadWholeFile(const std::filesystem::path& path) {
   const FileHandle file(CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
-    ThrowOpenError(fullPath, SystemMessage(ErrorNumberOf(GetLastError())));
+    const DWORD error = GetLastError();
+    // Another program writes the file, or holds it alone; the system's words
+    // for it, "Device or resource busy", name no program.
+    ThrowOpenError(fullPath, error == ERROR_SHARING_VIOLATION
+                                 ? "Another program is using it"
+                                 : SystemMessage(ErrorNumberOf(error)));
   }
   LARGE_INTEGER size{};
   if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size)) {

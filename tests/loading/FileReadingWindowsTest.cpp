@@ -53,7 +53,7 @@ TEST_F(FileReadingWindows, AFileOpenForWritingElsewhereIsNotRead) {
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     const std::string refusal = Refusal(photo_);
     CloseHandle(writer);
-    EXPECT_TRUE(refusal.starts_with("Cannot open file \"" + photo_.string() + "\". ")) << refusal;
+    EXPECT_EQ(refusal, "Cannot open file \"" + photo_.string() + "\". Another program is using it");
   }
   // Another reader is no writer.
   const HANDLE reader = CreateFileW(photo_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
