@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Platform.h"
+#include "mosaiku/core/MessageText.h"
 
 class QWidget;
 
@@ -23,7 +24,7 @@ void RunGuarded(Platform& platform, QWidget* owner, Handler&& handler) noexcept 
   try {
     handler();
   } catch (const std::bad_alloc&) {
-    ShowErrorBox(platform, owner, "Out of memory");
+    ShowErrorBox(platform, owner, kNotEnoughMemory);
   } catch (const std::exception& error) {
     ShowErrorBox(platform, owner, error.what());
   } catch (...) {

@@ -115,6 +115,23 @@ std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+// A value shown back in a message is cut after this many bytes: a pasted
+// file or a runaway script must not fill the terminal with it.
+constexpr std::size_t kLongestValueShown = 40;
+
+// A value the user gave, quoted; a longer one cut (never inside a UTF-8
+// character) and "..." put after it.
+std::string QuotedValue(std::string_view text) {
+  if (text.size() <= kLongestValueShown) {
+    return Quoted(text);
+  }
+  std::size_t cut = kLongestValueShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return Quoted(std::string(text.substr(0, cut)) + "...");
+}
+
 std::string NameOf(const Option& option) {
   return "--" + std::string(option.longName);
 }
@@ -131,7 +148,7 @@ std::variant<int, UsageError> ReadNumber(const Option& option, std::string_view 
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || stop != end || error == std::errc::invalid_argument) {
     return UsageError{NameOf(option) + " must be a number " + RangeOf(option) + ", not " +
-                      Quoted(text)};
+                      QuotedValue(text)};
   }
   if (error == std::errc::result_out_of_range || value < option.minimum || value > option.maximum) {
     return UsageError{NameOf(option) + " must be " + RangeOf(option)};
@@ -147,7 +164,7 @@ std::variant<double, UsageError> ReadTolerance(const Option& option, std::string
   const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
   if (text.empty() || stop != end || error == std::errc::invalid_argument || std::isnan(value)) {
     return UsageError{NameOf(option) + " must be a number " + RangeOf(option) + ", not " +
-                      Quoted(text)};
+                      QuotedValue(text)};
   }
   if (error == std::errc::result_out_of_range || value < 0 || value > kLargestTolerance) {
     return UsageError{NameOf(option) + " must be " + RangeOf(option)};
@@ -167,13 +184,19 @@ std::variant<std::uint64_t, UsageError> ReadCount(const Option& option, std::str
   std::uint64_t value = 0;
   const char* end = digits.data() + digits.size();
   const auto [stop, error] = std::from_chars(digits.data(), end, value);
-  constexpr std::uint64_t kLargest = std::uint64_t{1} << 50;
-  if (digits.empty() || stop != end || error != std::errc() || value == 0 ||
-      value > kLargest / unit) {
+  // Out of range, from_chars leaves the value as it was.
+  const bool outOfRange = error == std::errc::result_out_of_range;
+  if (digits.empty() || stop != end || error == std::errc::invalid_argument ||
+      (!outOfRange && value == 0)) {
     return UsageError{NameOf(option) + " must be a whole number of at least 1" +
                       (withUnit ? std::string(", with k or M after it for thousands or millions")
                                 : std::string()) +
-                      ", not " + Quoted(text)};
+                      ", not " + QuotedValue(text)};
+  }
+  // Far beyond any page a browser could hold; named when it is passed.
+  constexpr std::uint64_t kLargest = std::uint64_t{1} << 50;
+  if (outOfRange || value > kLargest / unit) {
+    return UsageError{NameOf(option) + " must be at most " + std::to_string(kLargest)};
   }
   return value * unit;
 }
@@ -187,7 +210,7 @@ std::variant<TColor, UsageError> ReadColour(const Option& option, std::string_vi
   if (!text.starts_with('#') || digits.size() != 6 || !allHex ||
       std::from_chars(digits.data(), end, value, 16).ptr != end) {
     return UsageError{NameOf(option) + " must be a colour #RRGGBB (six hex digits), not " +
-                      Quoted(text)};
+                      QuotedValue(text)};
   }
   return MakeColor(static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
                    static_cast<std::uint8_t>(value));
@@ -292,7 +315,7 @@ class Parser {
     const std::string_view name = text.substr(0, equals);
     const Option* option = FindLong(name);
     if (!option) {
-      return UsageError{"unknown option " + Quoted("--" + std::string(name))};
+      return UsageError{"unknown option " + QuotedValue("--" + std::string(name))};
     }
     if (equals == std::string_view::npos) {
       return Apply(*option, std::nullopt);
@@ -309,7 +332,7 @@ class Parser {
     for (std::size_t at = 0; at < group.size(); ++at) {
       const Option* option = FindShort(group[at]);
       if (!option) {
-        return UsageError{"unknown option " + Quoted("-" + std::string(1, group[at]))};
+        return UsageError{"unknown option " + QuotedValue("-" + std::string(1, group[at]))};
       }
       if (option->TakesValue()) {
         const std::string_view rest = group.substr(at + 1);

@@ -235,12 +235,6 @@ TableSettings TableFor(const ConvertRequest& request, int pictureWidth) {
   return table;
 }
 
-int ReportUsageError(const UsageError& error, std::ostream& errors) {
-  errors << ErrorLine(error.message) << "Try '" << kProgramName
-         << " --help' for more information.\n";
-  return kExitUsage;
-}
-
 // The help and the version succeed only once they are out: a full disk or a
 // closed pipe fails them as it fails a page.
 int WriteText(const std::string& text, std::ostream& out, std::ostream& errors) {
@@ -301,6 +295,12 @@ std::string BudgetNotice(const ConvertRequest& request, const TableSettings& tab
 
 }  // namespace
 
+int ReportUsageError(const UsageError& error, std::ostream& errors) {
+  errors << ErrorLine(error.message) << "Try '" << kProgramName
+         << " --help' for more information.\n";
+  return kExitUsage;
+}
+
 std::string ErrorLine(std::string_view message) {
   return std::string(kProgramName) + ": " + WithFullStop(message) + "\n";
 }
@@ -308,10 +308,8 @@ std::string ErrorLine(std::string_view message) {
 std::string ErrorMessageOf(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    return "Not enough memory";
   } catch (const std::exception& caught) {
-    return caught.what();
+    return MessageOf(caught);
   } catch (...) {
     // Nothing of ours throws other types, but a photo of a batch must not end the run.
     return "Unknown error";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "PageNameRules.h"
 #include "mosaiku/core/FileIdentity.h"
 #include "mosaiku/core/PathText.h"
 
@@ -11,6 +12,44 @@ namespace {
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
+}
+
+// A page the system would not write under its name (CON.html on Windows).
+std::optional<UsageError> PageWithAReservedName(const std::vector<PhotoJob>& jobs) {
+  for (const PhotoJob& job : jobs) {
+    if (const std::optional<std::string> problem =
+            PageNameProblem(PathOfText(job.page).filename().string())) {
+      return UsageError{Quoted(job.input) + " would be written to " + Quoted(job.page) + ". " +
+                        *problem};
+    }
+  }
+  return std::nullopt;
+}
+
+// Two pages whose names differ only in case are one file where the folder
+// ignores case (every folder on Windows; FAT and casefolded folders on Linux).
+// The folder is asked only once such names turn up.
+std::optional<UsageError> PagesOneNameApart(const std::vector<PhotoJob>& jobs,
+                                            const std::string& folder) {
+  std::map<std::string, const PhotoJob*> jobOfName;
+  std::optional<bool> ignoresCase;
+  for (const PhotoJob& job : jobs) {
+    const auto [seen, isNew] =
+        jobOfName.emplace(CaseFolded(PathOfText(job.page).filename().string()), &job);
+    if (isNew) {
+      continue;
+    }
+    if (!ignoresCase) {
+      ignoresCase = FolderIgnoresCase(PathOfText(folder));
+    }
+    if (*ignoresCase) {
+      const PhotoJob& first = *seen->second;
+      return UsageError{Quoted(first.input) + " and " + Quoted(job.input) +
+                        " would both be written to " + Quoted(first.page) +
+                        ": the folder ignores case, so " + Quoted(job.page) + " is the same name"};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -36,8 +75,12 @@ std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& r
     }
     jobs.push_back({input, page, preview});
   }
-  if (std::optional<UsageError> error = PageOverAnInput(jobs)) {
-    return *error;
+  for (std::optional<UsageError> error :
+       {PageWithAReservedName(jobs), PagesOneNameApart(jobs, request.outputDir),
+        PageOverAnInput(jobs)}) {
+    if (error) {
+      return *error;
+    }
   }
   return jobs;
 }

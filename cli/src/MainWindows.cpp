@@ -1,6 +1,7 @@
 // The converter's entry on Windows. The command line arrives as UTF-16 and is
-// handed on as UTF-8, the text every name and message is kept in; the console
-// shows that text as UTF-8 while the converter runs.
+// handed on as UTF-8, the text every name and message is kept in, its
+// wildcards expanded, as no shell there expands them; the console shows that
+// text as UTF-8 while the converter runs.
 #include <fcntl.h>
 #include <io.h>
 
@@ -8,8 +9,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "Wildcards.h"
 #include "WindowsConsole.h"
 #include "mosaiku/cli/Conversion.h"
 #include "mosaiku/cli/Terminal.h"
@@ -23,7 +26,13 @@ int wmain(int argc, wchar_t** argv) {
   for (int at = 1; at < argc; ++at) {
     texts.push_back(mosaiku::cli::Utf8Of(argv[at]));
   }
-  const std::vector<std::string_view> arguments(texts.begin(), texts.end());
+  const std::variant<std::vector<std::string>, mosaiku::cli::UsageError> expanded =
+      mosaiku::cli::ExpandWildcards(texts);
+  if (const auto* error = std::get_if<mosaiku::cli::UsageError>(&expanded)) {
+    return mosaiku::cli::ReportUsageError(*error, std::cerr);
+  }
+  const std::vector<std::string>& names = std::get<std::vector<std::string>>(expanded);
+  const std::vector<std::string_view> arguments(names.begin(), names.end());
   return mosaiku::cli::RunConverter(arguments, std::cout, std::cerr,
                                     mosaiku::cli::StandardErrorIsTerminal());
 }

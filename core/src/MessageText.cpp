@@ -1,5 +1,7 @@
 #include "mosaiku/core/MessageText.h"
 
+#include <new>
+
 namespace mosaiku {
 
 std::string WithFullStop(std::string_view message) {
@@ -10,6 +12,13 @@ std::string WithFullStop(std::string_view message) {
     text += '.';
   }
   return text;
+}
+
+std::string MessageOf(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    return std::string(kNotEnoughMemory);
+  }
+  return error.what();
 }
 
 std::string TrimTrailingStopsAndBlanks(std::string_view text) {

@@ -64,7 +64,7 @@ std::string Describe(const ParsedCommandLine& parsed) {
 
 struct ParseCase {
   std::string name;
-  std::vector<std::string_view> arguments;
+  std::vector<std::string> arguments;
   std::string outcome;
 };
 
@@ -75,7 +75,9 @@ void PrintTo(const ParseCase& c, std::ostream* out) {
 class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLineTest, GivesItsOutcome) {
-  EXPECT_EQ(Describe(ParseCommandLine(GetParam().arguments)), GetParam().outcome);
+  const std::vector<std::string_view> arguments(GetParam().arguments.begin(),
+                                                GetParam().arguments.end());
+  EXPECT_EQ(Describe(ParseCommandLine(arguments)), GetParam().outcome);
 }
 
 const std::string kDefaults = "convert a.jpg to Photo.html cell=1 spacing=0 padding=0";
@@ -178,6 +180,34 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"MaxCellsTakeNoUnit",
                   {"--max-cells", "5k", "a.jpg"},
                   "usage error: --max-cells must be a whole number of at least 1, not \"5k\""},
+        ParseCase{"MaxBytesAtTheLargest",
+                  {"--max-bytes", "1125899906842624", "a.jpg"},
+                  kDefaults + " max-bytes=1125899906842624"},
+        ParseCase{"MaxBytesAboveTheLargestIsRefusedWithIt",
+                  {"--max-bytes", "1125899906842625", "a.jpg"},
+                  "usage error: --max-bytes must be at most 1125899906842624"},
+        ParseCase{"MaxBytesInMillionsAboveTheLargest",
+                  {"--max-bytes=1125899907M", "a.jpg"},
+                  "usage error: --max-bytes must be at most 1125899906842624"},
+        ParseCase{"MaxCellsBeyondEveryIntegerIsRefusedWithTheLargest",
+                  {"--max-cells", "99999999999999999999999", "a.jpg"},
+                  "usage error: --max-cells must be at most 1125899906842624"},
+        // A long bad value is echoed as its first 40 characters and "...".
+        ParseCase{"ALongBadValueIsCut",
+                  {"--max-cells", std::string(40, '7') + "x" + std::string(5000, '7'), "a.jpg"},
+                  "usage error: --max-cells must be a whole number of at least 1, not \"" +
+                      std::string(40, '7') + "...\""},
+        ParseCase{"AValueOfFortyCharactersIsWhole",
+                  {"--cell-size", std::string(39, '1') + "x", "a.jpg"},
+                  "usage error: --cell-size must be a number between 1 and 50, not \"" +
+                      std::string(39, '1') + "x\""},
+        ParseCase{"ALongValueIsCutBetweenCharacters",
+                  {"--matte", std::string(39, '#') + "\xc3\xa9\xc3\xa9", "a.jpg"},
+                  "usage error: --matte must be a colour #RRGGBB (six hex digits), not \"" +
+                      std::string(39, '#') + "...\""},
+        ParseCase{"ALongUnknownOptionIsCut",
+                  {"--" + std::string(100, 'z'), "a.jpg"},
+                  "usage error: unknown option \"--" + std::string(38, 'z') + "...\""},
         ParseCase{"MaxBytesMissing",
                   {"a.jpg", "--max-bytes"},
                   "usage error: --max-bytes needs a whole number"},

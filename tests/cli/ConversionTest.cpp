@@ -223,5 +223,12 @@ TEST_F(ConversionProgress, ColumnsPickTheCellSizeOfTheirPhoto) {
   EXPECT_EQ(errors.str(), "");
 }
 
+// Memory refused at a photo's edge is told in the words the windows use.
+TEST(PhotoErrorMessage, NamesRefusedMemoryAsTheWindowsDo) {
+  EXPECT_EQ(ErrorMessageOf(std::make_exception_ptr(std::bad_alloc())), "Not enough memory");
+  EXPECT_EQ(ErrorLine(ErrorMessageOf(std::make_exception_ptr(std::bad_alloc()))),
+            "mosaiku-convert: Not enough memory.\n");
+}
+
 }  // namespace
 }  // namespace mosaiku::cli

@@ -441,6 +441,18 @@ TEST_F(ConverterProgram, StandardOutputThatFillsUpFails) {
             "mosaiku-convert: Cannot write to standard output. No space left on device.\n");
 }
 
+// A reader that leaves, as `| head` does: the page (megabytes, more than the
+// pipe holds) fails as a full disk fails it, with a message and status 1.
+TEST_F(ConverterProgram, StandardOutputIntoAClosedPipeFails) {
+  WriteFile(folder_ / "large.jpg", MakeJpeg({.name = "large", .width = 397, .height = 283}));
+  const ProgramRun run = RunProgram(
+      "/bin/bash", {"-c", "\"$0\" -q -o - large.jpg | true; exit ${PIPESTATUS[0]}", kConverter},
+      folder_);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mosaiku-convert: Cannot write to standard output. Broken pipe.\n");
+}
+
 TEST_F(ConverterProgram, FailedLoadLeavesTheOldPageAlone) {
   WriteFile(folder_ / "Photo.html", std::string("the page of yesterday"));
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
+#include "mosaiku/core/Error.h"
 #include "mosaiku/core/MessageText.h"
 
 namespace mosaiku {
@@ -38,6 +42,14 @@ TEST(TrimTest, DropsTrailingStopsAndBlanksOnly) {
   EXPECT_EQ(TrimTrailingStopsAndBlanks("No such file or directory"), "No such file or directory");
   EXPECT_EQ(TrimTrailingStopsAndBlanks("v1.0 ok"), "v1.0 ok");
   EXPECT_EQ(TrimTrailingStopsAndBlanks(" . "), "");
+}
+
+// Memory refused without a size has one wording; every other error its own.
+TEST(MessageOfTest, NamesRefusedMemoryInOneWording) {
+  EXPECT_EQ(MessageOf(std::bad_alloc()), "Not enough memory");
+  EXPECT_EQ(MessageOf(std::bad_array_new_length()), "Not enough memory");
+  EXPECT_EQ(MessageOf(Error("JPEG error #53")), "JPEG error #53");
+  EXPECT_EQ(MessageOf(std::length_error("vector")), "vector");
 }
 
 }  // namespace

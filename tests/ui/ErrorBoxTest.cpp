@@ -20,7 +20,7 @@ class ErrorBoxTest : public QObject {
     QTest::addColumn<QString>("shown");
     QTest::newRow("program error") << 0 << "Cannot open file \"/x/照片.jpg\". Permission denied.";
     QTest::newRow("standard exception") << 1 << "vector.";
-    QTest::newRow("out of memory") << 2 << "Out of memory.";
+    QTest::newRow("out of memory") << 2 << "Not enough memory.";
     QTest::newRow("not an exception class") << 3 << "Unexpected error.";
   }
 

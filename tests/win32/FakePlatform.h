@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ class FakePlatform final : public Platform {
   }
   rules::RegionalTimeSettings TimeSettings() override {
     ++timeSettingsReads;
+    if (timeSettingsRunOutOfMemory) {
+      throw std::bad_alloc();
+    }
     return timeSettings;
   }
   rules::TimeOfDay LocalTime() override { return time; }
@@ -86,6 +90,7 @@ class FakePlatform final : public Platform {
   int menuChoice = 0;  // the entry's command; 0 leaves the menu
   rules::RegionalTimeSettings timeSettings;
   int timeSettingsReads = 0;
+  bool timeSettingsRunOutOfMemory = false;  // the system refuses the read its memory
   rules::TimeOfDay time{9, 5, 7};
   std::filesystem::path pageFolder;
   int displayDepth = 32;

@@ -83,6 +83,17 @@ TEST_F(FeedbackTest, TheClockFollowsTheRegionalSettingsAndTheirChange) {
   EXPECT_EQ(StatusPanel(1), "系统时间：2:05:07 PM");
 }
 
+// Memory refused to a handler is told in the converter's words.
+TEST_F(FeedbackTest, MemoryRefusedToAHandlerIsShownInTheOneWording) {
+  Open();
+  platform.timeSettingsRunOutOfMemory = true;
+  const wchar_t intl[] = L"intl";
+  SendMessageW(window->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl));
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "Not enough memory.");
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+}
+
 TEST_F(FeedbackTest, TheRealTimerTicksWhileMessagesTurn) {
   Open();
   for (int turn = 0; turn < 400 && StatusPanel(1).empty(); ++turn) {

@@ -309,5 +309,67 @@ TEST_F(WindowsConverter, RefusesHostileHeifFilesAsTheLinuxConverterDoes) {
   fs::remove_all(hostile);
 }
 
+// Windows file names ignore case: two pages only case apart are one page,
+// refused as every other collision is, before anything is written.
+TEST_F(WindowsConverter, RefusesPagesWhoseNamesDifferOnlyInCase) {
+  fs::copy_file(*folder_ / "photos" / "baseline-420.jpg", *folder_ / "Holiday.jpg");
+  fs::copy_file(*folder_ / "photos" / "rgba.png", *folder_ / "holiday.png");
+  const ProgramRun run = RunUnderWine({"-d", "cased", "Holiday.jpg", "holiday.png"}, *folder_);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "mosaiku-convert: \"Holiday.jpg\" and \"holiday.png\" would both be written to "
+            "\"cased\\Holiday.html\": the folder ignores case, so \"cased\\holiday.html\" is the "
+            "same name.\nTry 'mosaiku-convert --help' for more information.\n");
+  EXPECT_FALSE(fs::exists(*folder_ / "cased"));
+  fs::remove(*folder_ / "Holiday.jpg");
+  fs::remove(*folder_ / "holiday.png");
+}
+
+// No shell expands *.jpg for a Windows program: the converter does, sorted.
+TEST_F(WindowsConverter, ExpandsItsOwnWildcards) {
+  const ProgramRun run =
+      RunUnderWine({"-q", "-c", "9", "-d", "expanded", "photos\\*.jpg"}, *folder_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  int pages = 0;
+  for (const auto& entry : fs::directory_iterator(*folder_ / "photos")) {
+    const fs::path page = *folder_ / "expanded" / entry.path().stem().concat(".html");
+    EXPECT_EQ(fs::exists(page), entry.path().extension() == ".jpg") << page;
+    pages += entry.path().extension() == ".jpg" ? 1 : 0;
+  }
+  EXPECT_GE(pages, 10);
+
+  const ProgramRun none = RunUnderWine({"-d", "expanded", "photos/*.tif"}, *folder_);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err,
+            "mosaiku-convert: no file matches \"photos/*.tif\"\nTry 'mosaiku-convert --help' for "
+            "more information.\n");
+}
+
+// Names Windows keeps for devices, or cuts, are refused in plain words, not
+// with the device's path and "Bad file descriptor".
+TEST_F(WindowsConverter, RefusesNamesWindowsReservesInPlainWords) {
+  std::string here = "Z:" + folder_->string();
+  std::replace(here.begin(), here.end(), '/', '\\');
+  for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"CON.jpg", "The name CON is reserved by Windows for a device"},
+           {"aux.png.jpg", "The name AUX is reserved by Windows for a device"},
+           {"baseline-420.jpg.", "Windows does not allow a name that ends in a dot or a space"}}) {
+    const ProgramRun run = RunUnderWine({"-o", "reserved.html", "photos\\" + name}, *folder_);
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.err, "mosaiku-convert: Cannot open file \"" + here + "\\photos\\" + name +
+                           "\". " + reason + ".\n");
+  }
+  WriteFile(*folder_ / "CON.jpg", std::string("a photo made on Linux"));
+  const ProgramRun batch = RunUnderWine({"-d", "reserved", "CON.jpg"}, *folder_);
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.err,
+            "mosaiku-convert: \"CON.jpg\" would be written to \"reserved\\CON.html\". The name "
+            "CON is reserved by Windows for a device.\nTry 'mosaiku-convert --help' for more "
+            "information.\n");
+  EXPECT_FALSE(fs::exists(*folder_ / "reserved.html"));
+  EXPECT_FALSE(fs::exists(*folder_ / "reserved"));
+  fs::remove(*folder_ / "CON.jpg");
+}
+
 }  // namespace
 }  // namespace mosaiku

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "mosaiku/core/MessageText.h"
 #include "mosaiku/rules/FormTexts.h"
 #include "mosaiku/win32/MainWindow.h"
 #include "mosaiku/win32/WideText.h"
@@ -74,7 +75,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     }
     return RunMessageLoop(window);
   } catch (const std::exception& error) {
-    platform.ShowMessage(nullptr, title, mosaiku::rules::ErrorBoxText(error.what()),
+    platform.ShowMessage(nullptr, title, mosaiku::rules::ErrorBoxText(mosaiku::MessageOf(error)),
                          MessageIcon::Error);
     return 1;
   }

@@ -15,6 +15,7 @@
 #include "WorkOffTheLoop.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/FileIdentity.h"
+#include "mosaiku/core/MessageText.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/loading/DecodeWatch.h"
 #include "mosaiku/loading/PictureLoader.h"
@@ -256,7 +257,7 @@ void MainWindow::Guarded(Handler&& handler) noexcept {
   try {
     handler();
   } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
+    ShowErrorBox(MessageOf(error));
   } catch (...) {
     ShowErrorBox("Unknown error");
   }

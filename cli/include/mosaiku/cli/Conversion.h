@@ -29,6 +29,9 @@ inline constexpr int kExitUsage = 2;
 // would show for the same message.
 std::string ErrorLine(std::string_view message);
 
+// Reports a usage error on `errors`, with the pointer to --help; kExitUsage.
+int ReportUsageError(const UsageError& error, std::ostream& errors);
+
 // The text of an error caught at a photo's edge, as the window's box shows it
 // (before its full stop).
 std::string ErrorMessageOf(std::exception_ptr error);

@@ -23,8 +23,9 @@ std::string PageNameOf(const std::string& input);
 // The jobs of a request with an output folder: every input with its page in
 // the folder (and with --previews its PNG beside it, <name>.png), in the order
 // of the inputs. Two inputs that would write the same page are a usage error
-// naming both, found before anything is written, and so is a page that is one
-// of the inputs (PageOverAnInput).
+// naming both, found before anything is written; so are two pages only case
+// apart where the folder ignores case, a page the system reserves the name of
+// (CON.html on Windows), and a page that is one of the inputs (PageOverAnInput).
 std::variant<std::vector<PhotoJob>, UsageError> MakeJobs(const ConvertRequest& request);
 
 // A usage error for the first page or preview PNG that is already one of the
