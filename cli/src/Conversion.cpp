@@ -174,10 +174,20 @@ bool Fits(const PageFacts& page, const ConvertRequest& request) {
          page.cells <= request.maxCells.value_or(page.cells);
 }
 
-// "1,234 bytes", or for the mail page "1,234 bytes as mail sends it".
+// "a table 4,008 pixels wide"
+std::string TableWidthText(const PageFacts& page, const TableSettings& table) {
+  return "a table " + GroupedDigits(static_cast<std::uint64_t>(TableWidth(page.columns, table))) +
+         " pixels wide";
+}
+
+// "1,234 bytes", or for the mail page "1,234 bytes as mail sends it and
+// 1,543 with a quarter kept for a mail client's rewriting".
 std::string BytesText(const PageFacts& page) {
-  return GroupedDigits(page.LimitedBytes()) + " bytes" +
-         (page.quotedPrintableBytes ? " as mail sends it" : "");
+  if (!page.quotedPrintableBytes) {
+    return GroupedDigits(page.bytes) + " bytes";
+  }
+  return GroupedDigits(*page.quotedPrintableBytes) + " bytes as mail sends it and " +
+         GroupedDigits(page.LimitedBytes()) + " with a quarter kept for a mail client's rewriting";
 }
 
 std::string BudgetText(const ConvertRequest& request) {
@@ -221,8 +231,8 @@ int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table,
   // photo fails here, so its rows may be spent on finding out.
   const bool lightFits = !request.MergesCells() && Fits(LightPageFactsOfRows(rows, tried), request);
   throw Error("Even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
-              BytesText(page) + " and " + GroupedDigits(page.cells) + " cells, more than " +
-              BudgetText(request) + " allows" +
+              BytesText(page) + (page.quotedPrintableBytes ? "," : "") + " and " +
+              GroupedDigits(page.cells) + " cells, more than " + BudgetText(request) + " allows" +
               (lightFits ? "; the light page (--light) is smaller" : ""));
 }
 
@@ -294,9 +304,17 @@ std::string BudgetNotice(const ConvertRequest& request, const TableSettings& tab
   std::string notice = std::string(kProgramName) + ": cell size " + std::to_string(table.CellSize) +
                        " is the smallest whose page fits " + BudgetText(request);
   if (mailPage) {
-    notice += ": " + GroupedDigits(mailPage->bytes) + " bytes, " + BytesText(*mailPage);
+    notice += ": " + GroupedDigits(mailPage->bytes) + " bytes, " + BytesText(*mailPage) + ", " +
+              TableWidthText(*mailPage, table);
   }
   return notice + ".\n";
+}
+
+// What the mail page came to without a byte budget: "the mail page is 83,592
+// bytes, 99,100 bytes as mail sends it, a table 4,008 pixels wide".
+std::string MailPageNotice(const TableSettings& table, const PageFacts& mailPage) {
+  return std::string(kProgramName) + ": the mail page is " + GroupedDigits(mailPage.bytes) +
+         " bytes, " + BytesText(mailPage) + ", " + TableWidthText(mailPage, table) + ".\n";
 }
 
 }  // namespace
@@ -366,8 +384,9 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
 std::vector<std::string> WrittenPageNotices(const ConvertRequest& request,
                                             const WrittenPage& written) {
   std::vector<std::string> notices;
-  if (request.mail && request.HasBudget()) {
-    notices.push_back(BudgetNotice(request, written.table, written.page));
+  if (request.mail) {
+    notices.push_back(request.HasBudget() ? BudgetNotice(request, written.table, written.page)
+                                          : MailPageNotice(written.table, written.page));
   }
   if (request.MergesCells()) {
     notices.push_back(LargePageNotice(written.pictureWidth, written.pictureHeight, written.page));

@@ -24,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(
         CopiedTextCase{
             "OneCell",
             {{.cells = 1, .bytes = 180, .quotedPrintableBytes = 201}, 17, 17, 17, 17, 16},
-            "Page copied: 1 cell, 180 bytes of HTML (201 bytes in mail), and its "
+            "Page copied: 1 cell, 180 bytes of HTML (201 bytes in mail, up to 322 bytes pasted "
+            "into a composer), and its "
             "picture, 17 x 17"},
         CopiedTextCase{"Photo",
                        {{.cells = 61758, .bytes = 3'589'470, .quotedPrintableBytes = 4'300'000},
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                         4016,
                         3016,
                         16'777'216},
-                       "Page copied: 61,758 cells, 3.6 MB of HTML (4.3 MB in mail), and its "
+                       "Page copied: 61,758 cells, 3.6 MB of HTML (4.3 MB in mail, up to 6.9 MB "
+                       "pasted into a composer), and its "
                        "picture, 4,016 x 3,016"},
         // Scaled down in either direction counts.
         CopiedTextCase{"ScaledDown",
