@@ -18,10 +18,11 @@ inline constexpr std::uint64_t kLargePageCells = 100'000;
 
 // A mail client rewrites the mail page before it sends it. Thunderbird 153
 // sends it 7bit, re-indented with every attribute quoted, beside a text part,
-// and a pasted table with a <br> in every cell: measured, 1.18 to 1.21 times
-// the page's quoted-printable size composed from the file, 1.44 to 1.53 times
-// pasted, for pages of 10 to 180 kB (scripts/check-mail.sh). The sizes a
-// limit counts keep a margin over those: a quarter, and three fifths pasted.
+// and a pasted table with a <br> in every cell: measured (scripts/check-mail.sh),
+// 1.18 to 1.21 times the page's quoted-printable size composed from the file
+// for pages of 70 to 180 kB, about 1.5 kB of headers on top (a 10 kB page:
+// 1.35 times), and 1.43 to 1.53 times pasted. The sizes a limit counts keep
+// a margin over those: a quarter, and three fifths pasted.
 struct MailClientMargin {
   std::uint64_t times;
   std::uint64_t per;
