@@ -379,25 +379,32 @@ def shapes_case(folder, label, settings, with_editor):
 
 def smooth_case(folder, label, settings):
     """A smooth photo's mail page at tolerance 2.3, with and without a doctype, drawn as its
-    --preview PNG."""
+    --preview PNG; and narrowed by --max-width (cells drawn smaller than the pixels they stand
+    for), drawn as its own."""
     cell, spacing, padding = settings
     width, height = 363, 241
     photo = write_png(os.path.join(folder, "sky.png"), width, height, smooth_sky(width, height))
-    preview_path = os.path.join(folder, "preview.png")
-    mail = convert(photo, settings, ["--mail", "--tolerance", "2.3"],
-                   os.path.join(folder, "mail.html"), preview_path)
-    if spacing == 0 and 2 * padding <= cell and "rowspan=" not in mail:
-        print(f"{label}: no cells span rows; the case shows nothing")
-        return 1
-    preview_width, preview_height, preview = read_png(preview_path)
-    size = (max(preview_width + 40, SMALLEST_WINDOW[0]),
-            max(preview_height + 40, SMALLEST_WINDOW[1]))
-    reference = [[preview[y][x] if x < preview_width and y < preview_height else WHITE
-                  for x in range(size[0])] for y in range(size[1])]
-    pages = [("mail page", os.path.join(folder, "mail.html")),
-             ("mail page with a doctype", write_page(folder, "mail-doctype", DOCTYPE + mail))]
-    return drawn_as(label, folder, reference, pages, size)
-
+    failed = 0
+    for name, extra in (("mail", []), ("narrowed", ["--max-width", "150"])):
+        preview_path = os.path.join(folder, name + ".png")
+        mail = convert(photo, settings, ["--mail", "--tolerance", "2.3", *extra],
+                       os.path.join(folder, name + ".html"), preview_path)
+        if not extra and spacing == 0 and 2 * padding <= cell and "rowspan=" not in mail:
+            print(f"{label}: no cells span rows; the case shows nothing")
+            return 1
+        preview_width, preview_height, preview = read_png(preview_path)
+        if extra and preview_width > 150 + 2 * BODY_MARGIN:
+            print(f"{label}: the narrowed page is {preview_width} pixels wide with its margins")
+            return 1
+        size = (max(preview_width + 40, SMALLEST_WINDOW[0]),
+                max(preview_height + 40, SMALLEST_WINDOW[1]))
+        reference = [[preview[y][x] if x < preview_width and y < preview_height else WHITE
+                      for x in range(size[0])] for y in range(size[1])]
+        pages = [(name + " page", os.path.join(folder, name + ".html")),
+                 (name + " page with a doctype",
+                  write_page(folder, name + "-doctype", DOCTYPE + mail))]
+        failed |= drawn_as(label, folder, reference, pages, size)
+    return failed
 
 def page_table(page):
     """The table line's width and the bgcolor of every cell, row by row, read back from the page."""

@@ -225,6 +225,50 @@ TEST_F(ConversionProgress, TheMailPageSaysItsSizesAndItsWidth) {
       << errors.str();
 }
 
+// --max-width draws the cells of the cell size narrower: the page has the
+// very cells of the page at that cell size (a partly covered last row white
+// as there), each drawn as wide as the table allows; where even 1-pixel
+// cells are too many, the cell size grows; the notice says what was chosen.
+TEST_F(ConversionProgress, MaxWidthDrawsTheCellsOfTheCellSizeNarrower) {
+  const fs::path photo = Jpeg(390, 41);
+  const fs::path page = folder_ / "page.html";
+  const auto convert = [&](std::optional<int> maxWidth, std::string& notice) {
+    ConvertRequest request;
+    request.inputs = {photo.string()};
+    request.output = page.string();
+    request.table.CellSize = 10;
+    request.maxWidth = maxWidth;
+    std::ostringstream errors;
+    EXPECT_EQ(Convert(request, errors, false), kExitWritten);
+    notice = errors.str();
+    return ReadAll(page);
+  };
+  std::string notice;
+  std::string wide = convert(std::nullopt, notice);
+  const std::string narrow = convert(160, notice);
+  EXPECT_EQ(notice,
+            "mosaiku-convert: cell size 10, its cells drawn 4 pixels wide for --max-width 160: "
+            "a table 156 pixels wide.\n");
+  for (const auto& [from, to] :
+       {std::pair{"<table width=390 ", "<table width=156 "},
+        std::pair{"<tr height=10>", "<tr height=4>"}, std::pair{"<td width=10 ", "<td width=4 "}}) {
+    for (std::size_t at = wide.find(from); at != std::string::npos; at = wide.find(from, at)) {
+      wide.replace(at, std::string_view(from).size(), to);
+      at += std::string_view(to).size();
+    }
+  }
+  EXPECT_EQ(narrow, wide);
+
+  convert(20, notice);
+  EXPECT_EQ(notice,
+            "mosaiku-convert: cell size 20, its cells drawn 1 pixel wide for --max-width 20: a "
+            "table 20 pixels wide.\n");
+  convert(7, notice);
+  EXPECT_EQ(notice,
+            "mosaiku-convert: even cell size 50, its cells drawn 1 pixel wide, gives a table 8 "
+            "pixels wide, wider than --max-width 7 asks for.\n");
+}
+
 // --columns picks the cell size from the photo's width; when even the largest
 // cell size gives too many, that one is used and the notice says so.
 TEST_F(ConversionProgress, ColumnsPickTheCellSizeOfTheirPhoto) {
