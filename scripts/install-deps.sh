@@ -13,6 +13,8 @@
 #   scripts/install-deps.sh windows the cross-build for Windows (MinGW-w64, nasm, meson) and wine to run its tests,
 #                                   dpkg-dev to unpack Debian's source packages, zip for the folder to ship and
 #                                   NSIS for its installer
+#   scripts/install-deps.sh mail    scripts/check-mail.sh: Thunderbird, a local mail server (python3-aiosmtpd),
+#                                   a virtual X display with xdotool and xclip, Chromium and cjpeg
 #   scripts/install-deps.sh package the Debian package's checks (scripts/check-deb.sh, with heif-enc) and the icons'
 #                                   renderer (scripts/make-icons.sh)
 set -euo pipefail
@@ -29,6 +31,7 @@ docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick
 peers_packages=(jp2a caca-utils)
 package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin
   libheif-examples)
+mail_packages=(thunderbird python3-aiosmtpd xvfb openbox xdotool xclip chromium libjpeg-turbo-progs python3)
 windows_packages=(mingw-w64 nasm meson ninja-build wine wine64 fonts-wine dpkg-dev zip nsis xvfb openbox
   fonts-wqy-microhei python3)
 
@@ -42,8 +45,9 @@ for group in "$@"; do
     docs) wanted+=("${docs_packages[@]}") ;;
     peers) wanted+=("${peers_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
+    mail) wanted+=("${mail_packages[@]}") ;;
     windows) wanted+=("${windows_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs, peers, package or windows)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs, peers, package, mail or windows)" >&2; exit 2 ;;
   esac
 done
 

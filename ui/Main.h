@@ -79,6 +79,8 @@ class TMainFrm : public QWidget {
   std::function<void(int rowsMerged)> CopyRowsMerged;
   // The most pixels of the page's picture on the clipboard (tests make it small).
   std::int64_t LargestClipboardPicture = kLargestClipboardPicture;
+  // The most bytes a copy has pasted before the window offers a smaller one.
+  std::uint64_t LargestPastedCopy = rules::kLargestPastedCopy;
 
   // True once a picture has been loaded; the export and the probe wait for it.
   bool Loaded = false;

@@ -25,19 +25,33 @@ void TMainFrm::CopyPage() {
   }
   // The page the light page's choice gives: its tolerance while chosen, and
   // otherwise every colour kept, which draws as the page of today.
-  const LightSettings mailPage{.table = CurrentSettings(),
-                               .Tolerance = lightPageChosen_ ? lightTolerance_ : 0.0,
-                               .Markup = PageMarkup::Mail};
-  PageCopy copy(Image1->CurrentPicture(), mailPage, platform_.ProcessorCores(),
-                {CopyProgressDelay, CopyRowsMerged, LargestClipboardPicture});
-  PageCopy::Outcome outcome = PageCopy::Outcome::Cancelled;
-  const bool closing =
-      RunHoldingControls([&] { copy.Cancel(); }, [&] { outcome = copy.Run(this); });
-  if (outcome != PageCopy::Outcome::Copied || closing) {
-    return;
+  LightSettings mailPage{.table = CurrentSettings(),
+                         .Tolerance = lightPageChosen_ ? lightTolerance_ : 0.0,
+                         .Markup = PageMarkup::Mail};
+  std::optional<PageCopy> copy;
+  // A copy that no composer takes is not put on the clipboard unasked: the
+  // question offers the cell size that fits a message, and Yes copies that.
+  for (bool offered = false;; offered = true) {
+    copy.emplace(Image1->CurrentPicture(), mailPage, platform_.ProcessorCores(),
+                 PageCopy::Options{CopyProgressDelay, CopyRowsMerged, LargestClipboardPicture,
+                                   LargestPastedCopy});
+    PageCopy::Outcome outcome = PageCopy::Outcome::Cancelled;
+    const bool closing =
+        RunHoldingControls([&] { copy->Cancel(); }, [&] { outcome = copy->Run(this); });
+    if (outcome != PageCopy::Outcome::Copied || closing) {
+      return;
+    }
+    const std::optional<rules::CopyOffer>& offer = copy->Offer();
+    if (offered || !offer ||
+        !platform_.AskYesNo(this, FromUtf8(rules::kLargeCopyQuestionCaption),
+                            FromUtf8(rules::LargeCopyQuestionText(copy->Facts().page, *offer)),
+                            DefaultAnswer::Yes)) {
+      break;
+    }
+    mailPage.table.CellSize = offer->cellSize;
   }
-  platform_.PutOnClipboard(copy.TakePage());
-  const QString status = CopiedPageStatus(copy.Facts());
+  platform_.PutOnClipboard(copy->TakePage());
+  const QString status = CopiedPageStatus(copy->Facts());
   StatusBar1->SetPanelText(0, status);
   StatusBar1->Panel(0)->setToolTip(status);  // the panel may cut a long line short
   if (preview_ != nullptr) {

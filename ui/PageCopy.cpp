@@ -50,9 +50,11 @@ void PageCopy::Make() {
       throw CopyCancelled{};
     }
   };
-  rules::PageToCopy made = rules::MakePageToCopy(picture_, mailPage_, cores_, merged,
-                                                 options_.largestPicture, DecodeMemoryBudget());
+  rules::PageToCopy made =
+      rules::MakePageToCopy(picture_, mailPage_, cores_, merged, options_.largestPicture,
+                            DecodeMemoryBudget(), options_.largestPasted);
   facts_ = made.facts;
+  offer_ = made.offer;
   page_.html = std::move(made.html);
   if (cancelled_) {
     throw CopyCancelled{};

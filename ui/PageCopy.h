@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "Platform.h"
 #include "mosaiku/core/LightPage.h"
@@ -29,6 +30,7 @@ class PageCopy {
     // Called on the copy's thread after every band of rows merged.
     std::function<void(int rowsMerged)> rowsMerged;
     std::int64_t largestPicture = kLargestClipboardPicture;
+    std::uint64_t largestPasted = rules::kLargestPastedCopy;
   };
 
   enum class Outcome { Copied, Cancelled };
@@ -42,6 +44,8 @@ class PageCopy {
   ClipboardPage TakePage() { return std::move(page_); }
   // What was made, for the status line.
   const rules::CopiedPageFacts& Facts() const { return facts_; }
+  // Where the copy is more than a composer takes: the cell size to offer.
+  const std::optional<rules::CopyOffer>& Offer() const { return offer_; }
   // Asks a running copy to stop soon; safe from any thread.
   void Cancel() noexcept { cancelled_ = true; }
 
@@ -58,6 +62,7 @@ class PageCopy {
   std::atomic<int> rowCount_{0};
   ClipboardPage page_;
   rules::CopiedPageFacts facts_;
+  std::optional<rules::CopyOffer> offer_;
 };
 
 }  // namespace mosaiku::ui

@@ -23,6 +23,9 @@ constexpr int kLastFrame = 1'000'000;
 // The widest picture there is: libjpeg's limit, and more than any page shows.
 constexpr int kLargestColumns = 65500;
 
+// Wider than any table of the widest picture, padding and spacing in.
+constexpr int kWidestTable = 10'000'000;
+
 enum class Kind {
   Number,
   Columns,
@@ -40,6 +43,7 @@ enum class Kind {
   Tolerance,
   MaxBytes,
   MaxCells,
+  MaxWidth,
   Matte,
   KeepTransparent,
   Frame,
@@ -58,7 +62,7 @@ struct Option {
 
   bool TakesNumber() const {
     return kind == Kind::Number || kind == Kind::Columns || kind == Kind::Jobs ||
-           kind == Kind::PreviewWidth || kind == Kind::Frame;
+           kind == Kind::PreviewWidth || kind == Kind::Frame || kind == Kind::MaxWidth;
   }
   bool TakesValue() const {
     return TakesNumber() || kind == Kind::Output || kind == Kind::OutputDir ||
@@ -86,6 +90,7 @@ constexpr std::array kOptions = {
     Option{0, "tolerance", Kind::Tolerance, 0, static_cast<int>(kLargestTolerance)},
     Option{0, "max-bytes", Kind::MaxBytes},
     Option{0, "max-cells", Kind::MaxCells},
+    Option{0, "max-width", Kind::MaxWidth, 1, kWidestTable},
     Option{0, "matte", Kind::Matte},
     Option{0, "keep-transparent", Kind::KeepTransparent},
     Option{0, "frame", Kind::Frame, 1, kLastFrame},
@@ -259,6 +264,9 @@ class Parser {
       return UsageError{std::string(request_.maxBytes ? "--max-bytes" : "--max-cells") +
                         " chooses the cell size: not with --cell-size or --columns"};
     }
+    if (request_.maxWidth && request_.transparency.keepTransparent) {
+      return UsageError{"--max-width cannot be used with --keep-transparent"};
+    }
     if (outputGiven_ && !request_.outputDir.empty()) {
       return UsageError{"--output and --output-dir cannot be used together"};
     }
@@ -382,6 +390,7 @@ class Parser {
       case Kind::Tolerance:
       case Kind::MaxBytes:
       case Kind::MaxCells:
+      case Kind::MaxWidth:
       case Kind::Matte:
       case Kind::Frame:
         break;
@@ -460,6 +469,8 @@ class Parser {
       request_.previewWidth = number;
     } else if (option.kind == Kind::Frame) {
       request_.frame = number;
+    } else if (option.kind == Kind::MaxWidth) {
+      request_.maxWidth = number;
     } else {
       request_.table.*option.field = number;
       cellSizeGiven_ = cellSizeGiven_ || isCellSize;
@@ -522,6 +533,11 @@ std::string UsageText() {
          "                      with --mail, bytes as mail sends them (quoted-printable)\n"
          "      --max-cells N   the smallest cell size whose page has at most N cells\n"
          "                      (<td> elements; not with -c or -w)\n"
+         "      --max-width PIXELS  a table at most PIXELS wide (1 to 10000000), for a\n"
+         "                      reading pane: each cell is drawn smaller than the pixels\n"
+         "                      it stands for where the cell size gives a wider one, and\n"
+         "                      the cell size grows where even 1-pixel cells are too\n"
+         "                      many (not with --keep-transparent)\n"
          "      --matte #RRGGBB  what transparent and half-transparent pixels are laid\n"
          "                      over (default #FFFFFF, the page's white)\n"
          "      --keep-transparent  cells whose pixel is fully transparent get no colour,\n"

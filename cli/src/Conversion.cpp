@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mosaiku/cli/BatchConversion.h"
+#include "mosaiku/cli/NarrowedRows.h"
 #include "mosaiku/cli/PagePreview.h"
 #include "mosaiku/cli/PageSizeNotice.h"
 #include "mosaiku/cli/ProgressLine.h"
@@ -174,10 +175,20 @@ bool Fits(const PageFacts& page, const ConvertRequest& request) {
          page.cells <= request.maxCells.value_or(page.cells);
 }
 
-// "1,234 bytes", or for the mail page "1,234 bytes as mail sends it".
+// "a table 4,008 pixels wide"
+std::string TableWidthText(const PageFacts& page, const TableSettings& table) {
+  return "a table " + GroupedDigits(static_cast<std::uint64_t>(TableWidth(page.columns, table))) +
+         " pixels wide";
+}
+
+// "1,234 bytes", or for the mail page "1,234 bytes as mail sends it and
+// 1,543 with a quarter kept for a mail client's rewriting".
 std::string BytesText(const PageFacts& page) {
-  return GroupedDigits(page.LimitedBytes()) + " bytes" +
-         (page.quotedPrintableBytes ? " as mail sends it" : "");
+  if (!page.quotedPrintableBytes) {
+    return GroupedDigits(page.bytes) + " bytes";
+  }
+  return GroupedDigits(*page.quotedPrintableBytes) + " bytes as mail sends it and " +
+         GroupedDigits(page.LimitedBytes()) + " with a quarter kept for a mail client's rewriting";
 }
 
 std::string BudgetText(const ConvertRequest& request) {
@@ -221,8 +232,8 @@ int CellSizeForBudget(const ConvertRequest& request, const TableSettings& table,
   // photo fails here, so its rows may be spent on finding out.
   const bool lightFits = !request.MergesCells() && Fits(LightPageFactsOfRows(rows, tried), request);
   throw Error("Even cell size " + std::to_string(kLargestCellSize) + " gives a page of " +
-              BytesText(page) + " and " + GroupedDigits(page.cells) + " cells, more than " +
-              BudgetText(request) + " allows" +
+              BytesText(page) + (page.quotedPrintableBytes ? "," : "") + " and " +
+              GroupedDigits(page.cells) + " cells, more than " + BudgetText(request) + " allows" +
               (lightFits ? "; the light page (--light) is smaller" : ""));
 }
 
@@ -251,6 +262,28 @@ int WriteText(const std::string& text, std::ostream& out, std::ostream& errors) 
 // The page (and its PNG) from a picture's rows. The light page's size
 // depends on its colours: for a budget the picture is held whole and its
 // light page made from it at each cell size tried.
+// Cells drawn this wide, every `step` pixels of the photo sampled.
+struct DrawnCells {
+  int step = 1;
+  int drawn = 1;
+};
+
+// For --max-width: the largest drawn width, at most the cell size, that keeps
+// the table within `maxWidth`; where even cells 1 pixel wide are too many, the
+// smallest larger cell size whose 1-pixel cells fit (the largest there is, if none).
+DrawnCells DrawnCellsFor(int pictureWidth, TableSettings table, int maxWidth) {
+  for (int step = table.CellSize; step <= kLargestCellSize; ++step) {
+    const int columns = CellCount(pictureWidth, step);
+    for (int drawn = step; drawn >= 1; --drawn) {
+      table.CellSize = drawn;
+      if (TableWidth(columns, table) <= maxWidth) {
+        return {step, drawn};
+      }
+    }
+  }
+  return {kLargestCellSize, 1};
+}
+
 WrittenPage WriteFromRows(const ConvertRequest& request, const PhotoJob& job, RowSource& decoded,
                           std::size_t memoryBudget, const PageStart& pageStart,
                           int lightPageThreads) {
@@ -264,19 +297,32 @@ WrittenPage WriteFromRows(const ConvertRequest& request, const PhotoJob& job, Ro
   if (request.HasBudget()) {
     table.CellSize = CellSizeForBudget(request, table, decoded, whole ? &*whole : nullptr);
   }
+  std::optional<DrawnCells> drawnCells;
+  if (request.maxWidth) {
+    drawnCells = DrawnCellsFor(width, table, *request.maxWidth);
+    table.CellSize = drawnCells->step;
+  }
   const RowProgress progress = pageStart(width, height, table);
   std::optional<WholePictureRows> wholeRows;
   std::optional<ReadAheadRows> readAhead;
-  RowSource& rows = whole ? static_cast<RowSource&>(wholeRows.emplace(*whole))
-                          : readAhead.emplace(decoded, RowsSampledBy(table));
+  RowSource& photoRows = whole ? static_cast<RowSource&>(wholeRows.emplace(*whole))
+                               : readAhead.emplace(decoded, RowsSampledBy(table));
   WrittenPage written{.pictureWidth = width, .pictureHeight = height, .table = table, .page = {}};
+  // Narrowed, the page is the one of the narrowed rows at the drawn cell size.
+  std::optional<NarrowedRows> narrowed;
+  if (drawnCells) {
+    narrowed.emplace(photoRows, drawnCells->step, drawnCells->drawn);
+    written.drawnCellSize = drawnCells->drawn;
+  }
+  RowSource& rows = narrowed ? static_cast<RowSource&>(*narrowed) : photoRows;
+  const TableSettings drawn = written.DrawnTable();
   if (job.preview.empty()) {
-    written.page = WritePage(request, job, table, rows, progress, lightPageThreads);
+    written.page = WritePage(request, job, drawn, rows, progress, lightPageThreads);
   } else if (request.MergesCells()) {
-    written.page = WriteLightPreviewAndPage(request, job, table, rows, memoryBudget, progress,
+    written.page = WriteLightPreviewAndPage(request, job, drawn, rows, memoryBudget, progress,
                                             lightPageThreads);
   } else {
-    written.page = WritePreviewAndPage(request, job, table, rows, memoryBudget, progress);
+    written.page = WritePreviewAndPage(request, job, drawn, rows, memoryBudget, progress);
   }
   return written;
 }
@@ -284,13 +330,22 @@ WrittenPage WriteFromRows(const ConvertRequest& request, const PhotoJob& job, Ro
 // "cell size 12 is the smallest whose page fits --max-bytes 100,000", and for
 // a mail page, once written, both of its sizes.
 std::string BudgetNotice(const ConvertRequest& request, const TableSettings& table,
-                         const std::optional<PageFacts>& mailPage = std::nullopt) {
+                         const std::optional<PageFacts>& mailPage = std::nullopt,
+                         const TableSettings& drawn = {}) {
   std::string notice = std::string(kProgramName) + ": cell size " + std::to_string(table.CellSize) +
                        " is the smallest whose page fits " + BudgetText(request);
   if (mailPage) {
-    notice += ": " + GroupedDigits(mailPage->bytes) + " bytes, " + BytesText(*mailPage);
+    notice += ": " + GroupedDigits(mailPage->bytes) + " bytes, " + BytesText(*mailPage) + ", " +
+              TableWidthText(*mailPage, drawn);
   }
   return notice + ".\n";
+}
+
+// What the mail page came to without a byte budget: "the mail page is 83,592
+// bytes, 99,100 bytes as mail sends it, a table 4,008 pixels wide".
+std::string MailPageNotice(const TableSettings& table, const PageFacts& mailPage) {
+  return std::string(kProgramName) + ": the mail page is " + GroupedDigits(mailPage.bytes) +
+         " bytes, " + BytesText(mailPage) + ", " + TableWidthText(mailPage, table) + ".\n";
 }
 
 }  // namespace
@@ -362,11 +417,33 @@ std::vector<std::string> PageNotices(const ConvertRequest& request, int pictureW
   return notices;
 }
 
+// "cells drawn 3 pixels wide, every 24 pixels of the photo, for --max-width
+// 600: a table 501 pixels wide", or that even that is too wide.
+std::string WidthNotice(int maxWidth, const WrittenPage& written) {
+  const TableSettings drawn = written.DrawnTable();
+  const std::uint64_t width = static_cast<std::uint64_t>(TableWidth(written.page.columns, drawn));
+  const std::string asked = "--max-width " + GroupedDigits(static_cast<std::uint64_t>(maxWidth));
+  const std::string cells = "cell size " + std::to_string(written.table.CellSize) +
+                            ", its cells drawn " + std::to_string(drawn.CellSize) +
+                            (drawn.CellSize == 1 ? " pixel" : " pixels") + " wide";
+  if (width > static_cast<std::uint64_t>(maxWidth)) {
+    return std::string(kProgramName) + ": even " + cells + ", gives a table " +
+           GroupedDigits(width) + " pixels wide, wider than " + asked + " asks for.\n";
+  }
+  return std::string(kProgramName) + ": " + cells + " for " + asked + ": a table " +
+         GroupedDigits(width) + " pixels wide.\n";
+}
+
 std::vector<std::string> WrittenPageNotices(const ConvertRequest& request,
                                             const WrittenPage& written) {
   std::vector<std::string> notices;
-  if (request.mail && request.HasBudget()) {
-    notices.push_back(BudgetNotice(request, written.table, written.page));
+  if (request.maxWidth) {
+    notices.push_back(WidthNotice(*request.maxWidth, written));
+  }
+  if (request.mail) {
+    notices.push_back(request.HasBudget()
+                          ? BudgetNotice(request, written.table, written.page, written.DrawnTable())
+                          : MailPageNotice(written.DrawnTable(), written.page));
   }
   if (request.MergesCells()) {
     notices.push_back(LargePageNotice(written.pictureWidth, written.pictureHeight, written.page));

@@ -22,7 +22,9 @@ std::string CopiedPageText(const CopiedPageFacts& copied) {
                      (page.cells == 1 ? " cell, " : " cells, ") + ReadableSize(page.bytes) +
                      " of HTML";
   if (page.quotedPrintableBytes) {
-    text += " (" + ReadableSize(*page.quotedPrintableBytes) + " in mail)";
+    // A composer rewrites what it pastes before it sends it (PageFacts.h).
+    text += " (" + ReadableSize(*page.quotedPrintableBytes) + " in mail, up to " +
+            ReadableSize(kPasted.Of(*page.quotedPrintableBytes)) + " pasted into a composer)";
   }
   const std::string picture = Size(copied.pictureWidth, copied.pictureHeight);
   if (!copied.Scaled()) {

@@ -39,11 +39,59 @@ void KeepTableOnly(std::string& page) {
   page.erase(0, start);
 }
 
+// The smallest cell size above the copy's whose copy fits a message pasted,
+// or else the smallest whose copy is at most `largestPasted`; each page tried
+// is merged and counted, never kept.
+std::optional<CopyOffer> OfferFor(const Picture& picture, LightSettings mailPage, int cores,
+                                  const RowProgress& merged, std::uint64_t largestPasted) {
+  std::optional<CopyOffer> offer;
+  for (int cellSize = mailPage.table.CellSize + 1; cellSize <= kLargestCellSize; ++cellSize) {
+    mailPage.table.CellSize = cellSize;
+    WholePictureRows rows(picture);
+    DiscardingSink nothing;
+    const PageFacts page = FactsOfLightPage(picture.Width(), picture.Height(), mailPage.table,
+                                            WriteLightPage(
+                                                rows, mailPage, nothing,
+                                                [&](int, int rowCount) {
+                                                  if (merged) {
+                                                    merged(rowCount, rowCount);
+                                                  }
+                                                },
+                                                cores));
+    const std::uint64_t pasted = PastedBytes(page);
+    if (pasted <= kMailMessageBytes) {
+      return CopyOffer{cellSize, page, true};
+    }
+    if (!offer && pasted <= largestPasted) {
+      offer = CopyOffer{cellSize, page, false};
+    }
+  }
+  return offer;
+}
+
 }  // namespace
+
+std::uint64_t PastedBytes(const PageFacts& copied) {
+  return kPasted.Of(copied.quotedPrintableBytes.value_or(copied.bytes));
+}
+
+std::string LargeCopyQuestionText(const PageFacts& copied, const CopyOffer& offer) {
+  const std::string size = std::to_string(offer.cellSize);
+  return "The page to copy is " + ReadableSize(copied.bytes) + " of HTML, up to " +
+         ReadableSize(PastedBytes(copied)) +
+         " pasted into a composer: more than a mail composer takes (Thunderbird needed 11 GB "
+         "and minutes for a table of 58 MB).\nCell size " +
+         size + " gives " + GroupedDigits(offer.page.cells) + " cells, up to " +
+         ReadableSize(PastedBytes(offer.page)) + " pasted" +
+         (offer.fitsMessage ? ", which a message carries whole (Gmail clips one at about 102 kB)"
+                            : ", which a composer takes, though Gmail clips a message at about "
+                              "102 kB") +
+         ".\nCopy the page at cell size " + size + " instead?";
+}
 
 PageToCopy MakePageToCopy(const Picture& picture, LightSettings mailPage, int cores,
                           const RowProgress& merged, std::int64_t largestPicture,
-                          std::size_t memoryBudget) {
+                          std::size_t memoryBudget, std::uint64_t largestPasted) {
   mailPage.Markup = PageMarkup::Mail;
   CopiedPageFacts facts;
   const PageFacts today = FactsOfPage(picture.Width(), picture.Height(), mailPage.table);
@@ -64,7 +112,11 @@ PageToCopy MakePageToCopy(const Picture& picture, LightSettings mailPage, int co
   const PageView view = ViewOfAtMost(geometry, largestPicture);
   facts.pictureWidth = view.width;
   facts.pictureHeight = view.height;
-  return {std::move(page), std::move(cells), geometry, view, facts};
+  std::optional<CopyOffer> offer;
+  if (PastedBytes(facts.page) > largestPasted) {
+    offer = OfferFor(picture, mailPage, cores, merged, largestPasted);
+  }
+  return {std::move(page), std::move(cells), geometry, view, facts, std::move(offer)};
 }
 
 std::string CopiedPageStatusLine(int pictureWidth, int pictureHeight, const CopiedPageFacts& copied,

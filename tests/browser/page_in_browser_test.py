@@ -32,8 +32,26 @@ matte), as the page of today and as the light page, and checks that the
 browser draws those cells in the page's white: as the page laid over white,
 and as each page's --preview PNG.
 
-usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow|light|transparent CELL SPACING PADDING
+A "shapes" case draws flat shapes (rectangles and ellipses in a few colours on
+white) alone in their page, so that whole columns and rows of cells hold only
+merged cells (rows made only of cells spanning from above among them), and
+checks that the mail page and the light page at tolerance 0 draw as the page
+of today, the mail page also with a doctype added (a composer adds one).
+
+A "smooth" case draws a smooth photo (a sky) as the mail page at tolerance
+2.3, where large cells merge in both directions, and checks that the browser
+draws it as its --preview PNG, with and without a doctype.
+
+An "editor" case inserts the table the window copies (the mail page without
+its head) into an editable element, as a composer takes a paste, and checks
+that the browser draws it as the page of today, with and without a doctype:
+an editor that puts a <br> into every empty cell (Gecko's) must not make the
+rows taller.
+
+usage: page_in_browser_test.py CONVERTER CJPEG chromium|firefox BROWSER fit|narrow|light|transparent|shapes|smooth|editor CELL SPACING PADDING
 """
+import json
+import math
 import os
 import struct
 import zlib
@@ -224,6 +242,170 @@ def light_case(folder, label, cell, spacing, padding):
     return drawn_alike(label, shots, "today", "the page of today", ("light", "mail"))
 
 
+# What a mail composer puts before the page it takes, and what the copy leaves out of it.
+DOCTYPE = "<!DOCTYPE html>"
+PAGE_HEAD = "<html><header><title>Quenby</title></header><body>\r\n"
+PAGE_END = "</body></html>\r\n"
+
+
+def flat_shapes(width, height):
+    """Rectangles and ellipses in colours of a coarse grid on white, the same every run."""
+    state = 39
+    shapes = []
+    for k in range(14):
+        values = []
+        for _ in range(5):
+            state = (state * 1103515245 + 12345) % 2**31
+            values.append(state >> 8)
+        colour = tuple(85 * ((values[4] >> shift) % 4) for shift in (0, 2, 4))
+        shapes.append((k % 2 == 0, values[0] % width, values[1] % height,
+                       3 + values[2] % (width // 3), 3 + values[3] % (height // 3), colour))
+
+    def pixel(x, y):
+        colour = WHITE
+        for is_ellipse, centre_x, centre_y, radius_x, radius_y, fill in shapes:
+            dx, dy = (x - centre_x) / radius_x, (y - centre_y) / radius_y
+            if (dx * dx + dy * dy <= 1) if is_ellipse else (abs(dx) <= 1 and abs(dy) <= 1):
+                colour = fill
+        return colour
+
+    return pixel
+
+
+def smooth_sky(width, height):
+    """A sky: colours that change by a little from pixel to pixel, in both directions."""
+    def pixel(x, y):
+        return (int(90 + 60 * y / height + 10 * math.sin(x / 40)),
+                int(140 + 50 * y / height + 8 * math.cos((x + y) / 55)),
+                int(235 - 20 * y / height))
+
+    return pixel
+
+
+def page_body(page):
+    """The table the window copies: the page without its head and end."""
+    assert page.startswith(PAGE_HEAD) and page.endswith(PAGE_END), page[:80]
+    return page[len(PAGE_HEAD):-len(PAGE_END)]
+
+
+def editor_page(table):
+    """A page whose editable element takes the table as a composer takes a paste."""
+    return ("<html><body><div id=editor contenteditable></div><script>\n"
+            "const editor = document.getElementById('editor');\n"
+            "const place = document.createRange();\n"
+            "place.selectNodeContents(editor);\n"
+            "getSelection().removeAllRanges();\n"
+            "getSelection().addRange(place);\n"
+            f"document.execCommand('insertHTML', false, {json.dumps(table)});\n"
+            "getSelection().removeAllRanges();\n"
+            "editor.blur();\n"  # no focus ring
+            "</script></body></html>\n")
+
+
+def rows_without_cells(page):
+    """The rows of the mail page made only of cells spanning from above."""
+    return sum(1 for row in re.findall(r"<tr height=\d+>(.*?)</tr>", page, re.S) if "<td" not in row)
+
+
+def write_page(folder, name, page):
+    path = os.path.join(folder, name + ".html")
+    with open(path, "w", encoding="ascii", newline="") as file:
+        file.write(page)
+    return path
+
+
+def drawn_as(label, folder, reference, pages, size):
+    """0 when every page (name, path) draws pixel for pixel as the reference picture, 1 otherwise."""
+    failed = False
+    for name, path in pages:
+        shot_folder = os.path.join(folder, "shot-" + name)
+        os.makedirs(shot_folder)
+        _, _, drawn = screenshot(shot_folder, path, *size)
+        wrong = [(x, y, drawn[y][x], reference[y][x]) for y in range(size[1])
+                 for x in range(size[0]) if drawn[y][x] != reference[y][x]]
+        print(f"{label}: {name}, {len(wrong)} pixels differ")
+        for x, y, seen, wanted in wrong[:10]:
+            print(f"  at ({x}, {y}) drawn {seen}, wanted {wanted}")
+        failed = failed or bool(wrong)
+    return 1 if failed else 0
+
+
+def convert(photo, settings, form, page_path, preview_path=None):
+    cell, spacing, padding = settings
+    preview = ["--preview", preview_path] if preview_path else []
+    subprocess.run([CONVERTER, "-q", "-c", str(cell), "-s", str(spacing), "-p", str(padding),
+                    *form, "-o", page_path, *preview, photo], check=True)
+    with open(page_path, "rb") as file:
+        return file.read().decode("ascii")
+
+
+def window_for(settings, columns, rows):
+    """A window a little larger than the page of so many cells."""
+    cell, spacing, padding = settings
+    width = BODY_MARGIN + spacing + columns * (cell + 2 * padding + spacing) + 40
+    height = BODY_MARGIN + spacing + rows * (max(cell, 2 * padding) + spacing) + 40
+    return max(width, SMALLEST_WINDOW[0]), max(height, SMALLEST_WINDOW[1])
+
+
+def shapes_case(folder, label, settings, with_editor):
+    """Flat shapes alone in their page: the mail page (with and without a doctype, or taken by an
+    editor) and the light page at tolerance 0 drawn as the page of today."""
+    cell, spacing, padding = settings
+    columns, rows = 60, 45
+    width, height = columns * cell - cell // 3, rows * cell - 1
+    photo = write_png(os.path.join(folder, "shapes.png"), width, height, flat_shapes(width, height))
+    convert(photo, settings, [], os.path.join(folder, "today.html"))
+    mail = convert(photo, settings, ["--mail"], os.path.join(folder, "mail.html"))
+    if spacing == 0 and 2 * padding <= cell and ("rowspan=" not in mail or
+                                                 rows_without_cells(mail) == 0):
+        print(f"{label}: no cells span rows, or no row is made only of cells from above")
+        return 1
+    size = window_for(settings, columns, rows)
+    reference_folder = os.path.join(folder, "shot-today")
+    os.makedirs(reference_folder)
+    _, _, reference = screenshot(reference_folder, os.path.join(folder, "today.html"), *size)
+    if with_editor:
+        table = page_body(mail)
+        pages = [("mail table in an editor", write_page(folder, "editor", editor_page(table))),
+                 ("mail table in an editor with a doctype",
+                  write_page(folder, "editor-doctype", DOCTYPE + editor_page(table)))]
+    else:
+        light = convert(photo, settings, ["--light"], os.path.join(folder, "light.html"))
+        pages = [("mail page", os.path.join(folder, "mail.html")),
+                 ("mail page with a doctype", write_page(folder, "mail-doctype", DOCTYPE + mail)),
+                 ("light page", write_page(folder, "light", light))]
+    return drawn_as(label, folder, reference, pages, size)
+
+
+def smooth_case(folder, label, settings):
+    """A smooth photo's mail page at tolerance 2.3, with and without a doctype, drawn as its
+    --preview PNG; and narrowed by --max-width (cells drawn smaller than the pixels they stand
+    for), drawn as its own."""
+    cell, spacing, padding = settings
+    width, height = 363, 241
+    photo = write_png(os.path.join(folder, "sky.png"), width, height, smooth_sky(width, height))
+    failed = 0
+    for name, extra in (("mail", []), ("narrowed", ["--max-width", "150"])):
+        preview_path = os.path.join(folder, name + ".png")
+        mail = convert(photo, settings, ["--mail", "--tolerance", "2.3", *extra],
+                       os.path.join(folder, name + ".html"), preview_path)
+        if not extra and spacing == 0 and 2 * padding <= cell and "rowspan=" not in mail:
+            print(f"{label}: no cells span rows; the case shows nothing")
+            return 1
+        preview_width, preview_height, preview = read_png(preview_path)
+        if extra and preview_width > 150 + 2 * BODY_MARGIN:
+            print(f"{label}: the narrowed page is {preview_width} pixels wide with its margins")
+            return 1
+        size = (max(preview_width + 40, SMALLEST_WINDOW[0]),
+                max(preview_height + 40, SMALLEST_WINDOW[1]))
+        reference = [[preview[y][x] if x < preview_width and y < preview_height else WHITE
+                      for x in range(size[0])] for y in range(size[1])]
+        pages = [(name + " page", os.path.join(folder, name + ".html")),
+                 (name + " page with a doctype",
+                  write_page(folder, name + "-doctype", DOCTYPE + mail))]
+        failed |= drawn_as(label, folder, reference, pages, size)
+    return failed
+
 def page_table(page):
     """The table line's width and the bgcolor of every cell, row by row, read back from the page."""
     table_width, rows = None, []
@@ -323,6 +505,10 @@ def main():
             return light_case(folder, label, cell, spacing, padding)
         if window_kind == "transparent":
             return transparent_case(folder, label, cell, spacing, padding)
+        if window_kind in ("shapes", "editor"):
+            return shapes_case(folder, label, (cell, spacing, padding), window_kind == "editor")
+        if window_kind == "smooth":
+            return smooth_case(folder, label, (cell, spacing, padding))
         photo = make_photo(folder, *photo_size(window_kind, cell, spacing, padding))
         page_path = os.path.join(folder, "Photo.html")
         preview_path = os.path.join(folder, "preview.png")

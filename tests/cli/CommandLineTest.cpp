@@ -45,6 +45,7 @@ std::string Describe(const ParsedCommandLine& parsed) {
            (request->tolerance > 0 ? " tolerance=" + Decimal(request->tolerance) : "") +
            (request->maxBytes ? " max-bytes=" + std::to_string(*request->maxBytes) : "") +
            (request->maxCells ? " max-cells=" + std::to_string(*request->maxCells) : "") +
+           (request->maxWidth ? " max-width=" + std::to_string(*request->maxWidth) : "") +
            (request->transparency.matte != MakeColor(255, 255, 255)
                 ? " matte=" + std::to_string(RedOf(request->transparency.matte)) + "," +
                       std::to_string(GreenOf(request->transparency.matte)) + "," +
@@ -219,6 +220,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--max-cells", "100", "-w", "10", "a.jpg"},
                   "usage error: --max-cells chooses the cell size: not with --cell-size or "
                   "--columns"},
+        ParseCase{"MaxWidthWithACellSizeAndABudget",
+                  {"--mail", "--max-width", "600", "--max-bytes", "100k", "a.jpg"},
+                  kDefaults + " mail max-bytes=100000 max-width=600"},
+        ParseCase{"MaxWidthNotWithKeptTransparency",
+                  {"--max-width=600", "--keep-transparent", "a.jpg"},
+                  "usage error: --max-width cannot be used with --keep-transparent"},
+        ParseCase{"MaxWidthZero",
+                  {"--max-width", "0", "a.jpg"},
+                  "usage error: --max-width must be between 1 and 10000000"},
         // Ranges: every option names itself and its range.
         ParseCase{"CellSizeZero",
                   {"-c", "0", "a.jpg"},

@@ -174,22 +174,99 @@ TEST_F(ConversionProgress, TheMailPagesBudgetCountsItsBytesAsMailSendsThem) {
       " is the smallest whose page fits --max-bytes 20,000: " + GroupedDigits(fileBytes) +
       " bytes, ";
   ASSERT_EQ(notice.find(sizes), prefix.size() + std::to_string(cellSize).size()) << notice;
+  // "Q bytes as mail sends it and K with a quarter kept for a mail client's
+  // rewriting, a table W pixels wide."
+  const auto numberAt = [&](std::size_t at) {
+    std::string digits = notice.substr(at, notice.find(' ', at) - at);
+    std::erase(digits, ',');
+    return std::stoull(digits);
+  };
   const std::size_t sentAt = notice.find(sizes) + sizes.size();
-  const std::string sentText = notice.substr(sentAt, notice.find(' ', sentAt) - sentAt);
-  std::string sentDigits = sentText;
-  std::erase(sentDigits, ',');
-  const std::uint64_t sentBytes = std::stoull(sentDigits);
-  EXPECT_EQ(notice.substr(sentAt), sentText + " bytes as mail sends it.\n");
+  const std::uint64_t sentBytes = numberAt(sentAt);
+  const std::string kept = " bytes as mail sends it and ";
+  const std::size_t keptAt = notice.find(kept, sentAt);
+  ASSERT_EQ(keptAt, sentAt + GroupedDigits(sentBytes).size()) << notice;
+  const std::uint64_t countedBytes = numberAt(keptAt + kept.size());
+  EXPECT_EQ(countedBytes, (sentBytes * 5 + 3) / 4);
+  const int columns = CellCount(97, cellSize);
+  EXPECT_EQ(notice.substr(keptAt + kept.size() + GroupedDigits(countedBytes).size()),
+            " with a quarter kept for a mail client's rewriting, a table " +
+                std::to_string(columns * cellSize) + " pixels wide.\n");
   EXPECT_GT(sentBytes, fileBytes);
-  EXPECT_LE(sentBytes, 20'000u);
+  EXPECT_LE(countedBytes, 20'000u);
   EXPECT_GT(cellSize, 1);
 
   std::string again;
-  ASSERT_EQ(convert(sentBytes, again), kExitWritten);
+  ASSERT_EQ(convert(countedBytes, again), kExitWritten);
   EXPECT_TRUE(again.starts_with(prefix + std::to_string(cellSize) + " ")) << again;
-  ASSERT_EQ(convert(sentBytes - 1, again), kExitWritten);
+  ASSERT_EQ(convert(countedBytes - 1, again), kExitWritten);
   EXPECT_FALSE(again.starts_with(prefix + std::to_string(cellSize) + " ")) << again;
-  EXPECT_GE(sentBytes - 1, fileBytes) << "the file alone would fit";
+  EXPECT_GE(countedBytes - 1, sentBytes) << "the quoted-printable size alone would fit";
+}
+
+// Without a budget the mail page's notice gives its sizes and how wide its
+// table is: a reading pane shows only a part of a wide one.
+TEST_F(ConversionProgress, TheMailPageSaysItsSizesAndItsWidth) {
+  const fs::path photo = Jpeg(97, 41);
+  const fs::path page = folder_ / "mail.html";
+  ConvertRequest request;
+  request.inputs = {photo.string()};
+  request.output = page.string();
+  request.mail = true;
+  request.table = {.CellSize = 4, .Spacing = 1, .Padding = 2};
+  std::ostringstream errors;
+  ASSERT_EQ(Convert(request, errors, false), kExitWritten);
+  const std::string start =
+      "mosaiku-convert: the mail page is " + GroupedDigits(fs::file_size(page)) + " bytes, ";
+  EXPECT_TRUE(errors.str().starts_with(start)) << errors.str();
+  // 25 columns of 4 + 2 * 2 pixels, 26 spacings.
+  EXPECT_TRUE(errors.str().ends_with(
+      " with a quarter kept for a mail client's rewriting, a table 226 pixels wide.\n"))
+      << errors.str();
+}
+
+// --max-width draws the cells of the cell size narrower: the page has the
+// very cells of the page at that cell size (a partly covered last row white
+// as there), each drawn as wide as the table allows; where even 1-pixel
+// cells are too many, the cell size grows; the notice says what was chosen.
+TEST_F(ConversionProgress, MaxWidthDrawsTheCellsOfTheCellSizeNarrower) {
+  const fs::path photo = Jpeg(390, 41);
+  const fs::path page = folder_ / "page.html";
+  const auto convert = [&](std::optional<int> maxWidth, std::string& notice) {
+    ConvertRequest request;
+    request.inputs = {photo.string()};
+    request.output = page.string();
+    request.table.CellSize = 10;
+    request.maxWidth = maxWidth;
+    std::ostringstream errors;
+    EXPECT_EQ(Convert(request, errors, false), kExitWritten);
+    notice = errors.str();
+    return ReadAll(page);
+  };
+  std::string notice;
+  std::string wide = convert(std::nullopt, notice);
+  const std::string narrow = convert(160, notice);
+  EXPECT_EQ(notice,
+            "mosaiku-convert: cell size 10, its cells drawn 4 pixels wide for --max-width 160: "
+            "a table 156 pixels wide.\n");
+  for (const auto& [from, to] :
+       {std::pair{"<table width=390 ", "<table width=156 "},
+        std::pair{"<tr height=10>", "<tr height=4>"}, std::pair{"<td width=10 ", "<td width=4 "}}) {
+    for (std::size_t at = wide.find(from); at != std::string::npos; at = wide.find(from, at)) {
+      wide.replace(at, std::string_view(from).size(), to);
+      at += std::string_view(to).size();
+    }
+  }
+  EXPECT_EQ(narrow, wide);
+
+  convert(20, notice);
+  EXPECT_EQ(notice,
+            "mosaiku-convert: cell size 20, its cells drawn 1 pixel wide for --max-width 20: a "
+            "table 20 pixels wide.\n");
+  convert(7, notice);
+  EXPECT_EQ(notice,
+            "mosaiku-convert: even cell size 50, its cells drawn 1 pixel wide, gives a table 8 "
+            "pixels wide, wider than --max-width 7 asks for.\n");
 }
 
 // --columns picks the cell size from the photo's width; when even the largest

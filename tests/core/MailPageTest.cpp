@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,7 +18,8 @@ using testing_support::SkyAndGrass;
 constexpr std::string_view kLineEnd = "\r\n";
 
 // One cell as the mail page must write it: its spans (only where above 1),
-// its size as attributes and its colour as "#RRGGBB", and its end tag.
+// its size as attributes (no height where its padding alone fills it) and its
+// colour as "#RRGGBB", and its end tag.
 struct MailCell {
   int columns = 1;
   int rows = 1;
@@ -68,7 +70,11 @@ std::optional<MailCell> ReadCell(const std::string& text, std::size_t& at) {
   if (cell.rows > 1) {
     wanted.push_back("rowspan");
   }
-  wanted.insert(wanted.end(), {"width", "height", "bgcolor"});
+  wanted.push_back("width");
+  if (cell.height > 0) {
+    wanted.push_back("height");
+  }
+  wanted.push_back("bgcolor");
   if (names != wanted) {
     return std::nullopt;
   }
@@ -120,7 +126,13 @@ TEST_P(MailPageTest, DrawsTheLightPagesCellsInAttributesAlone) {
   const std::string start = "<html><header><title>Quenby</title></header><body><table width=" +
                             std::to_string(TableWidth(light.Columns(), c.table)) +
                             " cellpadding=" + std::to_string(padding) +
-                            " cellspacing=" + std::to_string(c.table.Spacing) + " border=\"0\">";
+                            " cellspacing=" + std::to_string(c.table.Spacing) +
+                            " border=\"0\" style=\"font-size:0;line-height:0\">";
+  // Every column's width given by a column of its own, padding included.
+  std::string columns;
+  for (int column = 0; column < light.Columns(); ++column) {
+    columns += "<col width=" + std::to_string(cellSize + 2 * padding) + ">";
+  }
   const std::string end = "</table></body></html>";
   ASSERT_TRUE(joined.starts_with(start)) << joined.substr(0, start.size());
   ASSERT_TRUE(joined.ends_with(end));
@@ -130,7 +142,9 @@ TEST_P(MailPageTest, DrawsTheLightPagesCellsInAttributesAlone) {
   const std::string rowStart = "<tr height=" + std::to_string(cellSize) + ">";
   std::uint64_t cells = 0;
   bool merged = false;
-  std::size_t at = start.size();
+  ASSERT_EQ(joined.compare(start.size(), columns.size(), columns), 0)
+      << joined.substr(start.size(), 80);
+  std::size_t at = start.size() + columns.size();
   for (int row = 0; row < light.Rows(); ++row) {
     ASSERT_EQ(joined.compare(at, rowStart.size(), rowStart), 0) << joined.substr(at, 40);
     at += rowStart.size();
@@ -143,8 +157,9 @@ TEST_P(MailPageTest, DrawsTheLightPagesCellsInAttributesAlone) {
       }
       ASSERT_LE(column + cell->columns, light.Columns());
       ASSERT_LE(row + cell->rows, light.Rows());
+      // The content's size, as a doctype's standards mode takes it (quirks mode alike).
       EXPECT_EQ(cell->width, cell->columns * cellSize + (cell->columns - 1) * 2 * padding);
-      EXPECT_EQ(cell->height, cell->rows * cellSize);
+      EXPECT_EQ(cell->height, std::max(0, cell->rows * cellSize - 2 * padding));
       for (int r = row; r < row + cell->rows; ++r) {
         for (int k = column; k < column + cell->columns; ++k) {
           drawn[r][k] = cell->colour;

@@ -17,6 +17,7 @@
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/rules/CopiedPageText.h"
 #include "mosaiku/rules/PageFactsText.h"
+#include "mosaiku/rules/PageToCopy.h"
 
 using mosaiku::LightPageCells;
 using mosaiku::LightPageCount;
@@ -220,6 +221,47 @@ class PageCopyTest : public QObject {
     QVERIFY(line.startsWith(QStringLiteral("\nThe page has ")));
     QVERIFY(line.endsWith(QStringLiteral("Cell size 2 gives 25,326.")));
     QVERIFY(fixture.StatusLine().endsWith(QStringLiteral(". ") + line.mid(1)));
+  }
+
+  // A copy of more than a composer takes is not put on the clipboard unasked:
+  // the question offers the smallest cell size whose copy fits a message
+  // pasted, Yes (the default) copies the page at that cell size, No as it is.
+  void aCopyNoComposerTakesOffersTheCellSizeForMail_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+  }
+
+  void aCopyNoComposerTakesOffersTheCellSizeForMail() {
+    QFETCH(bool, yes);
+    CopyFixture fixture([] { return DistinctPicture(401, 251); });
+    fixture.window.LargestPastedCopy = 1'000'000;
+    fixture.platform.yesNoAnswers = {yes};
+    fixture.window.CopyPageAction->trigger();
+
+    const auto pasted = [&](int cellSize) {
+      const MailPage mail = WrittenMailPage(fixture.picture, {.CellSize = cellSize}, 0);
+      return FactsOfLightPage(401, 251, {.CellSize = cellSize}, mail.count);
+    };
+    int offered = 2;
+    while (mosaiku::rules::PastedBytes(pasted(offered)) > mosaiku::rules::kMailMessageBytes) {
+      ++offered;
+    }
+    QVERIFY(mosaiku::rules::PastedBytes(pasted(1)) > 1'000'000);
+    // The window's start-up prompt first, then the copy's one question.
+    QCOMPARE(fixture.platform.questions.size(), std::size_t{2});
+    const auto& question = fixture.platform.questions[1];
+    QCOMPARE(question.caption, QStringLiteral("Mosaiku V1.0"));
+    QCOMPARE(question.text, QString::fromStdString(mosaiku::rules::LargeCopyQuestionText(
+                                pasted(1), {offered, pasted(offered), true})));
+    QVERIFY(question.defaultAnswer == mosaiku::ui::DefaultAnswer::Yes);
+
+    QCOMPARE(fixture.platform.clipboard.size(), std::size_t{1});
+    const TableSettings copiedTable{.CellSize = yes ? offered : 1};
+    QCOMPARE(QByteArray::fromStdString(fixture.platform.clipboard[0].html),
+             WrittenMailPage(fixture.picture, copiedTable, 0).table);
+    QVERIFY(fixture.StatusLine().contains(QString::fromStdString(
+        mosaiku::GroupedDigits(pasted(copiedTable.CellSize).cells) + " cells")));
   }
 
   // A copy runs while the event loop turns: its progress dialog shows, the

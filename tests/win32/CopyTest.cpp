@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 #include "mosaiku/core/LightPage.h"
+#include "mosaiku/core/NumberText.h"
 #include "mosaiku/core/PageDrawing.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/rules/CopiedPageText.h"
@@ -229,6 +230,40 @@ TEST_F(CopyTest, ALargePagesStatusAddsTheExportQuestionsWordsOnOneLine) {
   EXPECT_NE(status.find("The page has "), std::string::npos) << status;
   EXPECT_NE(status.find("browsers take minutes"), std::string::npos) << status;
   EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+}
+
+// A copy of more than a composer takes is not put on the clipboard unasked:
+// the question offers the smallest cell size whose copy fits a message
+// pasted, Yes (the default) copies the page at that cell size, No as it is.
+TEST_F(CopyTest, ACopyNoComposerTakesOffersTheCellSizeForMail) {
+  options.largestPastedCopy = 20'000;
+  LoadAndSet({1, 0, 0});
+  const Picture& picture = window->CurrentPicture();
+  const auto copyAt = [&](int cellSize) {
+    return FactsOfLightPage(picture, {.table = {.CellSize = cellSize}, .Markup = PageMarkup::Mail});
+  };
+  ASSERT_GT(rules::PastedBytes(copyAt(1)), 20'000u);
+  int offered = 2;
+  while (rules::PastedBytes(copyAt(offered)) > rules::kMailMessageBytes) {
+    ++offered;
+  }
+  for (const bool yes : {true, false}) {
+    platform.questions.clear();
+    platform.clipboard.clear();
+    platform.answers = {yes};
+    PressControl('C');
+    ASSERT_EQ(platform.questions.size(), 1u);
+    EXPECT_EQ(platform.questions[0].caption, rules::kLargeCopyQuestionCaption);
+    EXPECT_EQ(platform.questions[0].text,
+              rules::LargeCopyQuestionText(copyAt(1), {offered, copyAt(offered), true}));
+    EXPECT_EQ(platform.questions[0].defaultAnswer, DefaultAnswer::Yes);
+    ASSERT_EQ(platform.clipboard.size(), 1u);
+    const int copied = yes ? offered : 1;
+    EXPECT_EQ(platform.clipboard[0].html, MailTable(picture, {.CellSize = copied}));
+    EXPECT_NE(StatusPanel(0).find(GroupedDigits(copyAt(copied).cells) + " cells"),
+              std::string::npos)
+        << StatusPanel(0);
+  }
 }
 
 TEST(HtmlClipboardTextTest, ItsOffsetsPointAtTheDocumentAndTheFragmentInBytes) {

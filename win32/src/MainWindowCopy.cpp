@@ -55,13 +55,32 @@ void MainWindow::CopyPage() {
   }
   // This window has no light page to choose: the page copied keeps every
   // colour and draws as the page of today.
-  const LightSettings mailPage{
-      .table = CurrentSettings(), .Tolerance = 0.0, .Markup = PageMarkup::Mail};
+  LightSettings mailPage{.table = CurrentSettings(), .Tolerance = 0.0, .Markup = PageMarkup::Mail};
+  // A copy that no composer takes is not put on the clipboard unasked: the
+  // question offers the cell size that fits a message, and Yes copies that.
+  for (bool offered = false;; offered = true) {
+    std::optional<rules::CopyOffer> offer;
+    std::optional<ClipboardPage> page;
+    rules::CopiedPageFacts facts;
+    if (!MakeCopy(mailPage, page, facts, offer)) {
+      return;
+    }
+    if (offered || !offer ||
+        !platform_.AskYesNo(window_, std::string(rules::kLargeCopyQuestionCaption),
+                            rules::LargeCopyQuestionText(facts.page, *offer), DefaultAnswer::Yes)) {
+      platform_.PutOnClipboard(window_, *page);
+      ShowCopiedPage(facts);
+      return;
+    }
+    mailPage.table.CellSize = offer->cellSize;
+  }
+}
+
+bool MainWindow::MakeCopy(const LightSettings& mailPage, std::optional<ClipboardPage>& page,
+                          rules::CopiedPageFacts& facts, std::optional<rules::CopyOffer>& offer) {
   std::atomic<bool> cancelled{false};
   std::atomic<int> rowsMerged{0};
   std::atomic<int> rowCount{0};
-  std::optional<ClipboardPage> page;
-  rules::CopiedPageFacts facts;
   const WorkProgress progress{"Copying the page", options_.progressDelay,
                               [&] {
                                 const int rows = rowCount;
@@ -82,30 +101,27 @@ void MainWindow::CopyPage() {
     stopIfCancelled();
   };
   const Picture& picture = CurrentPicture();
-  const bool closing =
-      RunHoldingControls([&] { cancelled = true; },
-                         [&] {
-                           RunWithProgress(window_, progress, [&] {
-                             try {
-                               rules::PageToCopy made = rules::MakePageToCopy(
-                                   picture, mailPage, platform_.ProcessorCores(), merged,
-                                   options_.largestClipboardPicture, DecodeMemoryBudget());
-                               stopIfCancelled();
-                               ClipboardPage clipboardPage{std::move(made.html), PngOf(made), {}};
-                               stopIfCancelled();
-                               clipboardPage.dib = BitmapOf(made);
-                               facts = made.facts;
-                               page = std::move(clipboardPage);
-                             } catch (const CopyCancelled&) {
-                               page.reset();
-                             }
-                           });
-                         });
-  if (!page || closing) {
-    return;
-  }
-  platform_.PutOnClipboard(window_, *page);
-  ShowCopiedPage(facts);
+  const bool closing = RunHoldingControls(
+      [&] { cancelled = true; },
+      [&] {
+        RunWithProgress(window_, progress, [&] {
+          try {
+            rules::PageToCopy made = rules::MakePageToCopy(
+                picture, mailPage, platform_.ProcessorCores(), merged,
+                options_.largestClipboardPicture, DecodeMemoryBudget(), options_.largestPastedCopy);
+            stopIfCancelled();
+            ClipboardPage clipboardPage{std::move(made.html), PngOf(made), {}};
+            stopIfCancelled();
+            clipboardPage.dib = BitmapOf(made);
+            facts = made.facts;
+            offer = made.offer;
+            page = std::move(clipboardPage);
+          } catch (const CopyCancelled&) {
+            page.reset();
+          }
+        });
+      });
+  return page && !closing;
 }
 
 void MainWindow::ShowCopiedPage(const rules::CopiedPageFacts& copied) {

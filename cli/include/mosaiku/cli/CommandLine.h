@@ -40,6 +40,9 @@ struct ConvertRequest {
   // both, chosen once the picture is known.
   std::optional<std::uint64_t> maxBytes = std::nullopt;
   std::optional<std::uint64_t> maxCells = std::nullopt;
+  // --max-width: the table at most this many pixels wide; its cells are drawn
+  // smaller than the pixels they stand for (NarrowedRows) where needed.
+  std::optional<int> maxWidth = std::nullopt;
   bool HasBudget() const { return maxBytes || maxCells; }
   // The light and the mail page merge neighbouring cells.
   bool MergesCells() const { return light || mail; }

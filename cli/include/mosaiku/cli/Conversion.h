@@ -49,6 +49,13 @@ struct WrittenPage {
   int pictureHeight = 0;
   TableSettings table;  // as written: --columns or a budget chooses its cell size
   PageFacts page;
+  // With --max-width: how wide each cell is drawn (at most the cell size).
+  int drawnCellSize = 0;
+  TableSettings DrawnTable() const {
+    TableSettings drawn = table;
+    drawn.CellSize = drawnCellSize > 0 ? drawnCellSize : table.CellSize;
+    return drawn;
+  }
 };
 
 // The cores one photo may use besides its own thread: a second one for its

@@ -16,6 +16,21 @@ inline constexpr int kLargestCellSize = 50;
 // about ten seconds to draw it, and minutes at a million (bench/browser-times.sh).
 inline constexpr std::uint64_t kLargePageCells = 100'000;
 
+// A mail client rewrites the mail page before it sends it. Thunderbird 153
+// sends it 7bit, re-indented with every attribute quoted, beside a text part,
+// and a pasted table with a <br> in every cell: measured (scripts/check-mail.sh),
+// 1.18 to 1.21 times the page's quoted-printable size composed from the file
+// for pages of 70 to 180 kB, about 1.5 kB of headers on top (a 10 kB page:
+// 1.35 times), and 1.43 to 1.53 times pasted. The sizes a limit counts keep
+// a margin over those: a quarter, and three fifths pasted.
+struct MailClientMargin {
+  std::uint64_t times;
+  std::uint64_t per;
+  std::uint64_t Of(std::uint64_t bytes) const { return (bytes * times + per - 1) / per; }
+};
+inline constexpr MailClientMargin kComposedFromFile{5, 4};
+inline constexpr MailClientMargin kPasted{8, 5};
+
 // What a page will be, known before it is written.
 struct PageFacts {
   int columns = 0;
@@ -26,8 +41,11 @@ struct PageFacts {
   std::optional<std::uint64_t> quotedPrintableBytes;
 
   bool IsLarge() const { return cells > kLargePageCells; }
-  // What a limit on the page's size counts: a mail page's size in the mail.
-  std::uint64_t LimitedBytes() const { return quotedPrintableBytes.value_or(bytes); }
+  // What a limit on the page's size counts: a mail page's size in the mail,
+  // a mail client's rewriting of the page composed from its file kept.
+  std::uint64_t LimitedBytes() const {
+    return quotedPrintableBytes ? kComposedFromFile.Of(*quotedPrintableBytes) : bytes;
+  }
 };
 
 // The page of a picture of this size at these settings.

@@ -22,7 +22,8 @@ struct CopiedPageFacts {
 };
 
 // The status line after a copy, UTF-8: "Page copied: 31,022 cells, 1.1 MB of
-// HTML (1.3 MB in mail), and its picture, 3,856 x 2,416". A page scaled down
+// HTML (1.3 MB in mail, up to 2.1 MB pasted into a composer), and its
+// picture, 3,856 x 2,416". A page scaled down
 // for the clipboard says so: "..., and its picture scaled down to 4,096 x
 // 4,096 (a clipboard takes at most 16,777,216 pixels)".
 std::string CopiedPageText(const CopiedPageFacts& copied);

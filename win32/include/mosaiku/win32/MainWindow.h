@@ -67,6 +67,8 @@ class MainWindow {
     std::function<void(int rowsMerged)> rowsMerged;
     // The most pixels the page's picture on the clipboard has.
     std::int64_t largestClipboardPicture = rules::kLargestClipboardPicture;
+    // The most bytes a copy has pasted before the window offers a smaller one.
+    std::uint64_t largestPastedCopy = rules::kLargestPastedCopy;
     // The program's window ends the message loop when it closes; a test's does not.
     bool quitWhenClosed = false;
   };
@@ -118,6 +120,10 @@ class MainWindow {
   void DroppedFiles(HDROP drop);
   void Image1ContextMenu(LPARAM screenPoint);
   void CopyPage();
+  // Makes the copy of the page at these settings off the message loop; false
+  // when it was cancelled or the window closed meanwhile.
+  bool MakeCopy(const LightSettings& mailPage, std::optional<ClipboardPage>& page,
+                rules::CopiedPageFacts& facts, std::optional<rules::CopyOffer>& offer);
 
   void LoadFile(const std::filesystem::path& path);
   void RefusePageOverThePhoto(const std::filesystem::path& pagePath) const;
