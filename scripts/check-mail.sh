@@ -34,26 +34,7 @@ work="$(mktemp -d)"
 source scripts/virtual-desktop.sh
 
 # A photo of the kind people mail: a sky over hills, with a camera's noise.
-"$python" - "$work/photo.ppm" <<'EOF'
-import math, random, sys
-width, height = 1200, 900
-random.seed(7)
-with open(sys.argv[1], "wb") as file:
-    file.write(b"P6\n%d %d\n255\n" % (width, height))
-    for y in range(height):
-        v = y / height
-        row = bytearray()
-        for x in range(width):
-            u = x / width
-            hill = 0.6 + 0.1 * math.sin(7 * u) + 0.05 * math.sin(23 * u + 1)
-            if v < hill:
-                base = (90 + 60 * v, 140 + 50 * v, 230 - 30 * v)
-            else:
-                t = math.sin(40 * u) * math.sin(31 * v)
-                base = (60 + 30 * t, 120 + 40 * t, 40 + 10 * t)
-            row += bytes(max(0, min(255, int(c + random.gauss(0, 1.5)))) for c in base)
-        file.write(row)
-EOF
+"$python" bench/sky_photo.py 1200 900 "$work/photo.ppm"
 cjpeg -quality 90 -outfile "$work/photo.jpg" "$work/photo.ppm"
 "$converter" --mail --tolerance 2.3 --max-bytes 100k -o "$work/mail.html" \
   --preview "$work/preview.png" "$work/photo.jpg" 2>"$work/notice.txt"

@@ -43,6 +43,7 @@ using testing_support::RunProgramWithin;
 const fs::path kConverter = MOSAIKU_CONVERTER;
 
 using mosaiku::testing_support::ReadAll;
+using mosaiku::testing_support::SortedLines;
 using mosaiku::testing_support::WriteFile;
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
@@ -52,16 +53,6 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
 }
 
 class Batch : public testing::Test {

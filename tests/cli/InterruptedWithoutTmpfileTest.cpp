@@ -36,6 +36,7 @@ constexpr int kPhotos = 20;
 constexpr int kHiddenPagesInFlight = 17;
 
 using mosaiku::testing_support::ReadAll;
+using mosaiku::testing_support::SortedLines;
 
 // The program's full path from PATH; empty where it is not installed.
 fs::path Installed(const std::string& program) {
@@ -69,16 +70,6 @@ std::vector<std::string> HiddenNamesIn(const fs::path& folder) {
     }
   }
   return names;
-}
-
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
 }
 
 // `store` seen through a bindfs mount at `mount`. Why it could not be made is

@@ -15,4 +15,8 @@ std::string ReadAll(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// The lines of a program's output, sorted: a batch reports its photos in the
+// order they end, which varies from run to run.
+std::vector<std::string> SortedLines(const std::string& text);
+
 }  // namespace mosaiku::testing_support
