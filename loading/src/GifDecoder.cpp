@@ -211,6 +211,9 @@ class Screen {
   }
   void Restore(const ScreenArea& area, const std::vector<std::uint8_t>& copy) {
     const std::size_t rowBytes = kRgbaBytes * std::size_t(area.width);
+    if (rowBytes == 0) {
+      return;  // an empty area's copy holds no bytes, not even an address
+    }
     for (int y = 0; y < area.height; ++y) {
       std::memcpy(At(area.left, area.top + y), copy.data() + rowBytes * std::size_t(y), rowBytes);
     }

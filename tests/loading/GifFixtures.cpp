@@ -70,6 +70,12 @@ void PutFrame(GifFileType* gif, const GifFixture& fixture, const GifFrame& frame
           "graphic control block");
   }
   const ColourMap local = MakePalette(frame.localColours, frame.seed + 1);
+  // giflib 5.2 forgets the previous frame's local palette, without freeing
+  // it, when a frame comes without one.
+  if (!local) {
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
+  }
   Check(EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced,
                          local.get()),
         "image descriptor");
