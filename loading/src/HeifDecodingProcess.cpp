@@ -68,6 +68,18 @@ void RequireAnOrderlyEnd(const HelperEnd& end, const HelperLimits& limits) {
   }
 }
 
+// A program still writing a reply the caller has already found damaged, and
+// stopped reading, ends by SIGPIPE: the caller's doing, so the damage decides.
+bool EndedByTheClosedReply(const HelperEnd& end, const std::optional<DamagedReply>& damage) {
+#ifdef SIGPIPE
+  return damage && end.way == HelperEnd::Way::Crashed && end.code == SIGPIPE;
+#else
+  (void)end;
+  (void)damage;
+  return false;
+#endif
+}
+
 }  // namespace
 
 std::filesystem::path HeifDecoderProgram() {
@@ -123,7 +135,9 @@ DecodedPicture DecodeHeifApart(std::span<const std::uint8_t> bytes, std::size_t 
   // have said it half-way: its end decides first; then a reply that lies,
   // then one cut short by a program that gave up.
   const HelperEnd end = process.Wait();
-  RequireAnOrderlyEnd(end, limits);
+  if (!EndedByTheClosedReply(end, damage)) {
+    RequireAnOrderlyEnd(end, limits);
+  }
   if (!sent) {
     throw HeifError("the decoder stopped before it read the file");
   }
