@@ -30,9 +30,17 @@ start_virtual_desktop() {
   # Else Qt makes one of its own in the temporary folder, and leaves it there.
   mkdir -m 700 "$work/runtime"
   export XDG_RUNTIME_DIR="$work/runtime"
-  openbox >/dev/null 2>&1 &
+  # Windows shown before the window manager has taken the screen are placed
+  # again as it starts (a centred window ends at the top left): nothing shows
+  # until it says it runs.
+  openbox --startup "touch '$work/window-manager-runs'" >/dev/null 2>&1 &
   pids+=($!)
-  sleep 1
+  for _ in $(seq 300); do
+    [ -e "$work/window-manager-runs" ] && return 0
+    sleep 0.1
+  done
+  echo "$(basename "$0"): the window manager did not start" >&2
+  return 1
 }
 
 # Windows come and go while xdotool looks, so look again until one is there.

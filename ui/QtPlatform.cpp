@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 #include "LocaleTimeSettings.h"
@@ -34,22 +35,30 @@ bool QtPlatform::AskYesNo(QWidget* owner, const QString& caption, const QString&
   return box->exec() == QMessageBox::Yes;
 }
 
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* owner, const OpenDialogSettings& dialog) {
+  auto fileDialog = std::make_unique<QFileDialog>(owner);
+  // A typed name need not exist; the load then reports that it cannot open it.
+  // So Qt's own dialog, set first: the desktops' open dialogs (GTK's, the
+  // portal's) take existing files only, whatever the mode.
+  fileDialog->setOption(QFileDialog::DontUseNativeDialog);
+  fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  fileDialog->setFileMode(QFileDialog::AnyFile);
+  fileDialog->setNameFilters(DialogNameFilters(dialog.Filters));
+  fileDialog->setOption(QFileDialog::HideNameFilterDetails);
+  if (!dialog.FileName.isEmpty()) {
+    fileDialog->selectFile(dialog.FileName);
+  }
+  return fileDialog;
+}
+
 std::optional<QString> QtPlatform::ChooseFileToOpen(QWidget* owner,
                                                     const OpenDialogSettings& dialog) {
-  QFileDialog fileDialog(owner);
-  fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
-  // A typed name need not exist; the load then reports that it cannot open it.
-  fileDialog.setFileMode(QFileDialog::AnyFile);
-  fileDialog.setNameFilters(DialogNameFilters(dialog.Filters));
-  fileDialog.setOption(QFileDialog::HideNameFilterDetails);
-  if (!dialog.FileName.isEmpty()) {
-    fileDialog.selectFile(dialog.FileName);
-  }
-  if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) {
+  const std::unique_ptr<QFileDialog> fileDialog = MakeOpenDialog(owner, dialog);
+  if (fileDialog->exec() != QDialog::Accepted || fileDialog->selectedFiles().isEmpty()) {
     return std::nullopt;
   }
   // The dialog decodes a name that is not UTF-8 to U+FFFD; the file it showed is found again.
-  return WithNativeNames(fileDialog.selectedFiles().constFirst());
+  return WithNativeNames(fileDialog->selectedFiles().constFirst());
 }
 
 void QtPlatform::OpenUrl(const QUrl& url, LaunchFailed failed) {

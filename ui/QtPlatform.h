@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFileDialog>
+#include <memory>
+
 #include "DesktopOpener.h"
 #include "Platform.h"
 
@@ -26,6 +29,9 @@ class QtPlatform final : public Platform {
  private:
   DesktopOpener opener_;
 };
+
+// The open dialog, set up to show `dialog` and not yet shown.
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* owner, const OpenDialogSettings& dialog);
 
 // The name filters as QFileDialog takes them. The dialog is told to hide the
 // patterns, and it hides the last parenthesis of each, so each entry reads as

@@ -70,6 +70,31 @@ OpenedPage InPlace(const fs::path& path) {
   return {file, path, {}};
 }
 
+bool IsPermissionError(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+}
+
+// Whether the folder of `path` refuses a new file for lack of permission: one
+// is made there under a hidden name, and goes as its handle closes. Only an
+// attempt answers for everything that may refuse it (the folder's access list,
+// a read-only share or disk); no attribute of the folder says so.
+bool FolderRefusesNewFile(const fs::path& path) {
+  std::mt19937_64 random(std::random_device{}());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path probe = SiblingName(path, random);
+    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return false;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) {
+      return IsPermissionError(GetLastError());
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 OpenedPage OpenPage(const fs::path& path) {
@@ -117,7 +142,9 @@ bool RefusedForPermission(const fs::path& path) {
     CloseHandle(page);
     return false;
   }
-  return GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT;
+  const DWORD error = GetLastError();
+  // No page yet: the folder must take a new one.
+  return error == ERROR_FILE_NOT_FOUND ? FolderRefusesNewFile(path) : IsPermissionError(error);
 }
 
 std::error_code PutInPlace(const fs::path& from, const fs::path& to) {

@@ -40,6 +40,41 @@ TEST_F(PageFolderOnWindows, UnpackedCopyWritesBesideItself) {
   EXPECT_FALSE(fs::exists(documents_));
 }
 
+// A folder nobody may create a file in, root included: the kernel's /sys as
+// wine's Z: drive shows it. Empty where there is none (not under wine).
+fs::path FolderTakingNoNewFile() {
+  const fs::path folder(L"Z:\\sys");
+  const fs::path probe = folder / ("mosaiku-probe-" + std::to_string(GetCurrentProcessId()));
+  const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return {};
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT ? folder : fs::path();
+}
+
+// Unpacked onto a folder that takes no new file (a read-only share, a
+// protected folder), the copy writes into the documents folder.
+TEST_F(PageFolderOnWindows, AFolderThatTakesNoNewPageSendsItToTheDocumentsFolder) {
+  const fs::path refusing = FolderTakingNoNewFile();
+  if (refusing.empty()) {
+    GTEST_SKIP() << "no folder here refuses a new file";
+  }
+  EXPECT_FALSE(IsInstalledProgramFolder(refusing));
+  EXPECT_EQ(ChoosePageFolder(refusing, documents_), documents_);
+  EXPECT_TRUE(fs::is_directory(documents_));
+  // Without a documents folder the copy stays, and its write says why.
+  EXPECT_EQ(ChoosePageFolder(refusing, fs::path()), refusing);
+}
+
+// A folder that is gone is no refusal: the write names the fault.
+TEST_F(PageFolderOnWindows, AVanishedFolderIsLeftToTheWrite) {
+  EXPECT_EQ(ChoosePageFolder(program_ / "gone", documents_), program_ / "gone");
+  EXPECT_FALSE(fs::exists(documents_));
+}
+
 TEST_F(PageFolderOnWindows, InstalledCopyWritesIntoTheDocumentsFolder) {
   testing_support::WriteFile(program_ / "Uninstall.exe", "uninstaller");
   EXPECT_TRUE(IsInstalledProgramFolder(program_));

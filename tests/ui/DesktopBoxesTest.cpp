@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "MessageBoxes.h"
@@ -128,6 +129,24 @@ class DesktopBoxesTest : public QObject {
     QCOMPARE(mosaiku::ui::DialogNameFilters(filters).front(),
              filters.front().Text + " (" + filters.front().Patterns + ")");
     QCOMPARE(mosaiku::ui::DialogNameFilters(filters).back(), QStringLiteral("All files (*) (*)"));
+  }
+
+  // A typed name that does not exist is taken, on every desktop, and reaches
+  // the load, whose error box says so.
+  void openDialogTakesANameThatDoesNotExist() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("不在 here.jpg"));
+    mosaiku::ui::OpenDialogSettings settings;
+    settings.FileName = missing;
+    const auto dialog = mosaiku::ui::MakeOpenDialog(nullptr, settings);
+    // The desktops' own open dialogs (GTK's, the portal's) take existing files only.
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    dialog->show();
+    static_cast<QDialog*>(dialog.get())->accept();  // Open, as the dialog's button does
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->selectedFiles(), QStringList{missing});
   }
 
   void filterPatternsMatchEveryCase_data() {

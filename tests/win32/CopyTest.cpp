@@ -14,6 +14,7 @@
 #include "mosaiku/rules/CopiedPageText.h"
 #include "mosaiku/rules/FormTexts.h"
 #include "mosaiku/win32/ClipboardFormats.h"
+#include "mosaiku/win32/WideText.h"
 #include "mosaiku/win32/WindowsPlatform.h"
 
 namespace mosaiku::win32::testing {
@@ -264,6 +265,43 @@ TEST_F(CopyTest, ACopyNoComposerTakesOffersTheCellSizeForMail) {
               std::string::npos)
         << StatusPanel(0);
   }
+}
+
+std::string PanelTip(HWND statusBar, int panel) {
+  wchar_t tip[1024] = L"";
+  SendMessageW(statusBar, SB_GETTIPTEXTW, MAKEWPARAM(panel, 1024), reinterpret_cast<LPARAM>(tip));
+  return Utf8(tip);
+}
+
+// The copy's report stands in panel 0 for a while, then the panel's own text
+// comes back, its tooltip with it.
+TEST_F(CopyTest, TheCopysReportGivesPanelZeroBackAfterAWhile) {
+  options.copyReportTime = std::chrono::milliseconds(50);
+  LoadAndSet({2, 0, 0});
+  PressControl('C');
+  const std::string report = StatusPanel(0);
+  ASSERT_NE(report, rules::kStatusPanelText);
+  EXPECT_EQ(PanelTip(Control(kStatusBar), 0), report);
+  for (int turn = 0; turn < 1000 && StatusPanel(0) == report; ++turn) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Pump();
+  }
+  EXPECT_EQ(StatusPanel(0), rules::kStatusPanelText);
+  EXPECT_EQ(PanelTip(Control(kStatusBar), 0), "");
+}
+
+// A report is about the photo it copied: a new photo ends it at once, a load
+// that fails (the photo stays) does not.
+TEST_F(CopyTest, TheCopysReportEndsWithItsPhoto) {
+  LoadAndSet({2, 0, 0});
+  PressControl('C');
+  const std::string report = StatusPanel(0);
+  ASSERT_NE(report, rules::kStatusPanelText);
+  LoadThroughDialog(folder / "missing.jpg");
+  EXPECT_EQ(StatusPanel(0), report);
+  LoadThroughDialog(WritePhoto("next.jpg", 20, 20));
+  EXPECT_EQ(StatusPanel(0), rules::kStatusPanelText);
+  EXPECT_EQ(PanelTip(Control(kStatusBar), 0), "");
 }
 
 TEST(HtmlClipboardTextTest, ItsOffsetsPointAtTheDocumentAndTheFragmentInBytes) {

@@ -18,6 +18,7 @@ class FakePlatform final : public Platform {
     std::string caption;
     std::string text;
     MessageIcon icon;
+    bool ownerVisible;  // whether the box stood over the window on screen
   };
   struct Question {
     std::string caption;
@@ -26,9 +27,9 @@ class FakePlatform final : public Platform {
     bool ownerVisible;  // whether the window was on screen when it was asked
   };
 
-  void ShowMessage(HWND, const std::string& caption, const std::string& text,
+  void ShowMessage(HWND owner, const std::string& caption, const std::string& text,
                    MessageIcon icon) override {
-    messages.push_back({caption, text, icon});
+    messages.push_back({caption, text, icon, owner != nullptr && IsWindowVisible(owner)});
     asked.push_back("message");
   }
   bool AskYesNo(HWND owner, const std::string& caption, const std::string& text,

@@ -9,6 +9,8 @@
 #include "JpegFixtures.h"
 #include "TestFiles.h"
 #include "mosaiku/loading/JpegLoader.h"
+#include "mosaiku/loading/PictureLoader.h"
+#include "mosaiku/rules/FormTexts.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32::testing {
@@ -94,6 +96,58 @@ TEST_F(LoadTest, TheFirstFailedLoadKeepsTheStartUpPicture) {
   EXPECT_FALSE(window->Loaded());
   EXPECT_EQ(Caption(), "Mosaiku Ver1.0");
   EXPECT_EQ(window->CurrentPicture().Width(), 394);
+}
+
+// What the load itself says of a file, as the error box must show it.
+std::string LoadFailure(const std::filesystem::path& path) {
+  try {
+    LoadPictureFile(path, 32);
+  } catch (const std::exception& error) {
+    return rules::ErrorBoxText(error.what());
+  }
+  return "it loaded";
+}
+
+// "Open with" and a drop on the program's icon start it with a photo: one that
+// fails leaves the window with the error box over it, as a chosen one does.
+TEST_F(LoadTest, APhotoGivenAtStartThatFailsShowsTheErrorOverTheWindow) {
+  const struct {
+    const char* name;
+    std::string_view bytes;  // no file when null
+  } rows[] = {
+      {"missing.jpg", {}}, {"notes.jpg", "these are notes, not a photo\n"}, {"empty.jpg", ""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::filesystem::path photo = folder / row.name;
+    if (row.bytes.data() != nullptr) {
+      testing_support::WriteFile(photo, row.bytes);
+    }
+    platform.messages.clear();
+    platform.asked.clear();
+    ASSERT_NO_THROW(Open(photo));
+    EXPECT_EQ(platform.asked, (std::vector<std::string>{"question", "message"}))
+        << "the prompt first, then the load's error";
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages.front().text, LoadFailure(photo));
+    EXPECT_TRUE(platform.messages.front().ownerVisible);
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_FALSE(window->Loaded());
+    EXPECT_EQ(Caption(), "Mosaiku Ver1.0");
+    // The window goes on as after a failed choice.
+    LoadThroughDialog(WritePhoto("good.jpg", 21, 22));
+    EXPECT_TRUE(window->Loaded());
+    window.reset();
+  }
+}
+
+TEST_F(LoadTest, APhotoGivenAtStartLoadsOnceThePromptIsAnswered) {
+  const std::filesystem::path photo = WritePhoto("given.jpg", 27, 19);
+  Open(photo);
+  EXPECT_EQ(platform.asked, std::vector<std::string>{"question"});
+  EXPECT_TRUE(window->Loaded());
+  EXPECT_EQ(Caption(), PathText(photo));
+  ClickButton(kLoadButton);
+  EXPECT_EQ(platform.dialogStartNames.back(), photo);
 }
 
 // What Explorer hands a window for a drop: a DROPFILES block followed by the

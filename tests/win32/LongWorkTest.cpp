@@ -70,6 +70,49 @@ TEST_F(LongWorkTest, ALongLoadShowsProgressAndCancelKeepsTheOldPhoto) {
   EXPECT_TRUE(IsWindowEnabled(Control(kLoadButton)));
 }
 
+// The progress window writes in the form's face, which has the glyphs of a
+// Chinese path, and its label holds a line of it.
+TEST_F(LongWorkTest, TheProgressWindowWritesInTheFormsFace) {
+  const std::filesystem::path tall = WritePhoto("照片 tall.jpg", 48, 3000);
+  HWND label = nullptr;
+  HFONT labelFont = nullptr;
+  HFONT cancelFont = nullptr;
+  int lineHeight = 0;
+  int labelHeight = 0;
+  std::string labelText;
+  HoldWorkThen(ClickCancel);
+  const auto progressShown = options.progressShown;
+  options.progressShown = [&](HWND progressWindow) {
+    progressShown(progressWindow);
+    label = FindWindowExW(progressWindow, nullptr, L"Static", nullptr);
+    labelFont = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    cancelFont = reinterpret_cast<HFONT>(
+        SendMessageW(GetDlgItem(progressWindow, IDCANCEL), WM_GETFONT, 0, 0));
+    labelText = Text(label);
+    HDC device = GetDC(label);
+    const HGDIOBJ before = SelectObject(device, labelFont);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(device, &metrics);
+    SelectObject(device, before);
+    ReleaseDC(label, device);
+    lineHeight = metrics.tmHeight;
+    RECT area{};
+    GetClientRect(label, &area);
+    labelHeight = area.bottom;
+  };
+  Open();
+  HoldNextWork();
+  window->LoadChosenFile(tall);
+  ASSERT_NE(label, nullptr);
+  const auto formFont =
+      reinterpret_cast<HFONT>(SendMessageW(Control(kLoadButton), WM_GETFONT, 0, 0));
+  EXPECT_EQ(labelFont, formFont);
+  EXPECT_EQ(cancelFont, formFont);
+  EXPECT_EQ(labelText,
+            "Loading " + std::string(reinterpret_cast<const char*>(tall.u8string().c_str())));
+  EXPECT_GE(labelHeight, lineHeight);
+}
+
 TEST_F(LongWorkTest, ACancelledExportLeavesThePreviousPageAndAsksNothing) {
   HoldWorkThen(ClickCancel);
   Open();

@@ -73,6 +73,30 @@ TEST_F(ProbeTest, ALeftDragKeepsProbingAndLeavingTheBoxReadsNoPixel) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A left drag that began elsewhere (on the form, on another window) reads
+// nothing as it crosses the box, nor does one begun after the box's own ended.
+TEST_F(ProbeTest, OnlyAPressOnTheBoxStartsAProbingDrag) {
+  Open();
+  LoadThroughDialog(WritePhoto("box sized.jpg", 394, 279));
+  const Picture& picture = window->CurrentPicture();
+  MouseOnPictureBox(WM_MOUSEMOVE, MK_LBUTTON, 120, 80);
+  EXPECT_EQ(window->SwatchColor(), RGB(255, 255, 255));
+  EXPECT_EQ(Text(kRedLabel), "Red");
+
+  MouseOnPictureBox(WM_LBUTTONDOWN, MK_LBUTTON, 10, 20);
+  MouseOnPictureBox(WM_LBUTTONUP, 0, 10, 20);
+  ASSERT_EQ(window->SwatchColor(), picture.Pixel(10, 20));
+  MouseOnPictureBox(WM_MOUSEMOVE, MK_LBUTTON, 200, 150);
+  EXPECT_EQ(window->SwatchColor(), picture.Pixel(10, 20));
+
+  // A drag whose capture is taken away (a box shows, another window takes the
+  // pointer) ends there.
+  MouseOnPictureBox(WM_LBUTTONDOWN, MK_LBUTTON, 30, 40);
+  ReleaseCapture();
+  MouseOnPictureBox(WM_MOUSEMOVE, MK_LBUTTON, 250, 160);
+  EXPECT_EQ(window->SwatchColor(), picture.Pixel(30, 40));
+}
+
 TEST_F(ProbeTest, ARightPressProbesButARightDragDoesNot) {
   Open();
   LoadThroughDialog(WritePhoto("box sized.jpg", 394, 279));

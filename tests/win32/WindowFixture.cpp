@@ -25,9 +25,9 @@ void WindowTest::TearDown() {
   std::filesystem::remove_all(folder, ignored);
 }
 
-void WindowTest::Open() {
+void WindowTest::Open(const std::filesystem::path& picture) {
   window = std::make_unique<MainWindow>(platform, options);
-  window->ShowAtStart(SW_SHOWNOACTIVATE);
+  window->ShowAtStart(SW_SHOWNOACTIVATE, picture);
   Pump();
 }
 

@@ -21,8 +21,9 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Builds and shows the window; tests that change the options call it themselves.
-  void Open();
+  // Builds and shows the window, with the picture the program was given, if
+  // any; tests that change the options call it themselves.
+  void Open(const std::filesystem::path& picture = {});
 
   HWND Control(ControlId id) const { return window->Control(id); }
   std::string Text(HWND control) const;

@@ -69,10 +69,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     mosaiku::win32::MainWindow::Options options;
     options.quitWhenClosed = true;
     mosaiku::win32::MainWindow window(platform, options);
-    window.ShowAtStart(showCommand);
-    if (const std::filesystem::path picture = PictureArgument(); !picture.empty()) {
-      window.LoadChosenFile(picture);
-    }
+    window.ShowAtStart(showCommand, PictureArgument());
     return RunMessageLoop(window);
   } catch (const std::exception& error) {
     platform.ShowMessage(nullptr, title, mosaiku::rules::ErrorBoxText(mosaiku::MessageOf(error)),

@@ -40,6 +40,11 @@ constexpr UINT kLoadDroppedFile = WM_APP + 1;
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
+// The push buttons; the one with the focus is the default, and the convert
+// button when none has it, as in a dialog.
+constexpr ControlId kPushButtons[] = {kConvertButton, kLoadButton, kAboutButton};
+constexpr ControlId kFormsDefaultButton = kConvertButton;
+
 // What a load or an export holds disabled while it runs.
 constexpr ControlId kActingControls[] = {kLoadButton,       kConvertButton,   kAboutButton,
                                          kCellSizeTrackBar, kSpacingTrackBar, kPaddingTrackBar};
@@ -99,7 +104,6 @@ MainWindow::MainWindow(Platform& platform, Options options)
   KeepMoveAndClose(window_);
   font_ = CreateFormFont();
   keys_ = CreateFormKeys();
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   CreateControls();
   CreateToolTips();
   picture_->SetPicture(DecodeStartupPicture(displayDepth_));
@@ -143,16 +147,17 @@ void MainWindow::CreateControls() {
     control(L"STATIC", text, SS_LEFT | SS_NOPREFIX, place, id);
   };
   // The children are made in the keyboard order of the form's tab stops:
-  // convert, cell size, load, spacing, padding, about.
-  control(L"BUTTON", rules::kConvertButtonCaption, WS_TABSTOP | BS_DEFPUSHBUTTON, {8, 256, 75, 25},
-          kConvertButton);
+  // convert, cell size, load, spacing, padding, about. The buttons tell of
+  // their focus, which the default button follows.
+  control(L"BUTTON", rules::kConvertButtonCaption, WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY,
+          {8, 256, 75, 25}, kConvertButton);
   trackBar({1, 114, 168, 33}, kCellSizeTrackBar, 1, 50);
-  control(L"BUTTON", rules::kLoadButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, {8, 64, 97, 25},
-          kLoadButton);
+  control(L"BUTTON", rules::kLoadButtonCaption, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY,
+          {8, 64, 97, 25}, kLoadButton);
   trackBar({1, 166, 168, 33}, kSpacingTrackBar, 0, 10);
   trackBar({1, 217, 168, 33}, kPaddingTrackBar, 0, 10);
-  control(L"BUTTON", rules::kAboutButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, {89, 256, 75, 25},
-          kAboutButton);
+  control(L"BUTTON", rules::kAboutButtonCaption, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY,
+          {89, 256, 75, 25}, kAboutButton);
 
   CreateColorSwatch(window_, kSwatch, {8, 2, 8 + 161, 2 + 39});
   label("Red", {8, 45, 44, 13}, kRedLabel);
@@ -163,9 +168,8 @@ void MainWindow::CreateControls() {
   label(rules::kPaddingCaption, {8, 198, 61, 13}, kPaddingLabel);
   picture_ = std::make_unique<PictureView>(
       window_, kPictureBox, 175, 0,
-      PictureView::Mouse{
-          [this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
-          [this](WPARAM keys, int x, int y) { Guarded([&] { Image1MouseMove(keys, x, y); }); }});
+      PictureView::Mouse{[this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
+                         [this](int x, int y) { Guarded([&] { Image1MouseMove(x, y); }); }});
 
   // Its tooltips show a panel's whole text where the panel cuts it short.
   HWND status =
@@ -173,9 +177,8 @@ void MainWindow::CreateControls() {
               {0, 286, kClientWidth, 19}, kStatusBar);
   int panelEnds[] = {kFirstStatusPanelWidth, -1};
   SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds));
-  SendMessageW(status, SB_SETTEXTW, 0,
-               reinterpret_cast<LPARAM>(Wide(rules::kStatusPanelText).c_str()));
-  SetFocus(Control(kConvertButton));
+  ShowStatusPanelText();
+  lastFocus_ = Control(kConvertButton);
 }
 
 void MainWindow::CreateToolTips() {
@@ -207,12 +210,17 @@ void MainWindow::CreateToolTips() {
   addTool(factsTip_, kCellSizeTrackBar, L"");
 }
 
-void MainWindow::ShowAtStart(int showCommand) {
+void MainWindow::ShowAtStart(int showCommand, const std::filesystem::path& picture) {
   // The prompt stands alone; its modal loop keeps the clock's timer running.
   Guarded([this] { Button1Click(); });
   CentreOnWorkArea();
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
+  // Over the window, as a chosen file: a picture that fails shows its error
+  // there and the window stays.
+  if (!picture.empty()) {
+    LoadChosenFile(picture);
+  }
 }
 
 void MainWindow::CentreOnWorkArea() {
@@ -233,7 +241,13 @@ bool MainWindow::TakeDialogMessage(MSG& message) {
   if (inForm && TranslateAcceleratorW(window_, keys_, &message) != 0) {
     return true;
   }
-  return IsDialogMessageW(window_, &message) != FALSE;
+  const bool taken = IsDialogMessageW(window_, &message) != FALSE;
+  // The dialog manager restyles the buttons itself as a key moves the focus,
+  // not always as a dialog shows them: the focus decides once it has moved.
+  if (taken && inForm && message.message == WM_KEYDOWN) {
+    ShowDefaultButtonFor(GetFocus());
+  }
+  return taken;
 }
 
 const Picture& MainWindow::CurrentPicture() const {
@@ -287,7 +301,17 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Guarded([this] { CopyPage(); });
         return 0;
       }
-      if (HIWORD(wParam) == BN_CLICKED) {
+      if (HIWORD(wParam) == BN_SETFOCUS) {
+        ShowDefaultButtonFor(reinterpret_cast<HWND>(lParam));
+        return 0;
+      }
+      if (HIWORD(wParam) == BN_KILLFOCUS) {
+        ShowDefaultButtonFor(nullptr);
+        return 0;
+      }
+      // A button that tells of its focus reports the second click of a
+      // double click as a double click: it is a click all the same.
+      if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED) {
         switch (LOWORD(wParam)) {
           case kLoadButton:
             Guarded([this] { btLoadClick(); });
@@ -313,8 +337,28 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kClockTimer) {
         Guarded([this] { Timer1Timer(); });
+      } else if (wParam == kCopyReportTimer) {
+        ShowStatusPanelText();
       }
       return 0;
+    case WM_ACTIVATE:
+      // As a dialog does: the control that had the focus gets it back when
+      // the form is active again (at start, after a box, after Alt+Tab).
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        RememberFocus();
+      } else if (HIWORD(wParam) == 0) {
+        GiveBackFocus();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      GiveBackFocus();
+      return 0;
+    case WM_GETFONT:
+      // The form's face, for the windows it owns (the progress window).
+      return reinterpret_cast<LRESULT>(font_);
+    case DM_GETDEFID:
+      // What Enter presses where the focus is on no push button.
+      return MAKELRESULT(kFormsDefaultButton, DC_HASDEFID);
     case WM_SETTINGCHANGE:
       if (lParam != 0 && std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)) == L"intl") {
         Guarded([this] { timeSettings_ = platform_.TimeSettings(); });
@@ -344,6 +388,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       KillTimer(window_, kClockTimer);
+      KillTimer(window_, kCopyReportTimer);
       window_ = nullptr;
       if (options_.quitWhenClosed) {
         PostQuitMessage(0);
@@ -364,11 +409,13 @@ void MainWindow::btLoadClick() {
 }
 
 void MainWindow::LoadChosenFile(const std::filesystem::path& path) {
-  if (WorkRunning()) {
-    return;  // the picture being written or loaded stays
-  }
-  chosenFile_ = path;
-  LoadFile(path);
+  Guarded([&] {
+    if (WorkRunning()) {
+      return;  // the picture being written or loaded stays
+    }
+    chosenFile_ = path;
+    LoadFile(path);
+  });
 }
 
 void MainWindow::LoadFile(const std::filesystem::path& path) {
@@ -398,6 +445,8 @@ void MainWindow::LoadFile(const std::filesystem::path& path) {
   loaded_ = true;
   SetWindowTextW(window_, path.wstring().c_str());
   ShowPageFacts();
+  // A copy's report was about the picture before.
+  ShowStatusPanelText();
 }
 
 void MainWindow::btConvertToHtmlClick() {
@@ -523,8 +572,8 @@ void MainWindow::Image1MouseDown(int x, int y) {
   ShowProbedColor(picture_->ColorAt(x, y));
 }
 
-void MainWindow::Image1MouseMove(WPARAM keys, int x, int y) {
-  if ((keys & MK_LBUTTON) == 0 || !loaded_) {
+void MainWindow::Image1MouseMove(int x, int y) {
+  if (!loaded_) {
     return;
   }
   ShowProbedColor(picture_->ColorAt(x, y));
@@ -593,6 +642,49 @@ void MainWindow::ShowPageFacts() {
     tool.lpszText = const_cast<wchar_t*>(text.c_str());
     SendMessageW(factsTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   }
+}
+
+void MainWindow::RememberFocus() {
+  const HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(window_, focus)) {
+    lastFocus_ = focus;
+  }
+}
+
+void MainWindow::GiveBackFocus() {
+  // A control held or gone meanwhile leaves it to the first tab stop, as in a
+  // dialog; while every stop is held (during work) the frame keeps it.
+  HWND focus = lastFocus_;
+  if (focus == nullptr || !IsChild(window_, focus) || !IsWindowEnabled(focus)) {
+    focus = GetNextDlgTabItem(window_, nullptr, FALSE);
+  }
+  if (focus != nullptr && focus != window_) {
+    SetFocus(focus);
+  }
+}
+
+void MainWindow::ShowDefaultButtonFor(HWND focus) {
+  ControlId chosen = kFormsDefaultButton;
+  for (const ControlId button : kPushButtons) {
+    if (focus != nullptr && focus == Control(button)) {
+      chosen = button;
+    }
+  }
+  for (const ControlId button : kPushButtons) {
+    const LONG_PTR type = chosen == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    const HWND control = Control(button);
+    if ((GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) != type) {
+      SendMessageW(control, BM_SETSTYLE, static_cast<WPARAM>(type), TRUE);
+    }
+  }
+}
+
+void MainWindow::ShowStatusPanelText() {
+  KillTimer(window_, kCopyReportTimer);
+  const HWND status = Control(kStatusBar);
+  SendMessageW(status, SB_SETTEXTW, 0,
+               reinterpret_cast<LPARAM>(Wide(rules::kStatusPanelText).c_str()));
+  SendMessageW(status, SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(L""));
 }
 
 TableSettings MainWindow::CurrentSettings() const {

@@ -131,6 +131,8 @@ void MainWindow::ShowCopiedPage(const rules::CopiedPageFacts& copied) {
       rules::CopiedPageStatusLine(picture.Width(), picture.Height(), copied, /*lightPage=*/false));
   SendMessageW(Control(kStatusBar), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageW(Control(kStatusBar), SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  // The panel's own text comes back after a while, or with a new picture.
+  SetTimer(window_, kCopyReportTimer, static_cast<UINT>(options_.copyReportTime.count()), nullptr);
 }
 
 }  // namespace mosaiku::win32

@@ -74,6 +74,7 @@ LRESULT CALLBACK PictureView::Procedure(HWND window, UINT message, WPARAM wParam
       // The box keeps the pointer until the left button is released, so a
       // drag probes beyond the box's edges.
       SetCapture(window);
+      view->dragging_ = true;
       [[fallthrough]];
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
@@ -84,13 +85,20 @@ LRESULT CALLBACK PictureView::Procedure(HWND window, UINT message, WPARAM wParam
       }
       return 0;
     case WM_LBUTTONUP:
+      view->dragging_ = false;
       if (GetCapture() == window) {
         ReleaseCapture();
       }
       return 0;
+    case WM_CAPTURECHANGED:
+      // Taken away (a box shows, another window takes the pointer): the drag
+      // is over.
+      view->dragging_ = false;
+      return 0;
     case WM_MOUSEMOVE:
-      if (view->mouse_.move) {
-        view->mouse_.move(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      // A drag begun elsewhere crosses the box without probing it.
+      if (view->dragging_ && view->mouse_.drag) {
+        view->mouse_.drag(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       }
       return 0;
     default:

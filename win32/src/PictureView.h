@@ -19,11 +19,12 @@ class PictureView {
   static constexpr int kWidth = 394;
   static constexpr int kHeight = 279;
 
-  // Told of a press of any button, and of a movement over the box (or
-  // anywhere while a left press holds the capture), in box coordinates.
+  // Told of a press of any button, and of every movement of a left drag that
+  // began with a press on the box (anywhere, the box holding the capture), in
+  // box coordinates.
   struct Mouse {
     std::function<void(int x, int y)> down;
-    std::function<void(WPARAM keys, int x, int y)> move;
+    std::function<void(int x, int y)> drag;
   };
 
   PictureView(HWND parent, int id, int left, int top, Mouse mouse);
@@ -40,6 +41,7 @@ class PictureView {
 
   HWND window_ = nullptr;
   Mouse mouse_;
+  bool dragging_ = false;  // from a left press on the box until its release
   Picture picture_;
   std::vector<std::uint32_t> shown_;  // kWidth x kHeight, rows top to bottom, 0x00RRGGBB
 };

@@ -16,6 +16,7 @@
 #include "mosaiku/rules/PageFolder.h"
 #include "mosaiku/win32/ClipboardFormats.h"
 #include "mosaiku/win32/DialogFilter.h"
+#include "mosaiku/win32/SystemMessage.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32 {
@@ -30,23 +31,6 @@ std::wstring LocaleText(LCTYPE item, const wchar_t* fallback) {
     return fallback;
   }
   return text;
-}
-
-std::string SystemMessage(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  const std::unique_ptr<wchar_t, decltype(&LocalFree)> owned(text, &LocalFree);
-  std::wstring message(text != nullptr ? text : L"", length);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L' ' || message.back() == L'.')) {
-    message.pop_back();
-  }
-  if (message.empty()) {
-    return "error " + std::to_string(code);
-  }
-  return Utf8(message);
 }
 
 std::filesystem::path DocumentsFolder() {
@@ -141,7 +125,10 @@ std::optional<std::filesystem::path> WindowsPlatform::ChooseFileToOpen(
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = fileName.data();
   dialog.nMaxFile = kFileNameCharacters;
-  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  // A typed name need not exist: the load says what it cannot open, in the
+  // form's error box. The program's current folder stays, so the folder the
+  // photo came from is not held open (it could not be removed or renamed).
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&dialog)) {
     return std::nullopt;
   }
@@ -156,7 +143,7 @@ std::optional<std::string> WindowsPlatform::OpenInShell(const std::string& targe
   if (result > 32) {
     return std::nullopt;
   }
-  return SystemMessage(GetLastError());
+  return SystemMessage(GetLastError(), target);
 }
 
 void WindowsPlatform::PutOnClipboard(HWND owner, const ClipboardPage& page) {

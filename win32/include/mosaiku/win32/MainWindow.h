@@ -65,6 +65,8 @@ class MainWindow {
     std::function<void(int rowsWritten)> rowWritten;
     // Called on the copy's thread after every band of rows of cells merged.
     std::function<void(int rowsMerged)> rowsMerged;
+    // How long panel 0 of the status bar shows what a copy made.
+    std::chrono::milliseconds copyReportTime{15000};
     // The most pixels the page's picture on the clipboard has.
     std::int64_t largestClipboardPicture = rules::kLargestClipboardPicture;
     // The most bytes a copy has pasted before the window offers a smaller one.
@@ -83,9 +85,11 @@ class MainWindow {
   HWND Control(ControlId id) const noexcept { return GetDlgItem(window_, id); }
 
   // The donation prompt alone, then the window, centred on the primary
-  // monitor's work area.
-  void ShowAtStart(int showCommand);
-  // Loads a picture as if it had been chosen in the open dialog.
+  // monitor's work area, then the picture the program was given (none when
+  // empty), loaded as a chosen one.
+  void ShowAtStart(int showCommand, const std::filesystem::path& picture);
+  // Loads a picture as if it had been chosen in the open dialog: a failure
+  // shows in the error box over the window.
   void LoadChosenFile(const std::filesystem::path& path);
   // Gives the form its keys (Ctrl+C) and those a dialog takes (Tab, Alt+V,
   // Alt+A); true when it used the message.
@@ -100,6 +104,9 @@ class MainWindow {
   std::string ToolTipText(ControlId id) const;
 
  private:
+  // Ends the copy's report in panel 0 of the status bar.
+  static constexpr UINT_PTR kCopyReportTimer = 2;
+
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   template <typename Handler>
@@ -116,7 +123,7 @@ class MainWindow {
   void TrackBarChange(HWND trackBar);
   void Timer1Timer();
   void Image1MouseDown(int x, int y);
-  void Image1MouseMove(WPARAM keys, int x, int y);
+  void Image1MouseMove(int x, int y);
   void DroppedFiles(HDROP drop);
   void Image1ContextMenu(LPARAM screenPoint);
   void CopyPage();
@@ -133,6 +140,11 @@ class MainWindow {
   void ShowProbedColor(TColor color);
   void ShowPageFacts();
   void ShowCopiedPage(const rules::CopiedPageFacts& copied);
+  void ShowStatusPanelText();
+  void RememberFocus();
+  void GiveBackFocus();
+  // The focused push button is the default; with none focused, the convert button.
+  void ShowDefaultButtonFor(HWND focus);
   TableSettings CurrentSettings() const;
   int TrackBarPosition(ControlId id) const;
   void SetControlText(ControlId id, std::string_view text);
@@ -146,6 +158,7 @@ class MainWindow {
   HACCEL keys_ = nullptr;
   HWND swatchTip_ = nullptr;
   HWND factsTip_ = nullptr;
+  HWND lastFocus_ = nullptr;  // the control that had the focus when the form was last active
   std::unique_ptr<PictureView> picture_;
   TColor swatchColor_;
   bool loaded_ = false;
