@@ -31,6 +31,7 @@
 #include "mosaiku/loading/PictureLoader.h"
 #include "mosaiku/rules/FormTexts.h"
 #include "mosaiku/rules/PageFactsText.h"
+#include "mosaiku/rules/PastedPicture.h"
 
 namespace mosaiku::ui {
 namespace {
@@ -177,6 +178,8 @@ void TMainFrm::ConnectHandlers() {
           });
   ConnectPagePreview();
   ConnectCopy();
+  ConnectPaste();
+  FillImage1Menu();
   ConnectLightPage();
 }
 
@@ -198,27 +201,32 @@ void TMainFrm::LoadChosenFile(const QString& path) {
 }
 
 void TMainFrm::LoadFile(const QString& path) {
-  LoadWith(path, transparency_);
+  LoadWith({path, nullptr}, transparency_);
 }
 
-bool TMainFrm::LoadWith(const QString& path, TransparencyPolicy transparency) {
-  PictureLoad load(path, displayDepth_, transparency, {LoadProgressDelay, LoadRowsDecoded});
+bool TMainFrm::LoadWith(const PictureSource& source, TransparencyPolicy transparency) {
+  PictureLoad load(source, displayDepth_, transparency, {LoadProgressDelay, LoadRowsDecoded});
   std::optional<Picture> picture;
   const bool closing =
       RunHoldingControls([&] { load.Cancel(); }, [&] { picture = load.Run(this); });
   if (!picture || closing) {
     return false;
   }
-  ShowLoadedPicture(std::move(*picture), path);
+  ShowLoadedPicture(std::move(*picture), source);
   return true;
 }
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
+  ShowLoadedPicture(std::move(picture), PictureSource{path, nullptr});
+}
+
+void TMainFrm::ShowLoadedPicture(Picture picture, PictureSource source) {
   // The light page being made reads the picture that goes now.
   ForgetLightPage();
   Image1->SetPicture(std::move(picture));
-  loadedPath_ = path;
-  setWindowTitle(LiteralCaption(ShownName(path)));
+  setWindowTitle(source.Pasted() ? FromUtf8(rules::kPastedPictureCaption)
+                                 : LiteralCaption(ShownName(source.path)));
+  loadedSource_ = std::move(source);
   Loaded = true;
   ShowPageFacts();
 }
@@ -259,9 +267,13 @@ void TMainFrm::btConvertToHtmlClick() {
 }
 
 void TMainFrm::RefusePageOverThePhoto(const QString& pagePath) const {
-  const std::optional<FileIdentity> photo = IdentityOf(ToPath(loadedPath_));
+  if (loadedSource_.Pasted()) {
+    return;
+  }
+  const QString& photoPath = loadedSource_.path;
+  const std::optional<FileIdentity> photo = IdentityOf(ToPath(photoPath));
   if (photo && photo == IdentityOf(ToPath(pagePath))) {
-    throw Error(rules::PhotoOverItsPageMessage(loadedPath_.toStdString(), pagePath.toStdString()));
+    throw Error(rules::PhotoOverItsPageMessage(photoPath.toStdString(), pagePath.toStdString()));
   }
 }
 

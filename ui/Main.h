@@ -20,6 +20,7 @@
 #include "PageExport.h"
 #include "PagePreview.h"
 #include "PictureBox.h"
+#include "PictureLoad.h"
 #include "Platform.h"
 #include "StatusBar.h"
 #include "mosaiku/core/HtmlTable.h"
@@ -58,10 +59,15 @@ class TMainFrm : public QWidget {
   PictureBox* Image1;
   StatusBar* StatusBar1;
   QTimer* Timer1;
-  // The picture box's context menu: the page preview, and the load button's load.
+  // The picture box's context menu, in rules::kPictureBoxMenu's order: the
+  // page preview, the load button's load, the copy and the paste.
   QMenu* Image1Menu;
+  QAction* PagePreviewAction;
+  QAction* LoadPictureAction;
   // "复制页面", Ctrl+C: the page onto the clipboard (in the picture box's menu).
   QAction* CopyPageAction;
+  // "粘贴图片", Ctrl+V: the picture on the clipboard loaded (in the picture box's menu).
+  QAction* PastePictureAction;
   OpenDialogSettings OpenDialog1;
 
   // How long an export runs before its progress dialog shows, and a watch on
@@ -115,12 +121,18 @@ class TMainFrm : public QWidget {
   // made while the event loop goes on, and says so in the status line (and
   // the preview's); nothing before a load or while other work runs.
   void CopyPage();
+  // Loads the picture on the clipboard as a chosen file loads: a copied file
+  // as that file, a picture's bytes decoded by their content. A clipboard
+  // without either changes nothing and says so in the status line; nothing
+  // while other work runs.
+  void PastePicture();
   // Opens the page preview, or raises the one that is open.
   void OpenPagePreview();
   // The open page preview, if any.
   PagePreview* OpenedPagePreview() const { return preview_; }
-  // Makes `picture` the loaded picture, read from `path`.
+  // Makes `picture` the loaded picture, read from `path`, or from `source`.
   void ShowLoadedPicture(Picture picture, const QString& path);
+  void ShowLoadedPicture(Picture picture, PictureSource source);
   // The light page chosen in the page preview: written by the convert button
   // and counted in the page's facts while chosen.
   void ChooseLightPage(bool chosen, double tolerance);
@@ -159,6 +171,12 @@ class TMainFrm : public QWidget {
   void ConnectPagePreview();
   // The copy's menu entry and Ctrl+C.
   void ConnectCopy();
+  // The paste's menu entry and Ctrl+V.
+  void ConnectPaste();
+  // The picture box's menu of the entries made, in the rules' order.
+  void FillImage1Menu();
+  // Panel 0 of the status line tells of a copy or a paste.
+  void ShowStatusReport(const QString& report);
   // The facts of the light page of the loaded picture and the track bars, or
   // the words that it is being made (and its making started) until it is.
   QString LightPageFacts();
@@ -186,7 +204,7 @@ class TMainFrm : public QWidget {
   // link to it there) would be replaced by its own page: refused with Error.
   void RefusePageOverThePhoto(const QString& pagePath) const;
   // The load of LoadFile with this transparency; true when the picture was shown.
-  bool LoadWith(const QString& path, TransparencyPolicy transparency);
+  bool LoadWith(const PictureSource& source, TransparencyPolicy transparency);
   // Writes the page while the event loop goes on, the controls that act held
   // still meanwhile; what it holds, or nothing when the export was cancelled.
   std::optional<PageFacts> ExportPage(const TableSettings& settings,
@@ -210,8 +228,8 @@ class TMainFrm : public QWidget {
   // the frame, once the frame is known.
   bool centreWhenFramed_ = false;
   QString startFile_;
-  // The file the loaded picture was read from.
-  QString loadedPath_;
+  // Where the loaded picture was read from.
+  PictureSource loadedSource_;
   // A press on the picture box's last device pixels reached the window; its
   // drag is handed on to the box until the buttons are released.
   bool forwardingToPictureBox_ = false;

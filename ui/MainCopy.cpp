@@ -14,7 +14,6 @@ void TMainFrm::ConnectCopy() {
   CopyPageAction->setShortcut(QKeySequence::Copy);
   CopyPageAction->setShortcutContext(Qt::WindowShortcut);
   addAction(CopyPageAction);  // Ctrl+C anywhere in the window
-  Image1Menu->addAction(CopyPageAction);
   connect(CopyPageAction, &QAction::triggered, this,
           [this] { RunGuarded(platform_, this, [this] { CopyPage(); }); });
 }
@@ -52,11 +51,15 @@ void TMainFrm::CopyPage() {
   }
   platform_.PutOnClipboard(copy->TakePage());
   const QString status = CopiedPageStatus(copy->Facts());
-  StatusBar1->SetPanelText(0, status);
-  StatusBar1->Panel(0)->setToolTip(status);  // the panel may cut a long line short
+  ShowStatusReport(status);
   if (preview_ != nullptr) {
     preview_->ShowFacts(status);
   }
+}
+
+void TMainFrm::ShowStatusReport(const QString& report) {
+  StatusBar1->SetPanelText(0, report);
+  StatusBar1->Panel(0)->setToolTip(report);  // the panel may cut a long line short
 }
 
 QString TMainFrm::CopiedPageStatus(const rules::CopiedPageFacts& copied) const {

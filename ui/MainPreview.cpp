@@ -6,15 +6,18 @@
 #include "PreviewWindowPlace.h"
 #include "Utf8Text.h"
 #include "mosaiku/rules/PageFactsText.h"
+#include "mosaiku/rules/PictureBoxMenu.h"
 
 namespace mosaiku::ui {
 
 void TMainFrm::ConnectPagePreview() {
   Image1Menu = new QMenu(this);
-  Image1Menu->addAction(QStringLiteral("页面预览"), this,
-                        [this] { RunGuarded(platform_, this, [this] { OpenPagePreview(); }); });
+  PagePreviewAction = new QAction(FromUtf8(rules::kPagePreviewEntry), this);
+  connect(PagePreviewAction, &QAction::triggered, this,
+          [this] { RunGuarded(platform_, this, [this] { OpenPagePreview(); }); });
   // The load button's own click, so the menu loads only when the button could.
-  Image1Menu->addAction(btLoad->text(), btLoad, &QPushButton::click);
+  LoadPictureAction = new QAction(btLoad->text(), this);
+  connect(LoadPictureAction, &QAction::triggered, btLoad, &QPushButton::click);
   Image1->setContextMenuPolicy(Qt::CustomContextMenu);
   // Shown without waiting, so the press under it has probed as every press does.
   connect(Image1, &QWidget::customContextMenuRequested, this,

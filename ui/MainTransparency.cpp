@@ -18,7 +18,7 @@ void TMainFrm::ChooseTransparency(TransparencyPolicy transparency) {
   if (transparency == transparency_ || WorkRunning()) {
     return;
   }
-  if (Loaded && !LoadWith(loadedPath_, transparency)) {
+  if (Loaded && !LoadWith(loadedSource_, transparency)) {
     return;
   }
   transparency_ = transparency;

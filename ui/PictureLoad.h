@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "mosaiku/core/Picture.h"
@@ -13,7 +15,17 @@ class QWidget;
 
 namespace mosaiku::ui {
 
-// One load of a picture file for the window, decoded on threads of its own
+// Where a picture is loaded from: a file, or a picture's bytes pasted from
+// the clipboard (kept while the picture is shown, so a new transparency
+// choice decodes them again).
+struct PictureSource {
+  QString path;
+  std::shared_ptr<const QByteArray> pasted;
+
+  bool Pasted() const { return pasted != nullptr; }
+};
+
+// One load of a picture file (or of pasted bytes) for the window, decoded on threads of its own
 // while the window's event loop goes on: the clock ticks, the window
 // repaints, and a load that takes longer than `progressDelay` shows a
 // progress dialog (the share of rows decoded) with Cancel, that closes by
@@ -28,7 +40,8 @@ class PictureLoad {
 
   // A file with alpha is laid over `transparency`'s matte, and its fully
   // transparent pixels are kept in a mask where it says so.
-  PictureLoad(QString path, int displayDepth, TransparencyPolicy transparency, Options options);
+  PictureLoad(PictureSource source, int displayDepth, TransparencyPolicy transparency,
+              Options options);
 
   // The new picture, or nothing when the load was cancelled; throws the
   // load's error.
@@ -37,7 +50,7 @@ class PictureLoad {
   void Cancel() noexcept { watch_.Cancel(); }
 
  private:
-  const QString path_;
+  const PictureSource source_;
   const int displayDepth_;
   const TransparencyPolicy transparency_;
   const std::chrono::milliseconds progressDelay_;

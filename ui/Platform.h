@@ -51,6 +51,15 @@ struct ClipboardPage {
   QByteArray png;
 };
 
+// What the clipboard holds that loads as a picture: a copied file (a file
+// manager's copy), or a picture's bytes as the program that copied it
+// encoded them, with their MIME type.
+struct ClipboardPicture {
+  QString file;
+  QByteArray bytes;
+  QString type;
+};
+
 // Everything the window asks of the desktop. The window never calls a dialog
 // or the shell directly, so tests can hand it a fake that answers at once.
 // `owner` is the window a modal box belongs to.
@@ -74,6 +83,8 @@ class Platform {
 
   // Puts the page on the clipboard in place of what it held.
   virtual void PutOnClipboard(ClipboardPage page) = 0;
+  // The picture on the clipboard (PictureOnClipboard), or nothing.
+  virtual std::optional<ClipboardPicture> ReadClipboardPicture() = 0;
 
   virtual rules::RegionalTimeSettings TimeSettings() = 0;
   virtual QTime LocalTime() = 0;

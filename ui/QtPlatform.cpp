@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "ClipboardPicture.h"
 #include "LocaleTimeSettings.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
@@ -98,6 +99,10 @@ class PageMimeData final : public QMimeData {
 
 void QtPlatform::PutOnClipboard(ClipboardPage page) {
   QGuiApplication::clipboard()->setMimeData(new PageMimeData(std::move(page)));
+}
+
+std::optional<ClipboardPicture> QtPlatform::ReadClipboardPicture() {
+  return PictureOnClipboard(QGuiApplication::clipboard()->mimeData());
 }
 
 rules::RegionalTimeSettings QtPlatform::TimeSettings() {

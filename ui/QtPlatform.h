@@ -20,6 +20,7 @@ class QtPlatform final : public Platform {
                                           const OpenDialogSettings& dialog) override;
   void OpenUrl(const QUrl& url, LaunchFailed failed) override;
   void PutOnClipboard(ClipboardPage page) override;
+  std::optional<ClipboardPicture> ReadClipboardPicture() override;
   rules::RegionalTimeSettings TimeSettings() override;
   QTime LocalTime() override;
   QString PageFolder() override;

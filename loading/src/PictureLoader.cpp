@@ -121,6 +121,11 @@ Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth) {
 Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth, DecodeWatch& watch,
                         TransparencyPolicy transparency) {
   const LargeBuffer bytes = ReadWholeFile(path);
+  return LoadPictureBytes(bytes, displayDepth, watch, transparency);
+}
+
+Picture LoadPictureBytes(std::span<const std::uint8_t> bytes, int displayDepth, DecodeWatch& watch,
+                         TransparencyPolicy transparency) {
   LoadPolicy policy;
   policy.secondCore = SecondCore::Used;
   policy.transparency = transparency;

@@ -47,7 +47,10 @@ class FakePlatform final : public Platform {
   std::vector<LaunchFailed> launchFailures;
   // What was put on the clipboard, in order.
   std::vector<ClipboardPage> clipboard;
-  // "message: ...", "question: <caption>", "dialog", "open: <url>", "clipboard"
+  // What the clipboard offers a paste: nothing unless a test puts a picture there.
+  std::optional<ClipboardPicture> clipboardPicture;
+  // "message: ...", "question: <caption>", "dialog", "open: <url>", "clipboard",
+  // "clipboard read"
   QStringList log;
 
   void ShowMessage(QWidget*, const QString& caption, const QString& text,
@@ -96,6 +99,11 @@ class FakePlatform final : public Platform {
   void PutOnClipboard(ClipboardPage page) override {
     clipboard.push_back(std::move(page));
     log << QStringLiteral("clipboard");
+  }
+
+  std::optional<ClipboardPicture> ReadClipboardPicture() override {
+    log << QStringLiteral("clipboard read");
+    return clipboardPicture;
   }
 
   rules::RegionalTimeSettings TimeSettings() override { return timeSettings; }

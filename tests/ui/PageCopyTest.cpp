@@ -149,7 +149,7 @@ class PageCopyTest : public QObject {
       QTest::keyClick(fixture.window.windowHandle(), Qt::Key_C, Qt::ControlModifier);
     } else if (way == QStringLiteral("menu")) {
       const QList<QAction*> entries = fixture.window.Image1Menu->actions();
-      QCOMPARE(entries.size(), 3);
+      QCOMPARE(entries.size(), 4);
       QCOMPARE(entries[2]->text(), QStringLiteral("复制页面"));
       entries[2]->trigger();
     } else if (way == QStringLiteral("preview Ctrl+C")) {

@@ -189,7 +189,7 @@ class PagePreviewTest : public QObject {
     fixture.window.Image1Menu->close();
 
     const QList<QAction*> entries = fixture.window.Image1Menu->actions();
-    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.size(), 4);
     QCOMPARE(entries[0]->text(), QStringLiteral("页面预览"));
     QCOMPARE(entries[1]->text(), fixture.window.btLoad->text());
     entries[0]->trigger();

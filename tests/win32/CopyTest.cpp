@@ -114,31 +114,6 @@ class CopyTest : public WindowTest {
     MoveTrackBar(kPaddingTrackBar, settings.Padding, TB_ENDTRACK);
   }
 
-  // Ctrl and a letter as the keyboard sends them to the focused control,
-  // through the program's loop.
-  void PressControl(char letter) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
-    const HWND focus = Control(kConvertButton);
-    SetFocus(focus);
-    PostMessageW(focus, WM_KEYDOWN, static_cast<WPARAM>(letter), 1);
-    Pump();
-    PostMessageW(focus, WM_KEYUP, static_cast<WPARAM>(letter), (3u << 30) | 1);
-    Pump();
-    keys[VK_CONTROL] = 0;
-    SetKeyboardState(keys);
-  }
-
-  void RightClickPictureBox() {
-    POINT at{20, 20};
-    ClientToScreen(Control(kPictureBox), &at);
-    SendMessageW(Control(kPictureBox), WM_CONTEXTMENU,
-                 reinterpret_cast<WPARAM>(Control(kPictureBox)), MAKELPARAM(at.x, at.y));
-    Pump();
-  }
-
   std::string ExpectedStatus(const TableSettings& settings, int pictureWidth,
                              int pictureHeight) const {
     const Picture& picture = window->CurrentPicture();
@@ -171,18 +146,20 @@ TEST_F(CopyTest, CtrlCPutsTheMailTableAndThePreviewsDrawingOnTheClipboard) {
   EXPECT_TRUE(IsWindowEnabled(Control(kLoadButton)));
 }
 
-TEST_F(CopyTest, ThePictureBoxMenuOffersTheLoadAndTheCopyAndCopies) {
+TEST_F(CopyTest, ThePictureBoxMenuOffersTheLoadTheCopyAndThePasteAndCopies) {
   const TableSettings settings{3, 0, 2};
   LoadAndSet(settings);
   platform.menuChoice = kCopyPageCommand;
   RightClickPictureBox();
   ASSERT_EQ(platform.menus.size(), 1u);
   const std::vector<MenuEntry>& entries = platform.menus.front();
-  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].text, rules::kLoadButtonCaption);
   EXPECT_EQ(entries[0].command, kLoadButton);
   EXPECT_EQ(entries[1].text, "复制页面");
   EXPECT_EQ(entries[1].command, kCopyPageCommand);
+  EXPECT_EQ(entries[2].text, "粘贴图片");
+  EXPECT_EQ(entries[2].command, kPastePictureCommand);
   ASSERT_EQ(platform.clipboard.size(), 1u);
   EXPECT_EQ(platform.clipboard.front().html, MailTable(window->CurrentPicture(), settings));
 

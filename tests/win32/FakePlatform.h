@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ class FakePlatform final : public Platform {
     clipboard.push_back(page);
     asked.push_back("clipboard");
   }
+  std::optional<ClipboardPicture> ReadClipboardPicture(HWND owner) override {
+    asked.push_back("clipboard read");
+    return readClipboard ? readClipboard(owner) : std::nullopt;
+  }
   int ChooseFromMenu(HWND, POINT, const std::vector<MenuEntry>& entries) override {
     menus.push_back(entries);
     asked.push_back("menu");
@@ -87,6 +92,9 @@ class FakePlatform final : public Platform {
   std::vector<std::string> shellTargets;
   std::optional<std::string> shellRefusal;
   std::vector<ClipboardPage> clipboard;  // every page offered, in order
+  // What a paste finds there (a picture is made anew at each read, as the
+  // system draws it); nothing when empty.
+  std::function<std::optional<ClipboardPicture>(HWND)> readClipboard;
   std::vector<std::vector<MenuEntry>> menus;
   int menuChoice = 0;  // the entry's command; 0 leaves the menu
   rules::RegionalTimeSettings timeSettings;

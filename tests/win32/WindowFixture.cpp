@@ -77,6 +77,29 @@ void WindowTest::LoadThroughDialog(const std::filesystem::path& photo) {
   ClickButton(kLoadButton);
 }
 
+void WindowTest::PressControl(char letter) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  const HWND focus = Control(kConvertButton);
+  SetFocus(focus);
+  PostMessageW(focus, WM_KEYDOWN, static_cast<WPARAM>(letter), 1);
+  Pump();
+  PostMessageW(focus, WM_KEYUP, static_cast<WPARAM>(letter), (3u << 30) | 1);
+  Pump();
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+}
+
+void WindowTest::RightClickPictureBox() {
+  POINT at{20, 20};
+  ClientToScreen(Control(kPictureBox), &at);
+  SendMessageW(Control(kPictureBox), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Control(kPictureBox)),
+               MAKELPARAM(at.x, at.y));
+  Pump();
+}
+
 void WindowTest::ClickButton(ControlId id) {
   SendMessageW(Control(id), BM_CLICK, 0, 0);
   Pump();

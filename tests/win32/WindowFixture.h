@@ -45,6 +45,11 @@ class WindowTest : public ::testing::Test {
   // Moves a track bar as the user does: its position, then the notification
   // it sends its parent.
   void MoveTrackBar(ControlId id, int position, int notification);
+  // Ctrl and a letter as the keyboard sends them to the focused control,
+  // through the program's loop.
+  void PressControl(char letter);
+  // The picture box's context menu, asked for with the mouse.
+  void RightClickPictureBox();
   // A mouse message to the picture box at box coordinates (x, y).
   void MouseOnPictureBox(UINT message, WPARAM keys, int x, int y);
 

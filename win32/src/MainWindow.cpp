@@ -23,6 +23,8 @@
 #include "mosaiku/rules/PageFactsText.h"
 #include "mosaiku/rules/PageFolder.h"
 #include "mosaiku/rules/PageWriting.h"
+#include "mosaiku/rules/PastedPicture.h"
+#include "mosaiku/rules/PictureBoxMenu.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32 {
@@ -51,7 +53,8 @@ constexpr ControlId kActingControls[] = {kLoadButton,       kConvertButton,   kA
 
 // The form's own keys, translated by the program's message loop.
 HACCEL CreateFormKeys() {
-  ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', kCopyPageCommand}};
+  ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', kCopyPageCommand},
+                  {FVIRTKEY | FCONTROL, 'V', kPastePictureCommand}};
   return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
 }
 
@@ -301,6 +304,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Guarded([this] { CopyPage(); });
         return 0;
       }
+      if (LOWORD(wParam) == kPastePictureCommand) {
+        Guarded([this] { PastePicture(); });
+        return 0;
+      }
       if (HIWORD(wParam) == BN_SETFOCUS) {
         ShowDefaultButtonFor(reinterpret_cast<HWND>(lParam));
         return 0;
@@ -419,18 +426,35 @@ void MainWindow::LoadChosenFile(const std::filesystem::path& path) {
 }
 
 void MainWindow::LoadFile(const std::filesystem::path& path) {
+  LoadFrom(path, {}, std::nullopt);
+}
+
+void MainWindow::LoadFrom(const std::filesystem::path& path, const std::string& png,
+                          std::optional<Picture> bitmap) {
+  const bool pasted = path.empty();
   DecodeWatch watch;
   watch.rowsDecoded = options_.rowsDecoded;
   std::optional<Picture> loaded;
-  const WorkProgress progress{"Loading " + PathText(path), options_.progressDelay,
-                              [&] { return watch.ShareDone(); }, [&] { watch.Cancel(); },
-                              options_.progressShown};
+  const auto load = [&] {
+    if (bitmap) {
+      return std::move(*bitmap);
+    }
+    if (pasted) {
+      return LoadPictureBytes(
+          std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), displayDepth_,
+          watch);
+    }
+    return LoadPictureFile(path, displayDepth_, watch);
+  };
+  const WorkProgress progress{
+      pasted ? std::string(rules::kLoadingPastedPicture) : "Loading " + PathText(path),
+      options_.progressDelay, [&] { return watch.ShareDone(); }, [&] { watch.Cancel(); },
+      options_.progressShown};
   const bool closing = RunHoldingControls([&] { watch.Cancel(); },
                                           [&] {
                                             RunWithProgress(window_, progress, [&] {
                                               try {
-                                                loaded =
-                                                    LoadPictureFile(path, displayDepth_, watch);
+                                                loaded = load();
                                               } catch (const DecodeCancelled&) {
                                                 loaded.reset();
                                               }
@@ -443,10 +467,31 @@ void MainWindow::LoadFile(const std::filesystem::path& path) {
   picture_->SetPicture(std::move(*loaded));
   loadedPath_ = path;
   loaded_ = true;
-  SetWindowTextW(window_, path.wstring().c_str());
+  SetWindowTextW(window_,
+                 pasted ? Wide(rules::kPastedPictureCaption).c_str() : path.wstring().c_str());
   ShowPageFacts();
   // A copy's report was about the picture before.
   ShowStatusPanelText();
+}
+
+void MainWindow::PastePicture() {
+  if (WorkRunning()) {
+    return;  // the picture being written or loaded stays
+  }
+  std::optional<ClipboardPicture> pasted = platform_.ReadClipboardPicture(window_);
+  if (!pasted) {
+    ShowStatusReport(rules::kNothingToPasteStatus);
+    return;
+  }
+  if (!pasted->file.empty()) {
+    LoadChosenFile(pasted->file);
+    return;
+  }
+  if (pasted->png.empty() && !pasted->bitmap) {
+    ShowStatusReport(rules::kNothingToPasteStatus);
+    return;
+  }
+  LoadFrom({}, pasted->png, std::move(pasted->bitmap));
 }
 
 void MainWindow::btConvertToHtmlClick() {
@@ -475,6 +520,9 @@ void MainWindow::btConvertToHtmlClick() {
 }
 
 void MainWindow::RefusePageOverThePhoto(const std::filesystem::path& pagePath) const {
+  if (loadedPath_.empty()) {
+    return;  // a pasted picture is no file
+  }
   const std::optional<FileIdentity> photo = IdentityOf(loadedPath_);
   if (photo && photo == IdentityOf(pagePath)) {
     throw Error(rules::PhotoOverItsPageMessage(PathText(loadedPath_), PathText(pagePath)));
@@ -594,11 +642,26 @@ void MainWindow::Image1ContextMenu(LPARAM screenPoint) {
     at = {0, 0};
     ClientToScreen(Control(kPictureBox), &at);
   }
-  // The Linux window's entries in its order, but for its preview, which this
+  // The Linux window's entries in their order, but for its preview, which this
   // window has not. The load entry does nothing while its button is held.
-  switch (platform_.ChooseFromMenu(window_, at,
-                                   {{kLoadButton, std::string(rules::kLoadButtonCaption)},
-                                    {kCopyPageCommand, std::string(rules::kCopyPageEntry)}})) {
+  std::vector<MenuEntry> entries;
+  for (const rules::PictureBoxEntry entry : rules::kPictureBoxMenu) {
+    const std::string text(rules::PictureBoxEntryText(entry));
+    switch (entry) {
+      case rules::PictureBoxEntry::PagePreview:
+        break;
+      case rules::PictureBoxEntry::LoadPicture:
+        entries.push_back({kLoadButton, text});
+        break;
+      case rules::PictureBoxEntry::CopyPage:
+        entries.push_back({kCopyPageCommand, text});
+        break;
+      case rules::PictureBoxEntry::PastePicture:
+        entries.push_back({kPastePictureCommand, text});
+        break;
+    }
+  }
+  switch (platform_.ChooseFromMenu(window_, at, entries)) {
     case kLoadButton:
       if (IsWindowEnabled(Control(kLoadButton))) {
         btLoadClick();
@@ -606,6 +669,9 @@ void MainWindow::Image1ContextMenu(LPARAM screenPoint) {
       break;
     case kCopyPageCommand:
       CopyPage();
+      break;
+    case kPastePictureCommand:
+      PastePicture();
       break;
     default:
       break;

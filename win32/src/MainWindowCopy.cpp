@@ -127,8 +127,12 @@ bool MainWindow::MakeCopy(const LightSettings& mailPage, std::optional<Clipboard
 void MainWindow::ShowCopiedPage(const rules::CopiedPageFacts& copied) {
   const Picture& picture = CurrentPicture();
   // This window has no light page to choose.
-  const std::wstring text = Wide(
+  ShowStatusReport(
       rules::CopiedPageStatusLine(picture.Width(), picture.Height(), copied, /*lightPage=*/false));
+}
+
+void MainWindow::ShowStatusReport(std::string_view report) {
+  const std::wstring text = Wide(report);
   SendMessageW(Control(kStatusBar), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageW(Control(kStatusBar), SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
   // The panel's own text comes back after a while, or with a new picture.

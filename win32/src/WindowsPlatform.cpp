@@ -97,6 +97,37 @@ UINT RegisteredFormat(const wchar_t* name) {
   return format;
 }
 
+// The bytes a clipboard format holds, while the clipboard is open; nothing
+// when it holds none.
+std::optional<std::string> ClipboardBytes(UINT format) {
+  const HANDLE data = GetClipboardData(format);
+  if (data == nullptr) {
+    return std::nullopt;
+  }
+  const void* at = GlobalLock(data);
+  if (at == nullptr) {
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<const char*>(at), GlobalSize(data));
+  GlobalUnlock(data);
+  return bytes;
+}
+
+// The one file a CF_HDROP names, as Explorer's copy puts it there; nothing
+// for several files or none.
+std::optional<std::filesystem::path> CopiedFile() {
+  const auto drop = static_cast<HDROP>(GetClipboardData(CF_HDROP));
+  if (drop == nullptr || DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 1) {
+    return std::nullopt;
+  }
+  std::wstring name(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+  name.resize(DragQueryFileW(drop, 0, name.data(), static_cast<UINT>(name.size())));
+  if (name.empty()) {
+    return std::nullopt;
+  }
+  return std::filesystem::path(name);
+}
+
 }  // namespace
 
 void WindowsPlatform::ShowMessage(HWND owner, const std::string& caption, const std::string& text,
@@ -156,6 +187,37 @@ void WindowsPlatform::PutOnClipboard(HWND owner, const ClipboardPage& page) {
   Offer(html, HtmlClipboardText(page.html), true);
   Offer(png, page.png, false);
   Offer(CF_DIB, page.dib, false);
+}
+
+std::optional<ClipboardPicture> WindowsPlatform::ReadClipboardPicture(HWND owner) {
+  const UINT png = RegisteredFormat(L"PNG");
+  const OpenClipboardFor clipboard(owner);
+  ClipboardPicture picture;
+  if (std::optional<std::filesystem::path> file = CopiedFile()) {
+    picture.file = std::move(*file);
+    return picture;
+  }
+  if (std::optional<std::string> bytes = ClipboardBytes(png); bytes && !bytes->empty()) {
+    picture.png = std::move(*bytes);
+    return picture;
+  }
+  // The system makes either bitmap of the other; the fuller header first.
+  for (const UINT bitmap : {CF_DIBV5, CF_DIB}) {
+    if (!IsClipboardFormatAvailable(bitmap)) {
+      continue;
+    }
+    const HANDLE data = GetClipboardData(bitmap);
+    const void* at = data != nullptr ? GlobalLock(data) : nullptr;
+    if (at == nullptr) {
+      continue;
+    }
+    // Unlocked however the drawing ends.
+    const std::unique_ptr<void, decltype(&GlobalUnlock)> locked(data, &GlobalUnlock);
+    picture.bitmap =
+        PictureOfClipboardBitmap(std::span(static_cast<const std::uint8_t*>(at), GlobalSize(data)));
+    return picture;
+  }
+  return std::nullopt;
 }
 
 int WindowsPlatform::ChooseFromMenu(HWND owner, POINT at, const std::vector<MenuEntry>& entries) {

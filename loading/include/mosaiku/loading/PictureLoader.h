@@ -77,6 +77,11 @@ Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth);
 // transparency as `transparency` says.
 Picture LoadPictureFile(const std::filesystem::path& path, int displayDepth, DecodeWatch& watch,
                         TransparencyPolicy transparency = {});
+// The same load for a picture's bytes already in memory (pasted from the
+// clipboard): told by its content, turned upright and converted to sRGB as
+// the file would be.
+Picture LoadPictureBytes(std::span<const std::uint8_t> bytes, int displayDepth, DecodeWatch& watch,
+                         TransparencyPolicy transparency = {});
 
 // The same picture as a row source for the page writer. Where the library
 // decodes row by row (a JPEG that needs no turn, a PNG that libpng reads as

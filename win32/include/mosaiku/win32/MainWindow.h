@@ -45,6 +45,7 @@ enum ControlId : int {
 // The commands that are no control's: the menu entries and keys.
 enum CommandId : int {
   kCopyPageCommand = 201,
+  kPastePictureCommand,
 };
 
 class PictureView;
@@ -65,7 +66,8 @@ class MainWindow {
     std::function<void(int rowsWritten)> rowWritten;
     // Called on the copy's thread after every band of rows of cells merged.
     std::function<void(int rowsMerged)> rowsMerged;
-    // How long panel 0 of the status bar shows what a copy made.
+    // How long panel 0 of the status bar shows what a copy made (or that a
+    // paste found nothing).
     std::chrono::milliseconds copyReportTime{15000};
     // The most pixels the page's picture on the clipboard has.
     std::int64_t largestClipboardPicture = rules::kLargestClipboardPicture;
@@ -91,7 +93,7 @@ class MainWindow {
   // Loads a picture as if it had been chosen in the open dialog: a failure
   // shows in the error box over the window.
   void LoadChosenFile(const std::filesystem::path& path);
-  // Gives the form its keys (Ctrl+C) and those a dialog takes (Tab, Alt+V,
+  // Gives the form its keys (Ctrl+C, Ctrl+V) and those a dialog takes (Tab, Alt+V,
   // Alt+A); true when it used the message.
   bool TakeDialogMessage(MSG& message);
 
@@ -127,12 +129,21 @@ class MainWindow {
   void DroppedFiles(HDROP drop);
   void Image1ContextMenu(LPARAM screenPoint);
   void CopyPage();
+  // Loads the picture on the clipboard as a chosen file loads: a copied file
+  // as that file, a PNG decoded as a file's, a bitmap as the system draws it.
+  // A clipboard without any changes nothing and says so in the status bar.
+  void PastePicture();
   // Makes the copy of the page at these settings off the message loop; false
   // when it was cancelled or the window closed meanwhile.
   bool MakeCopy(const LightSettings& mailPage, std::optional<ClipboardPage>& page,
                 rules::CopiedPageFacts& facts, std::optional<rules::CopyOffer>& offer);
 
   void LoadFile(const std::filesystem::path& path);
+  // The load of a file (`path`), or of a pasted PNG's bytes (`png`) or
+  // bitmap's picture (`bitmap`): the progress window, the held controls, and
+  // the picture shown only once it is whole.
+  void LoadFrom(const std::filesystem::path& path, const std::string& png,
+                std::optional<Picture> bitmap);
   void RefusePageOverThePhoto(const std::filesystem::path& pagePath) const;
   bool ExportPage(const TableSettings& settings, const std::filesystem::path& path);
   bool RunHoldingControls(const std::function<void()>& cancel, const std::function<void()>& work);
@@ -140,6 +151,8 @@ class MainWindow {
   void ShowProbedColor(TColor color);
   void ShowPageFacts();
   void ShowCopiedPage(const rules::CopiedPageFacts& copied);
+  // A copy's or a paste's report in panel 0, until its time is up.
+  void ShowStatusReport(std::string_view report);
   void ShowStatusPanelText();
   void RememberFocus();
   void GiveBackFocus();

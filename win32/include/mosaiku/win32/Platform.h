@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "mosaiku/core/Picture.h"
 #include "mosaiku/rules/ClockText.h"
 #include "mosaiku/rules/FileFilters.h"
+#include "mosaiku/win32/ClipboardFormats.h"
 
 namespace mosaiku::win32 {
 
@@ -28,6 +30,16 @@ struct ClipboardPage {
   std::string html;  // the table alone
   std::string png;
   std::string dib;  // CF_DIB's bytes: a BITMAPINFOHEADER and the rows
+};
+
+// What the clipboard holds that loads as a picture, the first of: a copied
+// file (CF_HDROP, as Explorer copies one), loaded as that file; the bytes of
+// a "PNG", decoded as a file's; or the picture of a bitmap (CF_DIBV5,
+// CF_DIB), drawn by the system (PictureOfClipboardBitmap).
+struct ClipboardPicture {
+  std::filesystem::path file;
+  std::string png;
+  std::optional<Picture> bitmap;
 };
 
 // An entry of a context menu, and the command it sends when chosen.
@@ -62,6 +74,11 @@ class Platform {
   // Puts the page on the clipboard in place of what it held; throws Error
   // when the clipboard cannot be had.
   virtual void PutOnClipboard(HWND owner, const ClipboardPage& page) = 0;
+  // The picture on the clipboard, or nothing when it holds none; throws Error
+  // when the clipboard cannot be had or its bitmap is damaged, and refuses a
+  // bitmap beyond the memory budget as a decode refuses a picture, before its
+  // rows are made.
+  virtual std::optional<ClipboardPicture> ReadClipboardPicture(HWND owner) = 0;
   // A context menu at `at` (screen coordinates); the chosen entry's command,
   // or 0 when the menu was left.
   virtual int ChooseFromMenu(HWND owner, POINT at, const std::vector<MenuEntry>& entries) = 0;

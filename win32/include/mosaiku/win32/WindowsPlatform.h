@@ -18,6 +18,7 @@ class WindowsPlatform final : public Platform {
       const std::filesystem::path& startName) override;
   std::optional<std::string> OpenInShell(const std::string& target) override;
   void PutOnClipboard(HWND owner, const ClipboardPage& page) override;
+  std::optional<ClipboardPicture> ReadClipboardPicture(HWND owner) override;
   int ChooseFromMenu(HWND owner, POINT at, const std::vector<MenuEntry>& entries) override;
   rules::RegionalTimeSettings TimeSettings() override;
   rules::TimeOfDay LocalTime() override;
