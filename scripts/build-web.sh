@@ -174,6 +174,8 @@ build_libde265() {
 }
 
 build_dav1d() {
+  # Without its log, which writes to the standard error where a 32-bit size_t
+  # holds its default frame size limit to 8192 x 8192 pixels.
   rm -rf "$work/build"
   cat >"$work/meson-cross.txt" <<CROSS
 [binaries]
@@ -191,8 +193,8 @@ cpu = 'wasm32'
 endian = 'little'
 CROSS
   meson setup "$work/build" "$1" --cross-file "$work/meson-cross.txt" --prefix "$destination" --libdir lib \
-    --buildtype release --default-library static -Denable_asm=false -Denable_tools=false \
-    -Denable_tests=false -Denable_examples=false
+    --buildtype release --default-library static -Denable_asm=false -Dlogging=false \
+    -Denable_tools=false -Denable_tests=false -Denable_examples=false
   meson compile -C "$work/build" -j "$jobs"
   meson install -C "$work/build"
   rm -rf "$work/build"
