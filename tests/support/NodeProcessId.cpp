@@ -4,6 +4,9 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+// The JavaScript inside EM_ASM_INT is not C++: clang-format would split its ===.
+// clang-format off
 extern "C" pid_t getpid(void) {
-  return EM_ASM_INT({ return typeof process == = 'object' ? process.pid : 42; });
+  return EM_ASM_INT({ return typeof process === 'object' ? process.pid : 42; });
 }
+// clang-format on
