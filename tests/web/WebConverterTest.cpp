@@ -263,5 +263,27 @@ TEST_F(WebConverter, RefusesWhatLinuxRefuses) {
   fs::remove(*folder_ / "notes.jpg");
 }
 
+// Hostile HEIF files, which once crashed the converter or made libheif decode
+// gigabytes: decoded in the module's own memory, each is refused with the
+// Linux converter's reason, and the rest of the batch is converted.
+TEST_F(WebConverter, RefusesHostileHeifFilesAsTheLinuxConverterDoes) {
+  const fs::path hostile = *folder_ / "hostile";
+  fs::create_directories(hostile);
+  for (const testing_support::HostileHeifFile& file : testing_support::HostileHeifFiles()) {
+    SCOPED_TRACE(file.name);
+    WriteFile(hostile / file.name, file.bytes);
+    const std::vector<std::string> arguments = {"-q", "-d", "pages", "photos/hevc.heic",
+                                                "hostile/" + file.name};
+
+    const ProgramRun onWeb = RunUnderNode(arguments, *folder_);
+
+    EXPECT_EQ(onWeb.status, 1);
+    EXPECT_EQ(onWeb.err, "mosaiku-convert: hostile/" + file.name + ": " + file.refusal + ".\n");
+    EXPECT_TRUE(fs::exists(*folder_ / "pages" / "hevc.html"));
+    fs::remove_all(*folder_ / "pages");
+  }
+  fs::remove_all(hostile);
+}
+
 }  // namespace
 }  // namespace mosaiku
