@@ -24,9 +24,10 @@ endif()
 # calls (which need the optimiser, so not in Debug builds), position-independent
 # programs, and relocations made read-only and resolved at start. The sanitizer
 # builds go without: they bring their own checks and dislike _FORTIFY_SOURCE.
-# Windows programs have their own (MinGW's linker marks them for ASLR and DEP).
+# Windows programs have their own (MinGW's linker marks them for ASLR and DEP);
+# WebAssembly's code is out of reach of its memory, which the runtime bounds.
 option(MOSAIKU_HARDENING "Build with Debian's hardening flags" ON)
-if(MOSAIKU_HARDENING AND NOT WIN32 AND NOT MOSAIKU_SANITIZE)
+if(MOSAIKU_HARDENING AND NOT WIN32 AND NOT EMSCRIPTEN AND NOT MOSAIKU_SANITIZE)
   add_compile_options(-fstack-protector-strong
                       $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
   include(CheckPIESupported)

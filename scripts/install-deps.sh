@@ -13,6 +13,9 @@
 #   scripts/install-deps.sh windows the cross-build for Windows (MinGW-w64, nasm, meson) and wine to run its tests,
 #                                   dpkg-dev to unpack Debian's source packages, zip for the folder to ship and
 #                                   NSIS for its installer
+#   scripts/install-deps.sh web     the WebAssembly build (scripts/build-web.sh): Emscripten, binaryen, node to run
+#                                   its programs and tests, meson and ninja for dav1d, dpkg-dev and patch for the
+#                                   patched source packages
 #   scripts/install-deps.sh mail    scripts/check-mail.sh: Thunderbird, a local mail server (python3-aiosmtpd),
 #                                   a virtual X display with xdotool and xclip, Chromium and cjpeg
 #   scripts/install-deps.sh package the Debian package's checks (scripts/check-deb.sh, with heif-enc) and the icons'
@@ -31,6 +34,7 @@ docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick
 peers_packages=(jp2a caca-utils)
 package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin
   libheif-examples)
+web_packages=(emscripten binaryen nodejs meson ninja-build dpkg-dev patch)
 mail_packages=(thunderbird python3-aiosmtpd xvfb openbox xdotool xclip chromium libjpeg-turbo-progs python3)
 windows_packages=(mingw-w64 nasm meson ninja-build wine wine64 fonts-wine dpkg-dev zip nsis xvfb openbox
   fonts-wqy-microhei python3)
@@ -47,7 +51,8 @@ for group in "$@"; do
     package) wanted+=("${package_packages[@]}") ;;
     mail) wanted+=("${mail_packages[@]}") ;;
     windows) wanted+=("${windows_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs, peers, package, mail or windows)" >&2; exit 2 ;;
+    web) wanted+=("${web_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (build, run, test, fuzz, docs, peers, package, mail, windows or web)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Mosaiku and runs every test: first the
 # normal build, then the Windows converter (cross-built, its tests under
-# wine, its pages against the Linux ones), then the whole suite again built
+# wine, its pages against the Linux ones), then the WebAssembly build (its
+# tests under node, its pages against the Linux ones), then the whole suite again built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of
 # every fuzz target.
 set -euo pipefail
@@ -15,13 +16,17 @@ fuzz_seconds=45
 echo "== build and test (build/)"
 # The tests and benchmarks named, where scripts/run.sh made build/ without them.
 scripts/build.sh build -DMOSAIKU_BUILD_UI=ON -DMOSAIKU_BUILD_TESTS=ON -DMOSAIKU_BUILD_BENCH=ON
-# Once scripts/test-windows.sh has named the Windows converter here, build/
-# holds its differential tests too: they run below, once the Windows converter
-# is built again from these sources.
-ctest --test-dir build --output-on-failure --parallel "$jobs" --exclude-regex '^WindowsConverter'
+# Once scripts/test-windows.sh and scripts/test-web.sh have named the Windows
+# and WebAssembly converters here, build/ holds their differential tests too:
+# they run below, once those converters are built again from these sources.
+ctest --test-dir build --output-on-failure --parallel "$jobs" \
+  --exclude-regex '^(WindowsConverter|WebConverter)\.'
 
 echo "== the Windows programs (build-windows/, tests under wine)"
 scripts/test-windows.sh
+
+echo "== the WebAssembly build (build-web/, tests under node)"
+scripts/test-web.sh
 
 echo "== build and test with the sanitizers (build-sanitize/)"
 # -O1 and line tables only: what the sanitizers' authors advise, and a build

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "FixedDecimal.h"
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageFacts.h"
 
@@ -166,7 +167,7 @@ std::variant<int, UsageError> ReadNumber(const Option& option, std::string_view 
 std::variant<double, UsageError> ReadTolerance(const Option& option, std::string_view text) {
   double value = 0;
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  const auto [stop, error] = FixedDecimalFromChars(text.data(), end, value);
   if (text.empty() || stop != end || error == std::errc::invalid_argument || std::isnan(value)) {
     return UsageError{NameOf(option) + " must be a number " + RangeOf(option) + ", not " +
                       QuotedValue(text)};

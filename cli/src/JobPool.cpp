@@ -8,8 +8,8 @@
 
 namespace mosaiku::cli {
 
-std::jthread StartThread(std::function<void()> work) {
-  return std::jthread(std::move(work));
+JoiningThread StartThread(std::function<void()> work) {
+  return JoiningThread(std::move(work));
 }
 
 void RunJobs(std::size_t count, int threads, const std::function<void(std::size_t)>& job,
@@ -25,7 +25,7 @@ void RunJobs(std::size_t count, int threads, const std::function<void(std::size_
   };
   const std::size_t threadCount =
       std::clamp<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), 1, count);
-  std::vector<std::jthread> others;
+  std::vector<JoiningThread> others;
   others.reserve(threadCount - 1);
   for (std::size_t started = 1; started < threadCount; ++started) {
     try {

@@ -12,8 +12,8 @@ constexpr int kBandsAheadPerThread = 2;
 
 }  // namespace
 
-std::jthread BandPipeline::StartThread(ThreadBody body) {
-  return std::jthread(std::move(body));
+JoiningThread BandPipeline::StartThread(ThreadBody body) {
+  return JoiningThread(std::move(body));
 }
 
 BandPipeline::BandPipeline(int columns, const MergeRules& rules, int threads,

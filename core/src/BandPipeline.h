@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "BandMerging.h"
+#include "mosaiku/core/JoiningThread.h"
 
 namespace mosaiku {
 
@@ -21,8 +21,8 @@ class BandPipeline {
   using ThreadBody = std::function<void()>;
   // Starts a thread running a body: the system's (StartThread), or in the
   // tests one that fails.
-  using ThreadStart = std::function<std::jthread(ThreadBody)>;
-  static std::jthread StartThread(ThreadBody body);
+  using ThreadStart = std::function<JoiningThread(ThreadBody)>;
+  static JoiningThread StartThread(ThreadBody body);
 
   // Up to `threads` merging threads, as many as the system gives (none at
   // all leaves the merging to the caller). Any other failure to start one is
@@ -71,7 +71,7 @@ class BandPipeline {
   bool closed_ = false;
   std::vector<std::unique_ptr<CellMerging>> mergings_;  // one per thread
   // They go before the rest, while it still stands, each joined.
-  std::vector<std::jthread> threads_;
+  std::vector<JoiningThread> threads_;
   // Last of all, so first to go: the threads joined next have been told to
   // end, on every way out of the pipeline, its constructor's failures included.
   Closing closing_{*this};

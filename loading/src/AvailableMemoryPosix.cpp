@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "AvailableMemory.h"
@@ -12,8 +13,10 @@ namespace {
 std::size_t PhysicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
-  return pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize)
-                                   : std::size_t{1} << 32;
+  // Unknown: 4 GiB, or all a 32-bit size_t holds.
+  constexpr std::size_t kUnknown = static_cast<std::size_t>(
+      std::min<std::uint64_t>(std::uint64_t{1} << 32, std::numeric_limits<std::size_t>::max()));
+  return pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : kUnknown;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -20,12 +21,16 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kKibibyte = 1024;
 // cgroup v1 writes "no limit" as the largest page-aligned signed 64-bit
-// number; nothing real comes near this.
-constexpr std::size_t kNoV1Limit = std::size_t{1} << 62;
+// number; nothing real comes near this (nor fits a 32-bit size_t, where such
+// a number is no number).
+constexpr std::uint64_t kNoV1Limit = std::uint64_t{1} << 62;
 
-// The number the whole text is ("max", "123abc" and "" are none).
-std::optional<std::size_t> NumberIn(std::string_view text) {
-  std::size_t value = 0;
+constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+
+// The number the whole text is ("max", "123abc" and "" are none), read whole
+// where size_t has 32 bits too.
+std::optional<std::uint64_t> NumberIn(std::string_view text) {
+  std::uint64_t value = 0;
   const char* last = text.data() + text.size();
   const auto [end, error] = std::from_chars(text.data(), last, value);
   if (error != std::errc() || end != last) {
@@ -34,10 +39,14 @@ std::optional<std::size_t> NumberIn(std::string_view text) {
   return value;
 }
 
-// Kibibytes in bytes; a count beyond what size_t holds is as good as no limit.
-std::size_t BytesOfKibibytes(std::size_t kibibytes) {
-  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
-  return kibibytes > kMost / kKibibyte ? kMost : kibibytes * kKibibyte;
+// A count beyond what size_t holds is as good as no limit.
+std::size_t Saturated(std::uint64_t count) {
+  return count > kMost ? kMost : static_cast<std::size_t>(count);
+}
+
+// Kibibytes in bytes.
+std::size_t BytesOfKibibytes(std::uint64_t kibibytes) {
+  return kibibytes > kMost / kKibibyte ? kMost : static_cast<std::size_t>(kibibytes) * kKibibyte;
 }
 
 std::optional<std::string> FirstLineOf(const fs::path& file) {
@@ -49,7 +58,7 @@ std::optional<std::string> FirstLineOf(const fs::path& file) {
   return line;
 }
 
-std::optional<std::size_t> NumberInFile(const fs::path& file) {
+std::optional<std::uint64_t> NumberInFile(const fs::path& file) {
   const std::optional<std::string> line = FirstLineOf(file);
   return line ? NumberIn(*line) : std::nullopt;
 }
@@ -69,8 +78,11 @@ std::optional<std::size_t> KeyedValue(const fs::path& file, std::string_view key
       name.pop_back();
     }
     if (name == key) {
-      const std::optional<std::size_t> value = NumberIn(number);
-      return value && unit == "kB" ? std::optional(BytesOfKibibytes(*value)) : value;
+      const std::optional<std::uint64_t> value = NumberIn(number);
+      if (!value) {
+        return std::nullopt;
+      }
+      return unit == "kB" ? BytesOfKibibytes(*value) : Saturated(*value);
     }
   }
   return std::nullopt;
@@ -199,11 +211,12 @@ constexpr CgroupFiles kV1Files{"memory.limit_in_bytes", "memory.usage_in_bytes",
 // cache it has read and written, and the kernel drops the inactive part of
 // that before it refuses memory, as MemAvailable counts it free.
 std::optional<std::size_t> CgroupRoom(const fs::path& folder, const CgroupFiles& files) {
-  const std::optional<std::size_t> limit = NumberInFile(folder / files.limit);  // "max": none
-  if (!limit || *limit >= kNoV1Limit) {
+  const std::optional<std::uint64_t> written = NumberInFile(folder / files.limit);  // "max": none
+  if (!written || *written >= kNoV1Limit) {
     return std::nullopt;
   }
-  const std::size_t usage = NumberInFile(folder / files.usage).value_or(0);
+  const std::optional<std::size_t> limit = Saturated(*written);
+  const std::size_t usage = Saturated(NumberInFile(folder / files.usage).value_or(0));
   const std::size_t reclaimable = KeyedValue(folder / "memory.stat", files.reclaimable).value_or(0);
   const std::size_t used = usage - std::min(usage, reclaimable);
   return *limit - std::min(*limit, used);

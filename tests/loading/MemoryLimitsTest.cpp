@@ -24,9 +24,10 @@ std::string Bytes(std::size_t bytes) {
   return std::to_string(bytes) + "\n";
 }
 
+// 3 GiB available: a number a 32-bit size_t (WebAssembly's) holds too.
 const std::string kMeminfo =
     "MemTotal:       16000000 kB\nMemFree:         1000000 kB\n"
-    "MemAvailable:    8388608 kB\nBuffers:           1000 kB\n";
+    "MemAvailable:    3145728 kB\nBuffers:           1000 kB\n";
 // What a systemd machine mounts: the unified hierarchy and nothing else.
 const std::string kUnifiedMount =
     "25 1 0:22 / /sys/fs/cgroup rw,nosuid,nodev,noexec,relatime shared:9 - cgroup2 cgroup2 "
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LimitsCase{.name = "nothing_to_read", .files = {}, .expected = std::nullopt},
         LimitsCase{
-            .name = "machine_only", .files = {{"proc/meminfo", kMeminfo}}, .expected = 8 * kGiB},
+            .name = "machine_only", .files = {{"proc/meminfo", kMeminfo}}, .expected = 3 * kGiB},
         // The usage counts the page cache; its inactive part goes before the limit bites.
         LimitsCase{
             .name = "own_cgroup_v2",
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "cache 5\ninactive_file 1\ntotal_inactive_file " +
                                   std::to_string(50 * kMiB) + "\n"},
                              {"sys/fs/cgroup/memory/memory.limit_in_bytes", kNoV1Limit},
-                             {"sys/fs/cgroup/memory/memory.usage_in_bytes", Bytes(4 * kGiB)}},
+                             {"sys/fs/cgroup/memory/memory.usage_in_bytes", Bytes(3 * kGiB)}},
                    .expected = 350 * kMiB},
         LimitsCase{.name = "usage_past_the_limit",
                    .files = {{"proc/meminfo", kMeminfo},
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"proc/self/mountinfo", kUnifiedMount},
                              {"sys/fs/cgroup/odd/memory.max", "123abc\n"},
                              {"sys/fs/cgroup/odd/memory.current", Bytes(1 * kMiB)}},
-                   .expected = 8 * kGiB},
+                   .expected = 3 * kGiB},
         LimitsCase{.name = "kibibytes_beyond_what_bytes_hold",
                    .files = {{"proc/meminfo", "MemAvailable: 18014398509481984 kB\n"}},
                    .expected = std::numeric_limits<std::size_t>::max()},

@@ -2,17 +2,18 @@
 
 #include <cstddef>
 #include <functional>
-#include <thread>
+
+#include "mosaiku/core/JoiningThread.h"
 
 namespace mosaiku::cli {
 
 // Starts a thread running `work`, or throws std::system_error when the system
 // has no thread to give (a thread's stack is address space, which ulimit -v
 // may not leave).
-using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
+using ThreadStarter = std::function<JoiningThread(std::function<void()> work)>;
 
 // The system's own thread: what a batch starts its workers with.
-std::jthread StartThread(std::function<void()> work);
+JoiningThread StartThread(std::function<void()> work);
 
 // Runs jobs 0 to count - 1 on `threads` threads (no more than there are
 // jobs); each thread takes the next job when it is done with one, until every

@@ -1,0 +1,328 @@
+#!/usr/bin/env bash
+# Builds Mosaiku's core, loaders and converter for WebAssembly into build-web/
+# (run under node: scripts/test-web.sh).
+#   scripts/build-web.sh [extra CMake options for Mosaiku's own build...]
+#
+# The C libraries are built with Debian's Emscripten from Debian's source
+# packages of the very versions the Linux build links (read from the installed
+# -dev packages), with their Debian patches and the patches in
+# packaging/web/patches/ (pages identical to the Linux ones need them), each
+# into a folder under the user's cache folder named by its version and recipe,
+# as scripts/build-windows.sh does: a later run, a fresh clone or CI reuse it
+# while they match, and a changed recipe rebuilds that library alone (and
+# those built on it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/install-deps.sh build web
+
+# Source package, the -dev package whose installed version it must match, the
+# libraries built before it that its build reads (comma-separated) and the
+# patches of packaging/web/patches/ applied to it (comma-separated).
+libraries=(
+  libjpeg-turbo:libjpeg62-turbo-dev::libjpeg-turbo-float-idct-in-sse2-order
+  zlib:zlib1g-dev
+  libpng1.6:libpng-dev:zlib
+  libwebp:libwebp-dev
+  lcms2:liblcms2-dev
+  libde265:libde265-dev
+  dav1d:libdav1d-dev
+  libheif:libheif-dev:libde265,dav1d:libheif-keep-deblocking-and-sao,libheif-no-javascript-bindings
+  giflib:libgif-dev
+  googletest:libgtest-dev
+)
+# Raised when a change outside the build functions below (the compilers' flags
+# in the toolchain file, say) must rebuild every library.
+recipe=1
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/mosaiku/web-wasm32
+work=$cache/work
+mkdir -p "$work"
+toolchain=$root/cmake/WebToolchain.cmake
+patches=$root/packaging/web/patches
+jobs=$(nproc)
+# Debian's emcc finds its JavaScript modules (acorn) here; node's own fetch
+# breaks the loader Emscripten writes, which configure steps run.
+export NODE_PATH=/usr/share/nodejs
+export NODE_OPTIONS=--no-experimental-fetch
+flags="-O2 -pthread -fexceptions"
+
+say() { echo "build-web: $*"; }
+
+# apt with a sources list and state folders of our own: deb-src stanzas made
+# from the machine's own deb stanzas, so that nothing here names a host.
+apt_dir=$cache/apt
+apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/deb-src.sources" -o Dir::Etc::sourceparts=-
+             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+             -o "APT::Sandbox::User=$(id -un)")
+apt_ready=
+prepare_apt() {
+  [ -n "$apt_ready" ] && return
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt_dir/deb-src.sources"
+  else
+    # One-line form: the list keeps the one-line syntax under a .list name.
+    apt_options[1]="Dir::Etc::sourcelist=$apt_dir/deb-src.list"
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/deb-src.list"
+  fi
+  say "reading the source package index"
+  apt-get "${apt_options[@]}" update -qq
+  apt_ready=1
+}
+
+# Unpacks a source package (Debian patches applied) into $source. Where the
+# installed version's source cannot be had (the security archive lists its
+# sources but serves none here), the newest version that can is taken and the
+# difference said.
+unpack_source() {
+  local name=$1 version=$2 folder=$cache/sources/$1
+  if [ "$(cat "$folder/version" 2>/dev/null)" != "$version" ] && [ ! -f "$folder/instead-of-$version" ]; then
+    prepare_apt
+    local candidates
+    candidates=$( (echo "$version"
+      apt-cache "${apt_options[@]}" showsrc --only-source "$name" | sed -n 's/^Version: //p' | sort -urV |
+        { grep -vxF "$version" || true; }) )
+    local take
+    for take in $candidates; do
+      rm -rf "$folder" && mkdir -p "$folder"
+      if (cd "$folder" && apt-get "${apt_options[@]}" source -qq "$name=$take" >"$work/source.log" 2>&1); then
+        echo "$take" >"$folder/version"
+        [ "$take" != "$version" ] && touch "$folder/instead-of-$version"
+        break
+      fi
+    done
+    [ -f "$folder/version" ] || { cat "$work/source.log"; say "no source package of $name"; exit 1; }
+  fi
+  source=$(find "$folder" -mindepth 1 -maxdepth 1 -type d | head -1)
+}
+
+# Each build_NAME below builds a library from its source folder ($1, a copy
+# with the library's patches applied) and installs it into $destination, the
+# library's own folder; what it reads of the libraries built before it is in
+# $prefix.
+cmake_library() {
+  local source=$1
+  shift
+  rm -rf "$work/build"
+  cmake -S "$source" -B "$work/build" -G Ninja -Wno-dev --no-warn-unused-cli \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMOSAIKU_WEB_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$destination" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@"
+  cmake --build "$work/build" --parallel "$jobs"
+  cmake --install "$work/build"
+  rm -rf "$work/build"
+}
+
+# Compiles the named C files of a source folder straight into a static
+# library (for the libraries whose own build knows no cross-compiler).
+compiled_library() {
+  local source=$1 library=$2
+  shift 2
+  rm -rf "$work/build" && mkdir -p "$work/build"
+  local file
+  for file in "$@"; do
+    emcc $flags -c "$source/$file.c" -I"$source" -o "$work/build/$file.o" &
+  done
+  wait
+  emar rcs "$work/build/$library" "$work/build"/*.o
+  install -D -m 644 "$work/build/$library" "$destination/lib/$library"
+  rm -rf "$work/build"
+}
+
+build_libjpeg_turbo() {
+  # No SIMD in WebAssembly: the C float IDCT, patched to round as SSE2 does.
+  cmake_library "$1" -DCMAKE_INSTALL_LIBDIR="$destination/lib" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+}
+
+build_zlib() {
+  # Debian's zlib source holds the plain zconf.h under its template's name.
+  cp "$1/zconf.h.in" "$1/zconf.h"
+  compiled_library "$1" libz.a adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback \
+    inffast inflate inftrees trees uncompr zutil
+  install -D -m 644 -t "$destination/include" "$1/zlib.h" "$1/zconf.h"
+}
+
+build_libpng1_6() {
+  cmake_library "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+}
+
+build_libwebp() {
+  local tools=()
+  for tool in ANIM_UTILS CWEBP DWEBP GIF2WEBP IMG2WEBP VWEBP WEBPINFO WEBPMUX EXTRAS; do
+    tools+=(-DWEBP_BUILD_$tool=OFF)
+  done
+  cmake_library "$1" "${tools[@]}" -DWEBP_BUILD_LIBWEBPMUX=ON -DWEBP_ENABLE_SIMD=OFF
+}
+
+build_lcms2() {
+  # LittleCMS builds with autotools; its configure knows wasm32 by that name only.
+  rm -rf "$work/build" && cp -r "$1" "$work/build"
+  (cd "$work/build" &&
+    emconfigure ./configure --host=wasm32 --prefix="$destination" CFLAGS="$flags" \
+      --disable-shared --enable-static --without-jpeg --without-tiff --without-zlib &&
+    emmake make -j"$jobs" -C src install && make -C include install &&
+    install -D -m 644 lcms2.pc "$destination/lib/pkgconfig/lcms2.pc")
+  rm -rf "$work/build"
+}
+
+build_libde265() {
+  cmake_library "$1" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF -DDISABLE_SSE=ON
+}
+
+build_dav1d() {
+  # Without its log, which writes to the standard error where a 32-bit size_t
+  # holds its default frame size limit to 8192 x 8192 pixels.
+  rm -rf "$work/build"
+  cat >"$work/meson-cross.txt" <<CROSS
+[binaries]
+c = 'emcc'
+ar = 'emar'
+
+[built-in options]
+c_args = ['-pthread', '-fexceptions']
+c_link_args = ['-pthread']
+
+[host_machine]
+system = 'emscripten'
+cpu_family = 'wasm32'
+cpu = 'wasm32'
+endian = 'little'
+CROSS
+  meson setup "$work/build" "$1" --cross-file "$work/meson-cross.txt" --prefix "$destination" --libdir lib \
+    --buildtype release --default-library static -Denable_asm=false -Dlogging=false \
+    -Denable_tools=false -Denable_tests=false -Denable_examples=false
+  meson compile -C "$work/build" -j "$jobs"
+  meson install -C "$work/build"
+  rm -rf "$work/build"
+}
+
+build_libheif() {
+  cmake_library "$1" -DENABLE_PLUGIN_LOADING=OFF -DWITH_EXAMPLES=OFF -DWITH_FUZZERS=OFF \
+    -DWITH_GDK_PIXBUF=OFF -DWITH_X265=OFF -DWITH_AOM_DECODER=OFF -DWITH_AOM_ENCODER=OFF \
+    -DWITH_RAV1E=OFF -DWITH_SvtEnc=OFF -DWITH_LIBSHARPYUV=OFF \
+    -DWITH_LIBDE265=ON -DLIBDE265_INCLUDE_DIR="$prefix/include" -DLIBDE265_LIBRARY="$prefix/lib/libde265.a" \
+    -DWITH_DAV1D=ON -DDAV1D_INCLUDE_DIR="$prefix/include" -DDAV1D_LIBRARY="$prefix/lib/libdav1d.a"
+}
+
+build_giflib() {
+  compiled_library "$1" libgif.a dgif_lib egif_lib gifalloc gif_err gif_hash openbsd-reallocarray
+  install -D -m 644 "$1/gif_lib.h" "$destination/include/gif_lib.h"
+}
+
+build_googletest() {
+  cmake_library "$1" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+}
+
+# A library's key names what its build depends on: its version, the text of
+# its build function and of the helpers it calls, its patches, the compiler,
+# the recipe number and the keys of the libraries it reads (see
+# scripts/build-windows.sh).
+declare -A wanted_version key home library_patches
+compiler=$(emcc --version | head -1)
+all_keys=
+for entry in "${libraries[@]}"; do
+  IFS=: read -r name dev_package reads patch_names <<<"$entry"
+  wanted_version[$name]=$(dpkg-query -W -f='${Version}' "$dev_package")
+  library_patches[$name]=${patch_names//,/ }
+  recipe_text=$(declare -f "build_${name//[-.]/_}")
+  [[ $recipe_text == *cmake_library* ]] && recipe_text+=$(declare -f cmake_library)
+  [[ $recipe_text == *compiled_library* ]] && recipe_text+=$(declare -f compiled_library)
+  for patch in ${library_patches[$name]}; do recipe_text+=$(cat "$patches/$patch.patch"); done
+  keys_read=
+  for other in ${reads//,/ }; do keys_read+=" ${key[$other]}"; done
+  key[$name]=$(printf '%s\n' "${wanted_version[$name]}" "$recipe_text" "$compiler" "$flags" "$recipe" \
+    "$(cat "$toolchain")" "$keys_read" | sha256sum | cut -c1-16)
+  home[$name]=$cache/libraries/$name-${wanted_version[$name]#*:}-${key[$name]}
+  all_keys+=" ${key[$name]}"
+done
+prefix=$cache/prefix-$(echo "$all_keys" | sha256sum | cut -c1-16)
+export MOSAIKU_WEB_PREFIX=$prefix
+
+# Copies a library's folder into the prefix: binary files as hard links, text
+# files naming the library's folder with the prefix's name instead.
+merge_into_prefix() {
+  local from=$1 file
+  (cd "$from" && find . -type f -o -type l) | while read -r file; do
+    mkdir -p "$prefix/${file%/*}"
+    if [ ! -L "$from/$file" ] && grep -qIF "$from" "$from/$file"; then
+      sed "s|$from|$prefix|g" "$from/$file" >"$prefix/$file"
+    else
+      cp -Pl "$from/$file" "$prefix/$file"
+    fi
+  done
+}
+
+# A copy of the unpacked source with the library's own patches applied, so
+# that the cached source stays Debian's.
+patched_source() {
+  local name=$1 patch
+  rm -rf "$work/source" && cp -r "$source" "$work/source"
+  for patch in ${library_patches[$name]}; do
+    patch -d "$work/source" -p1 --quiet --forward <"$patches/$patch.patch"
+  done
+  source=$work/source
+}
+
+# One build of the libraries at a time, whichever clone runs it.
+exec 9>"$cache/lock"
+flock 9
+if [ ! -f "$prefix/stamps/complete" ]; then
+  rm -rf "$prefix" && mkdir -p "$prefix/stamps"
+  for entry in "${libraries[@]}"; do
+    name=${entry%%:*}
+    destination=${home[$name]}
+    if [ ! -f "$destination/stamps/$name" ]; then
+      unpack_source "$name" "${wanted_version[$name]}"
+      patched_source "$name"
+      say "building $name $(cat "$cache/sources/$name/version") ($(date +%T))"
+      start=$SECONDS
+      rm -rf "$destination" && mkdir -p "$destination"
+      # Started apart and waited for, so that the first failing command ends the step (set -e).
+      "build_${name//[-.]/_}" "$source" >"$work/$name.log" 2>&1 &
+      if ! wait $!; then
+        tail -40 "$work/$name.log"
+        say "building $name failed; the whole log is $work/$name.log"
+        exit 1
+      fi
+      mkdir -p "$destination/stamps"
+      cp "$source"/debian/copyright "$destination/stamps/$name.copyright"
+      # Written last: a folder without it is a build that did not finish.
+      cat "$cache/sources/$name/version" >"$destination/stamps/$name"
+      rm -rf "$work/source"
+      say "built $name in $((SECONDS - start)) s"
+    fi
+    merge_into_prefix "$destination"
+  done
+  touch "$prefix/stamps/complete"
+fi
+flock -u 9
+
+say "libraries in $prefix"
+for entry in "${libraries[@]}"; do
+  name=${entry%%:*}
+  if [ "$(cat "$prefix/stamps/$name")" != "${wanted_version[$name]}" ]; then
+    say "NOTE: $name ${wanted_version[$name]} (installed) has no source package to fetch; built $(cat "$prefix/stamps/$name") instead"
+  fi
+done
+
+# Mosaiku: core, loading, the converter and their tests, in build-web/.
+build_dir=build-web
+if [ -f "$build_dir/CMakeCache.txt" ] &&
+  ! grep -qxF "MOSAIKU_WEB_PREFIX:PATH=$prefix" "$build_dir/CMakeCache.txt"; then
+  rm "$build_dir/CMakeCache.txt"
+fi
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+fi
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMOSAIKU_WEB_PREFIX="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DMOSAIKU_BUILD_UI=OFF -DMOSAIKU_BUILD_BENCH=OFF "${launcher[@]}" "$@" \
+  >"$build_dir.configure.log" 2>&1 || { cat "$build_dir.configure.log"; exit 1; }
+rm -f "$build_dir.configure.log"
+cmake --build "$build_dir" --parallel "$jobs"
+say "built $build_dir/bin/mosaiku-convert.js"

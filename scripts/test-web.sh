@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the WebAssembly core, loaders and converter (scripts/build-web.sh) and
+# runs their tests under node: the core and loading test programs, then the
+# Linux build's differential test, which runs the WebAssembly converter
+# against the Linux one (pages, PNGs and refusals, byte for byte).
+#   scripts/test-web.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$SECONDS
+
+scripts/install-deps.sh build web test
+scripts/build-web.sh
+built=$SECONDS
+
+ctest --test-dir build-web --output-on-failure --parallel "$(nproc)"
+
+# The Linux converter and the differential test, in the usual build folder.
+configure=(-DMOSAIKU_WEB_CONVERTER="$PWD/build-web/bin/mosaiku-convert.js" -DMOSAIKU_BUILD_TESTS=ON)
+if [ ! -f build/CMakeCache.txt ]; then
+  configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSAIKU_BUILD_UI=OFF -DMOSAIKU_BUILD_BENCH=OFF)
+fi
+cmake -S . -B build "${configure[@]}" >/dev/null
+cmake --build build --parallel "$(nproc)" --target web_converter_tests
+ctest --test-dir build -R '^WebConverter\.' --output-on-failure --parallel "$(nproc)"
+
+echo "test-web: built in $((built - start)) s, tested in $((SECONDS - built)) s"
