@@ -29,6 +29,7 @@
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/TransparencyPolicy.h"
 #include "mosaiku/rules/ClockText.h"
+#include "mosaiku/rules/FormTable.h"
 
 namespace mosaiku::ui {
 
@@ -63,6 +64,8 @@ class TMainFrm : public QWidget {
   // "复制页面", Ctrl+C: the page onto the clipboard (in the picture box's menu).
   QAction* CopyPageAction;
   OpenDialogSettings OpenDialog1;
+  // The control a row of the form's table made.
+  QWidget* FormWidget(rules::FormControl control) const;
 
   // How long an export runs before its progress dialog shows, and a watch on
   // its rows (called on the export's thread), for tests to pace it.

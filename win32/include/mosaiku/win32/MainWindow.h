@@ -18,6 +18,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/rules/ClockText.h"
+#include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/PageToCopy.h"
 #include "mosaiku/win32/Platform.h"
 
@@ -41,6 +42,13 @@ enum ControlId : int {
   kPictureBox,
   kStatusBar,
 };
+
+// The id of the control a row of the form's table makes: the ids follow the table.
+constexpr ControlId IdOf(rules::FormControl control) noexcept {
+  return static_cast<ControlId>(kSwatch + static_cast<int>(control));
+}
+static_assert(IdOf(rules::FormControl::ConvertButton) == kConvertButton &&
+              IdOf(rules::FormControl::StatusBar) == kStatusBar);
 
 // The commands that are no control's: the menu entries and keys.
 enum CommandId : int {
