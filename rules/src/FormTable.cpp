@@ -11,41 +11,33 @@ namespace {
 
 constexpr TrackBarRange kNoRange{};
 constexpr TrackBarRange kCellSizeRange{1, 50, 1, 2, 1};
+// The spacing and the padding.
 constexpr TrackBarRange kSpacingRange{0, 10, 1, 2, 1};
 
-using enum FormControl;
+using C = FormControl;
 using K = ControlKind;
 
 // The form as it was drawn: every rectangle, caption, range and key once.
+// clang-format off
 constexpr std::array kFormTable{
-    FormControlRow{Swatch, K::Swatch, {8, 2, 161, 39}, "", kNoRange, kNoTabStop, '\0'},
-    FormControlRow{RedLabel, K::Label, {8, 45, 44, 13}, "Red", kNoRange, kNoTabStop, '\0'},
-    FormControlRow{GreenLabel, K::Label, {58, 45, 53, 13}, "Green", kNoRange, kNoTabStop, '\0'},
-    FormControlRow{BlueLabel, K::Label, {117, 45, 52, 13}, "Blue", kNoRange, kNoTabStop, '\0'},
-    FormControlRow{
-        LoadButton, K::PushButton, {8, 64, 97, 25}, kLoadButtonCaption, kNoRange, 2, '\0'},
-    FormControlRow{
-        CellSizeLabel, K::Label, {8, 95, 73, 13}, kCellSizeCaption, kNoRange, kNoTabStop, '\0'},
-    FormControlRow{CellSizeTrackBar, K::TrackBar, {1, 114, 168, 33}, "", kCellSizeRange, 1, '\0'},
-    FormControlRow{
-        SpacingLabel, K::Label, {8, 153, 61, 13}, kSpacingCaption, kNoRange, kNoTabStop, '\0'},
-    FormControlRow{SpacingTrackBar, K::TrackBar, {1, 166, 168, 33}, "", kSpacingRange, 3, '\0'},
-    FormControlRow{
-        PaddingLabel, K::Label, {8, 198, 61, 13}, kPaddingCaption, kNoRange, kNoTabStop, '\0'},
-    FormControlRow{PaddingTrackBar, K::TrackBar, {1, 217, 168, 33}, "", kSpacingRange, 4, '\0'},
-    FormControlRow{
-        ConvertButton, K::PushButton, {8, 256, 75, 25}, kConvertButtonCaption, kNoRange, 0, 'V'},
-    FormControlRow{
-        AboutButton, K::PushButton, {89, 256, 75, 25}, kAboutButtonCaption, kNoRange, 5, 'A'},
-    FormControlRow{PictureBox, K::PictureBox, {175, 0, 394, 279}, "", kNoRange, kNoTabStop, '\0'},
-    FormControlRow{StatusBar,
-                   K::StatusBar,
-                   {0, 286, kFormWidth, 19},
-                   kStatusPanelText,
-                   kNoRange,
-                   kNoTabStop,
-                   '\0'},
+  //             control              kind           place at 96 dpi       caption                range           tab index   Alt key
+  FormControlRow{C::Swatch,           K::Swatch,     {8, 2, 161, 39},      "",                    kNoRange,       kNoTabStop, '\0'},
+  FormControlRow{C::RedLabel,         K::Label,      {8, 45, 44, 13},      "Red",                 kNoRange,       kNoTabStop, '\0'},
+  FormControlRow{C::GreenLabel,       K::Label,      {58, 45, 53, 13},     "Green",               kNoRange,       kNoTabStop, '\0'},
+  FormControlRow{C::BlueLabel,        K::Label,      {117, 45, 52, 13},    "Blue",                kNoRange,       kNoTabStop, '\0'},
+  FormControlRow{C::LoadButton,       K::PushButton, {8, 64, 97, 25},      kLoadButtonCaption,    kNoRange,       2,          '\0'},
+  FormControlRow{C::CellSizeLabel,    K::Label,      {8, 95, 73, 13},      kCellSizeCaption,      kNoRange,       kNoTabStop, '\0'},
+  FormControlRow{C::CellSizeTrackBar, K::TrackBar,   {1, 114, 168, 33},    "",                    kCellSizeRange, 1,          '\0'},
+  FormControlRow{C::SpacingLabel,     K::Label,      {8, 153, 61, 13},     kSpacingCaption,       kNoRange,       kNoTabStop, '\0'},
+  FormControlRow{C::SpacingTrackBar,  K::TrackBar,   {1, 166, 168, 33},    "",                    kSpacingRange,  3,          '\0'},
+  FormControlRow{C::PaddingLabel,     K::Label,      {8, 198, 61, 13},     kPaddingCaption,       kNoRange,       kNoTabStop, '\0'},
+  FormControlRow{C::PaddingTrackBar,  K::TrackBar,   {1, 217, 168, 33},    "",                    kSpacingRange,  4,          '\0'},
+  FormControlRow{C::ConvertButton,    K::PushButton, {8, 256, 75, 25},     kConvertButtonCaption, kNoRange,       0,          'V'},
+  FormControlRow{C::AboutButton,      K::PushButton, {89, 256, 75, 25},    kAboutButtonCaption,   kNoRange,       5,          'A'},
+  FormControlRow{C::PictureBox,       K::PictureBox, {175, 0, 394, 279},   "",                    kNoRange,       kNoTabStop, '\0'},
+  FormControlRow{C::StatusBar,        K::StatusBar,  {0, 286, kFormWidth, 19}, kStatusPanelText,  kNoRange,       kNoTabStop, '\0'},
 };
+// clang-format on
 
 constexpr bool RowsInEnumOrder() {
   for (std::size_t i = 0; i < kFormTable.size(); ++i) {
@@ -82,6 +74,19 @@ std::vector<FormControl> TabOrder() {
   return order;
 }
 
+std::vector<LabelText> LongestLabelTexts() {
+  const TColor white = MakeColor(255, 255, 255);
+  const auto atMaximum = [](FormControl bar, std::string_view caption) {
+    return TrackBarLabel(caption, FormRow(bar).range.maximum);
+  };
+  return {{FormControl::RedLabel, RedLabel(white)},
+          {FormControl::GreenLabel, GreenLabel(white)},
+          {FormControl::BlueLabel, BlueLabel(white)},
+          {FormControl::CellSizeLabel, atMaximum(FormControl::CellSizeTrackBar, kCellSizeCaption)},
+          {FormControl::SpacingLabel, atMaximum(FormControl::SpacingTrackBar, kSpacingCaption)},
+          {FormControl::PaddingLabel, atMaximum(FormControl::PaddingTrackBar, kPaddingCaption)}};
+}
+
 int ScaledToDpi(int length, int dpi) noexcept {
   // Rounded half away from zero, as MulDiv does.
   const std::int64_t scaled = std::int64_t{length} * dpi;
@@ -94,6 +99,10 @@ FormRect ScaledToDpi(const FormRect& place, int dpi) noexcept {
   const int top = ScaledToDpi(place.top, dpi);
   return {left, top, ScaledToDpi(place.Right(), dpi) - left,
           ScaledToDpi(place.Bottom(), dpi) - top};
+}
+
+int FontPixelsAtDpi(int dpi) noexcept {
+  return static_cast<int>(std::int64_t{kFormFontPixels} * dpi / kFormDpi);
 }
 
 }  // namespace mosaiku::rules

@@ -110,5 +110,28 @@ TEST(FormTableTest, ScalingMovesEdgesSoNeighboursStayNeighbours) {
   EXPECT_EQ(ScaledToDpi(-11, 144), -17);
 }
 
+TEST(FormTableTest, TheLabelsLongestTextsAreTheProbesAt255AndTheBarsAtTheirMaximum) {
+  std::vector<std::pair<FormControl, std::string>> texts;
+  for (const LabelText& label : LongestLabelTexts()) {
+    EXPECT_EQ(FormRow(label.label).kind, ControlKind::Label);
+    texts.emplace_back(label.label, label.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::pair<FormControl, std::string>>{
+                       {RedLabel, "Red=255"},
+                       {GreenLabel, "Green=255"},
+                       {BlueLabel, "Blue=255"},
+                       {CellSizeLabel, "粗糙值: 50"},
+                       {SpacingLabel, "间距值: 10"},
+                       {PaddingLabel, "宽屏值: 10"},
+                   }));
+}
+
+TEST(FormTableTest, TheFaceIsScaledDownToWholePixels) {
+  EXPECT_EQ(FontPixelsAtDpi(96), 11);
+  EXPECT_EQ(FontPixelsAtDpi(120), 13);  // 13.75
+  EXPECT_EQ(FontPixelsAtDpi(144), 16);  // 16.5
+  EXPECT_EQ(FontPixelsAtDpi(192), 22);
+}
+
 }  // namespace
 }  // namespace mosaiku::rules

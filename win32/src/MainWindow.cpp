@@ -13,6 +13,7 @@
 #include "PictureView.h"
 #include "StartupPicture.h"
 #include "WindowClass.h"
+#include "WindowDpi.h"
 #include "WorkOffTheLoop.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/FileIdentity.h"
@@ -25,6 +26,7 @@
 #include "mosaiku/rules/PageFactsText.h"
 #include "mosaiku/rules/PageFolder.h"
 #include "mosaiku/rules/PageWriting.h"
+#include "mosaiku/win32/FormFont.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32 {
@@ -60,13 +62,6 @@ void RegisterClassOnce() {
   static const bool registered =
       (RegisterWindowClass(kClassName, DefWindowProcW, ButtonFaceBrush()), true);
   (void)registered;
-}
-
-// The form's face at its 8 points.
-HFONT CreateFormFont() {
-  return CreateFontW(-rules::kFormFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_SWISS, Wide(rules::kFormFontFace).c_str());
 }
 
 // The window classes and styles of the table's kinds of control; the swatch
@@ -141,8 +136,9 @@ MainWindow::MainWindow(Platform& platform, Options options)
       timeSettings_(platform.TimeSettings()),
       swatchColor_(RGB(255, 255, 255)) {
   RegisterClassOnce();
-  RECT frame{0, 0, rules::kFormWidth, rules::kFormHeight};
-  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+  // Made at 96 dots per inch, then sized for the monitor it is on.
+  const RECT frame = FrameForClient(rules::kFormWidth, rules::kFormHeight, kWindowStyle,
+                                    kWindowExStyle, rules::kFormDpi);
   window_ = CreateWindowExW(kWindowExStyle, kClassName, Wide(rules::kWindowCaption).c_str(),
                             kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                             frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
@@ -153,7 +149,9 @@ MainWindow::MainWindow(Platform& platform, Options options)
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
   KeepMoveAndClose(window_);
-  font_ = CreateFormFont();
+  dpi_ = WindowDpi(window_);
+  FitFrameToForm();
+  font_ = CreateFormFont(dpi_);
   keys_ = CreateFormKeys();
   CreateControls();
   CreateToolTips();
@@ -176,7 +174,7 @@ MainWindow::~MainWindow() {
 void MainWindow::CreateControls() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   for (const rules::FormControlRow* row : CreationOrder()) {
-    const rules::FormRect place = row->place;
+    const rules::FormRect place = rules::ScaledToDpi(row->place, dpi_);
     const ControlId id = IdOf(row->control);
     switch (row->kind) {
       case rules::ControlKind::Swatch:
@@ -184,7 +182,7 @@ void MainWindow::CreateControls() {
         continue;
       case rules::ControlKind::PictureBox:
         picture_ = std::make_unique<PictureView>(
-            window_, id, place.left, place.top,
+            window_, id, RECT{place.left, place.top, place.Right(), place.Bottom()},
             PictureView::Mouse{[this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
                                [this](int x, int y) { Guarded([&] { Image1MouseMove(x, y); }); }});
         continue;
@@ -208,10 +206,41 @@ void MainWindow::CreateControls() {
       SendMessageW(created, TBM_SETPOS, TRUE, range.minimum);
     }
   }
-  int panelEnds[] = {rules::kFirstStatusPanelWidth, -1};
-  SendMessageW(Control(kStatusBar), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds));
+  SetStatusPanels();
   ShowStatusPanelText();
   lastFocus_ = Control(IdOf(rules::TabOrder().front()));
+}
+
+void MainWindow::SetStatusPanels() {
+  int panelEnds[] = {rules::ScaledToDpi(rules::kFirstStatusPanelWidth, dpi_), -1};
+  SendMessageW(Control(kStatusBar), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds));
+}
+
+void MainWindow::FitFrameToForm() {
+  const RECT frame = FrameForClient(rules::ScaledToDpi(rules::kFormWidth, dpi_),
+                                    rules::ScaledToDpi(rules::kFormHeight, dpi_), kWindowStyle,
+                                    kWindowExStyle, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::ChangeDpi(int dpi, const RECT& suggestedFrame) {
+  dpi_ = dpi;
+  const HFONT oldFont = font_;
+  font_ = CreateFormFont(dpi_);
+  for (const rules::FormControlRow& row : rules::FormTable()) {
+    const rules::FormRect place = rules::ScaledToDpi(row.place, dpi_);
+    const HWND control = Control(IdOf(row.control));
+    SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  SetStatusPanels();
+  DeleteObject(oldFont);
+  // Where the system would have the window on the monitor it moved to.
+  SetWindowPos(window_, nullptr, suggestedFrame.left, suggestedFrame.top,
+               suggestedFrame.right - suggestedFrame.left,
+               suggestedFrame.bottom - suggestedFrame.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::CreateToolTips() {
@@ -385,6 +414,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
       GiveBackFocus();
+      return 0;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale, or the scale changed: the form
+      // again from the table at the new dots per inch.
+      ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_GETFONT:
       // The form's face, for the windows it owns (the progress window).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,10 +80,21 @@ const FormControlRow& FormRow(FormControl control);
 // The tab stops in their keyboard order.
 std::vector<FormControl> TabOrder();
 
+// The longest texts the labels come to show: the probe's at 255, the track
+// bars' at their maximum. A face chosen for the form must fit them.
+struct LabelText {
+  FormControl label;
+  std::string text;
+};
+std::vector<LabelText> LongestLabelTexts();
+
 // A length of the table at `dpi`, rounded to the nearest pixel.
 int ScaledToDpi(int length, int dpi) noexcept;
 // A rectangle of the table at `dpi`: its edges are scaled, so controls that
 // touch at 96 dots per inch still touch and none grows into its neighbour.
 FormRect ScaledToDpi(const FormRect& place, int dpi) noexcept;
+// The form's face in pixels at `dpi`, rounded down: a face rounded up grows
+// faster than the labels that hold its texts ("Green=255" would be cut).
+int FontPixelsAtDpi(int dpi) noexcept;
 
 }  // namespace mosaiku::rules

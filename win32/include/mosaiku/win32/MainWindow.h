@@ -108,6 +108,8 @@ class MainWindow {
   bool Loaded() const noexcept { return loaded_; }
   const Picture& CurrentPicture() const;
   bool WorkRunning() const noexcept { return static_cast<bool>(cancelRunningWork_); }
+  // The dots per inch the form is laid out at.
+  int Dpi() const noexcept { return dpi_; }
   // The tooltip a control shows (the swatch's hint, the page facts).
   std::string ToolTipText(ControlId id) const;
 
@@ -122,6 +124,11 @@ class MainWindow {
   void ShowErrorBox(std::string_view message);
 
   void CreateControls();
+  // The frame around the form's client area at the window's dots per inch.
+  void FitFrameToForm();
+  void SetStatusPanels();
+  // The form laid out again from its table at `dpi`, in the frame the system suggests.
+  void ChangeDpi(int dpi, const RECT& suggestedFrame);
   void CreateToolTips();
   void CentreOnWorkArea();
 
@@ -162,6 +169,7 @@ class MainWindow {
   const int displayDepth_;
   rules::RegionalTimeSettings timeSettings_;
   HWND window_ = nullptr;
+  int dpi_ = rules::kFormDpi;  // what the form is laid out at
   HFONT font_ = nullptr;
   HACCEL keys_ = nullptr;
   HWND swatchTip_ = nullptr;
