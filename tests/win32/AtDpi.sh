@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the window's scale tests in a wine prefix of their own whose screen is
+# Runs the window's scale tests (the form's and the probe's) in a wine prefix of their own whose screen is
 # at DPI dots per inch: wine reads it from the user's desktop settings.
 #   AtDpi.sh DPI PREFIX win32_tests.exe
 set -euo pipefail
@@ -10,4 +10,4 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true; remove_wine_server_folder "$WINEPREFIX"; rm -rf "$work"' EXIT
 cp -a "$prefix" "$WINEPREFIX"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
-MOSAIKU_TEST_DPI=$dpi wine "$tests" --gtest_filter='DpiTest.*'
+MOSAIKU_TEST_DPI=$dpi wine "$tests" --gtest_filter='DpiTest.*:*AtEveryScale'

@@ -236,6 +236,7 @@ void MainWindow::ChangeDpi(int dpi, const RECT& suggestedFrame) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   SetStatusPanels();
+  SendMessageW(factsTip_, TTM_SETMAXTIPWIDTH, 0, rules::ScaledToDpi(600, dpi_));
   DeleteObject(oldFont);
   // Where the system would have the window on the monitor it moved to.
   SetWindowPos(window_, nullptr, suggestedFrame.left, suggestedFrame.top,
@@ -266,7 +267,7 @@ void MainWindow::CreateToolTips() {
   addTool(swatchTip_, kSwatch, Wide(rules::kSwatchHint));
   // The page facts run over several lines and stay while they are read.
   factsTip_ = tipWindow();
-  SendMessageW(factsTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+  SendMessageW(factsTip_, TTM_SETMAXTIPWIDTH, 0, rules::ScaledToDpi(600, dpi_));
   SendMessageW(factsTip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
   addTool(factsTip_, kConvertButton, L"");
   addTool(factsTip_, kCellSizeTrackBar, L"");
