@@ -6,9 +6,22 @@
 #   docs/windows-probe.png   the same after a press and drag over the picture
 # On the way it checks that Alt+V writes Photo.html beside mosaiku.exe, byte
 # for byte the converter's page, and asks the question.
-#   scripts/screenshot-windows.sh
+# With DPI, the screen is at that many dots per inch (wine's LogPixels, in the
+# shots' own prefix), and the shots go to build-windows/screenshots/ with the
+# DPI in their names (windows-window-144dpi.png) rather than to docs/.
+#   scripts/screenshot-windows.sh [DPI]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dpi=${1:-96}
+[[ "$dpi" =~ ^[0-9]+$ && "$dpi" -ge 96 ]] || { echo "usage: $0 [DPI of 96 or more]" >&2; exit 2; }
+# A length of the form at 96 dots per inch, at the screen's.
+scaled() { echo $(((($1) * dpi + 48) / 96)); }
+if [ "$dpi" = 96 ]; then
+  shots=docs suffix=
+else
+  shots=build-windows/screenshots suffix=-${dpi}dpi
+  mkdir -p "$shots"
+fi
 
 scripts/install-deps.sh build windows docs
 scripts/build-windows.sh >/dev/null
@@ -21,6 +34,7 @@ cp -a build-windows/wineprefix "$WINEPREFIX"
 source scripts/wine-server-folder.sh
 trap 'wineserver -k 2>/dev/null || true; remove_wine_server_folder "$WINEPREFIX"; cleanup' EXIT
 scripts/wine-fonts.sh "$WINEPREFIX"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 (cd "$work" && unzip -q "$OLDPWD/dist/mosaiku-windows-x64.zip")
 
 # A real photo from Debian's mate-backgrounds, larger than the picture box so
@@ -28,12 +42,12 @@ scripts/wine-fonts.sh "$WINEPREFIX"
 photo="$work/Lady bird.jpg"
 cp /usr/share/backgrounds/mate/nature/LadyBird.jpg "$photo"
 
-start_virtual_desktop 1024x768
+start_virtual_desktop "$(scaled 1024)x$(scaled 768)"
 
 # Inside wine's own desktop wine draws every frame as Windows does, after the
 # window's styles (openbox would add boxes of its own); a shot is that desktop
 # cut down to the one window on it, found against the desktop's plain colour.
-desktop_size=800x600
+desktop_size="$(scaled 800)x$(scaled 600)"
 wine explorer /desktop=Mosaiku,$desktop_size "$work/mosaiku/mosaiku.exe" "$(winepath -w "$photo")" \
   >"$work/mosaiku.log" 2>&1 &
 pids+=($!)
@@ -60,36 +74,38 @@ shoot_when_wider() {
 }
 
 # The donation prompt comes first, alone.
-shoot_when_wider 200 docs/windows-prompt.png >/dev/null
+shoot_when_wider 200 "$shots/windows-prompt$suffix.png" >/dev/null
 xdotool key Escape
 
-# Then the window (576 x 305 inside its frame), with the photo of the
+# Then the window (576 x 305 inside its frame at 96 dpi), with the photo of the
 # argument loaded. Cell size 10 from the keyboard: Tab from the convert
 # button reaches the cell-size bar.
-shoot_when_wider 577 "$work/ignored.png" >/dev/null
+client_width=$(scaled 576) client_height=$(scaled 305)
+shoot_when_wider $((client_width + 1)) "$work/ignored.png" >/dev/null
 sleep 0.5
 xdotool key Tab
 xdotool key --repeat 9 --delay 30 Right
 xdotool mousemove 0 0
 sleep 1.5  # the clock has ticked
-place="$(shoot_when_wider 577 docs/windows-window.png)"
+place="$(shoot_when_wider $((client_width + 1)) "$shots/windows-window$suffix.png")"
 
 # Press on the picture box (175, 0, 394 x 279 in the client area) and drag
 # across it. The frame's border is as wide on every side, and the caption
 # stands above the client area.
 size=${place%%+*}
 offset=${place#*+}
-border=$(((${size%x*} - 576) / 2))
+border=$(((${size%x*} - client_width) / 2))
 client_left=$((${offset%+*} + border))
-client_top=$((${offset#*+} + ${size#*x} - 305 - border))
-xdotool mousemove --window "$desktop" $((client_left + 230)) $((client_top + 60)) mousedown 1
+client_top=$((${offset#*+} + ${size#*x} - client_height - border))
+xdotool mousemove --window "$desktop" $((client_left + $(scaled 230))) $((client_top + $(scaled 60))) mousedown 1
 for step in $(seq 1 20); do
-  xdotool mousemove --window "$desktop" $((client_left + 230 + step * 12)) $((client_top + 60 + step * 8))
+  xdotool mousemove --window "$desktop" $((client_left + $(scaled "230 + step * 12"))) \
+    $((client_top + $(scaled "60 + step * 8")))
 done
 xdotool mouseup 1
 xdotool mousemove 0 0
 sleep 0.5
-shoot_when_wider 577 docs/windows-probe.png >/dev/null
+shoot_when_wider $((client_width + 1)) "$shots/windows-probe$suffix.png" >/dev/null
 
 # Alt+V: the page beside the exe, then the question; answered No.
 xdotool key alt+v
@@ -103,4 +119,4 @@ else
   echo "Photo.html differs from the converter's page" >&2
   exit 1
 fi
-echo "wrote docs/windows-prompt.png, docs/windows-window.png and docs/windows-probe.png"
+echo "wrote $shots/windows-prompt$suffix.png, $shots/windows-window$suffix.png and $shots/windows-probe$suffix.png"

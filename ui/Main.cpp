@@ -29,6 +29,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/loading/PictureLoader.h"
+#include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/FormTexts.h"
 #include "mosaiku/rules/PageFactsText.h"
 #include "mosaiku/rules/PastedPicture.h"
@@ -36,9 +37,17 @@
 namespace mosaiku::ui {
 namespace {
 
-constexpr int kClientWidth = 576;
-constexpr int kClientHeight = 305;
-constexpr int kFirstStatusPanelWidth = 450;
+using rules::FormControl;
+using rules::FormRow;
+
+QRect PlaceOf(FormControl control) {
+  const rules::FormRect place = FormRow(control).place;
+  return {place.left, place.top, place.width, place.height};
+}
+
+QString CaptionOf(FormControl control) {
+  return FromUtf8(FormRow(control).caption);
+}
 
 // The form's "MS Sans Serif" at 8 points (11 pixels). Where that face is
 // missing, WenQuanYi Micro Hei stands in: it comes with the program's packages
@@ -46,42 +55,43 @@ constexpr int kFirstStatusPanelWidth = 450;
 // face, so a stand-in is drawn at 10 pixels, where "Green=255" takes 49 of its
 // fixed-size label's 53 pixels as on the original form (at 11 it would clip).
 QFont FormFont() {
-  const QString face = QStringLiteral("MS Sans Serif");
+  const QString face = FromUtf8(rules::kFormFontFace);
   QFont::insertSubstitutions(
       face, {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback"),
              QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
   QFont font(face);
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(rules::kFormFontPixels);
   if (QFontInfo(font).family() != face) {
-    font.setPixelSize(10);
+    font.setPixelSize(rules::kFormFontPixels - 1);
   }
   return font;
 }
 
-QLabel* FixedLabel(const QString& caption, const QRect& geometry, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setGeometry(geometry);
-  label->setFixedSize(geometry.size());
+QLabel* FixedLabel(FormControl control, QWidget* parent) {
+  auto* label = new QLabel(CaptionOf(control), parent);
+  label->setGeometry(PlaceOf(control));
+  label->setFixedSize(PlaceOf(control).size());
   return label;
 }
 
-QPushButton* Button(const QString& caption, const QRect& geometry, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setGeometry(geometry);
+QPushButton* Button(FormControl control, QWidget* parent) {
+  auto* button = new QPushButton(CaptionOf(control), parent);
+  button->setGeometry(PlaceOf(control));
   return button;
 }
 
-// A horizontal track bar with a tick at every value; arrows step 1, page keys 2.
-QSlider* TrackBar(int minimum, int maximum, const QRect& geometry, QWidget* parent) {
+// A horizontal track bar with its range, steps and ticks below, at its minimum.
+QSlider* TrackBar(FormControl control, QWidget* parent) {
+  const rules::TrackBarRange range = FormRow(control).range;
   auto* trackBar = new QSlider(Qt::Horizontal, parent);
-  trackBar->setGeometry(geometry);
-  trackBar->setRange(minimum, maximum);
-  trackBar->setValue(minimum);
-  trackBar->setSingleStep(1);
-  trackBar->setPageStep(2);
+  trackBar->setGeometry(PlaceOf(control));
+  trackBar->setRange(range.minimum, range.maximum);
+  trackBar->setValue(range.minimum);
+  trackBar->setSingleStep(range.lineStep);
+  trackBar->setPageStep(range.pageStep);
   trackBar->setTickPosition(QSlider::TicksBelow);
-  trackBar->setTickInterval(1);
+  trackBar->setTickInterval(range.tickEvery);
   return trackBar;
 }
 
@@ -95,7 +105,7 @@ TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
       displayDepth_(platform.DisplayDepth()),
       timeSettings_(platform.TimeSettings()) {
   setWindowTitle(FromUtf8(rules::kWindowCaption));
-  setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(rules::kFormWidth, rules::kFormHeight);
   setFont(FormFont());
   setAcceptDrops(true);
 
@@ -106,40 +116,76 @@ TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
 }
 
 void TMainFrm::CreateControls() {
+  // Made in the table's order, which is also how they stack.
   Shape1 = new ColorSwatch(this);
-  Shape1->setGeometry(8, 2, 161, 39);
+  Shape1->setGeometry(PlaceOf(FormControl::Swatch));
   Shape1->setToolTip(FromUtf8(rules::kSwatchHint));
   Shape1->setToolTipDuration(2500);
 
-  Label1 = FixedLabel(QStringLiteral("Red"), {8, 45, 44, 13}, this);
-  Label3 = FixedLabel(QStringLiteral("Green"), {58, 45, 53, 13}, this);
-  Label2 = FixedLabel(QStringLiteral("Blue"), {117, 45, 52, 13}, this);
-  btLoad = Button(FromUtf8(rules::kLoadButtonCaption), {8, 64, 97, 25}, this);
-  lbCellSize = FixedLabel(FromUtf8(rules::kCellSizeCaption), {8, 95, 73, 13}, this);
-  tbCellSize = TrackBar(1, 50, {1, 114, 168, 33}, this);
-  Label5 = FixedLabel(FromUtf8(rules::kSpacingCaption), {8, 153, 61, 13}, this);
-  TrackBar2 = TrackBar(0, 10, {1, 166, 168, 33}, this);
-  Label6 = FixedLabel(FromUtf8(rules::kPaddingCaption), {8, 198, 61, 13}, this);
-  TrackBar3 = TrackBar(0, 10, {1, 217, 168, 33}, this);
-  btConvertToHtml = Button(FromUtf8(rules::kConvertButtonCaption), {8, 256, 75, 25}, this);
-  Button1 = Button(FromUtf8(rules::kAboutButtonCaption), {89, 256, 75, 25}, this);
+  Label1 = FixedLabel(FormControl::RedLabel, this);
+  Label3 = FixedLabel(FormControl::GreenLabel, this);
+  Label2 = FixedLabel(FormControl::BlueLabel, this);
+  btLoad = Button(FormControl::LoadButton, this);
+  lbCellSize = FixedLabel(FormControl::CellSizeLabel, this);
+  tbCellSize = TrackBar(FormControl::CellSizeTrackBar, this);
+  Label5 = FixedLabel(FormControl::SpacingLabel, this);
+  TrackBar2 = TrackBar(FormControl::SpacingTrackBar, this);
+  Label6 = FixedLabel(FormControl::PaddingLabel, this);
+  TrackBar3 = TrackBar(FormControl::PaddingTrackBar, this);
+  btConvertToHtml = Button(FormControl::ConvertButton, this);
+  Button1 = Button(FormControl::AboutButton, this);
 
   Image1 = new PictureBox(this);
-  Image1->setGeometry(175, 0, 394, 279);
+  Image1->setGeometry(PlaceOf(FormControl::PictureBox));
 
-  StatusBar1 = new StatusBar(kFirstStatusPanelWidth, this);
-  StatusBar1->setGeometry(0, 286, kClientWidth, 19);
-  StatusBar1->SetPanelText(0, FromUtf8(rules::kStatusPanelText));
+  StatusBar1 = new StatusBar(rules::kFirstStatusPanelWidth, this);
+  StatusBar1->setGeometry(PlaceOf(FormControl::StatusBar));
+  StatusBar1->SetPanelText(0, CaptionOf(FormControl::StatusBar));
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
 
-  setTabOrder(btConvertToHtml, tbCellSize);
-  setTabOrder(tbCellSize, btLoad);
-  setTabOrder(btLoad, TrackBar2);
-  setTabOrder(TrackBar2, TrackBar3);
-  setTabOrder(TrackBar3, Button1);
-  btConvertToHtml->setFocus();
+  const std::vector<FormControl> tabOrder = rules::TabOrder();
+  for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+    setTabOrder(FormWidget(tabOrder[i - 1]), FormWidget(tabOrder[i]));
+  }
+  FormWidget(tabOrder.front())->setFocus();
+}
+
+QWidget* TMainFrm::FormWidget(rules::FormControl control) const {
+  switch (control) {
+    case FormControl::Swatch:
+      return Shape1;
+    case FormControl::RedLabel:
+      return Label1;
+    case FormControl::GreenLabel:
+      return Label3;
+    case FormControl::BlueLabel:
+      return Label2;
+    case FormControl::LoadButton:
+      return btLoad;
+    case FormControl::CellSizeLabel:
+      return lbCellSize;
+    case FormControl::CellSizeTrackBar:
+      return tbCellSize;
+    case FormControl::SpacingLabel:
+      return Label5;
+    case FormControl::SpacingTrackBar:
+      return TrackBar2;
+    case FormControl::PaddingLabel:
+      return Label6;
+    case FormControl::PaddingTrackBar:
+      return TrackBar3;
+    case FormControl::ConvertButton:
+      return btConvertToHtml;
+    case FormControl::AboutButton:
+      return Button1;
+    case FormControl::PictureBox:
+      return Image1;
+    case FormControl::StatusBar:
+      return StatusBar1;
+  }
+  return nullptr;
 }
 
 template <typename Handler>

@@ -30,6 +30,7 @@
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/TransparencyPolicy.h"
 #include "mosaiku/rules/ClockText.h"
+#include "mosaiku/rules/FormTable.h"
 
 namespace mosaiku::ui {
 
@@ -69,6 +70,8 @@ class TMainFrm : public QWidget {
   // "粘贴图片", Ctrl+V: the picture on the clipboard loaded (in the picture box's menu).
   QAction* PastePictureAction;
   OpenDialogSettings OpenDialog1;
+  // The control a row of the form's table made.
+  QWidget* FormWidget(rules::FormControl control) const;
 
   // How long an export runs before its progress dialog shows, and a watch on
   // its rows (called on the export's thread), for tests to pace it.

@@ -13,11 +13,17 @@
 #include "StartupPicture.h"
 #include "TestImages.h"
 #include "UiTestProgram.h"
+#include "Utf8Text.h"
 #include "mosaiku/core/Error.h"
+#include "mosaiku/rules/FormTable.h"
 
+using mosaiku::rules::ControlKind;
+using mosaiku::rules::FormControl;
+using mosaiku::rules::FormControlRow;
 using mosaiku::rules::RegionalTimeSettings;
 using mosaiku::ui::DefaultAnswer;
 using mosaiku::ui::DonationPageAddress;
+using mosaiku::ui::FromUtf8;
 using mosaiku::ui::MessageIcon;
 using mosaiku::ui::ShellUrl;
 using mosaiku::ui::TMainFrm;
@@ -50,50 +56,66 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void controlsAreWhereTheFormPutsThem_data() {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Shape1") << "Shape1" << QRect(8, 2, 161, 39) << "";
-    QTest::newRow("Label1") << "Label1" << QRect(8, 45, 44, 13) << "Red";
-    QTest::newRow("Label3") << "Label3" << QRect(58, 45, 53, 13) << "Green";
-    QTest::newRow("Label2") << "Label2" << QRect(117, 45, 52, 13) << "Blue";
-    QTest::newRow("btLoad") << "btLoad" << QRect(8, 64, 97, 25) << "加载JPG图片";
-    QTest::newRow("lbCellSize") << "lbCellSize" << QRect(8, 95, 73, 13) << "粗糙值";
-    QTest::newRow("tbCellSize") << "tbCellSize" << QRect(1, 114, 168, 33) << "";
-    QTest::newRow("Label5") << "Label5" << QRect(8, 153, 61, 13) << "间距值";
-    QTest::newRow("TrackBar2") << "TrackBar2" << QRect(1, 166, 168, 33) << "";
-    QTest::newRow("Label6") << "Label6" << QRect(8, 198, 61, 13) << "宽屏值";
-    QTest::newRow("TrackBar3") << "TrackBar3" << QRect(1, 217, 168, 33) << "";
-    QTest::newRow("btConvertToHtml") << "btConvertToHtml" << QRect(8, 256, 75, 25) << "转换(&V)";
-    QTest::newRow("Button1") << "Button1" << QRect(89, 256, 75, 25) << "关于(&A)";
-    QTest::newRow("Image1") << "Image1" << QRect(175, 0, 394, 279) << "";
-    QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 286, 576, 19) << "";
+  // Every row of the form's table made one control of its kind, at its place,
+  // with its caption.
+  void controlsAreWhereTheFormTablePutsThem_data() {
+    QTest::addColumn<int>("control");
+    for (const FormControlRow& row : mosaiku::rules::FormTable()) {
+      const QByteArray name = "control " + QByteArray::number(static_cast<int>(row.control));
+      QTest::newRow(name.constData()) << static_cast<int>(row.control);
+    }
   }
 
-  void controlsAreWhereTheFormPutsThem() {
-    QFETCH(QString, control);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
+  void controlsAreWhereTheFormTablePutsThem() {
+    QFETCH(int, control);
+    const FormControlRow& row = mosaiku::rules::FormRow(static_cast<FormControl>(control));
     FakePlatform platform;
     TMainFrm window(platform);
-    const std::map<QString, QWidget*> controls = {
-        {"Shape1", window.Shape1},         {"Label1", window.Label1},
-        {"Label3", window.Label3},         {"Label2", window.Label2},
-        {"btLoad", window.btLoad},         {"lbCellSize", window.lbCellSize},
-        {"tbCellSize", window.tbCellSize}, {"Label5", window.Label5},
-        {"TrackBar2", window.TrackBar2},   {"Label6", window.Label6},
-        {"TrackBar3", window.TrackBar3},   {"btConvertToHtml", window.btConvertToHtml},
-        {"Button1", window.Button1},       {"Image1", window.Image1},
-        {"StatusBar1", window.StatusBar1}};
-    QWidget* widget = controls.at(control);
+    QWidget* widget = window.FormWidget(row.control);
+    QVERIFY(widget != nullptr);
+    const QRect geometry(row.place.left, row.place.top, row.place.width, row.place.height);
     QCOMPARE(widget->geometry(), geometry);
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-      QCOMPARE(label->text(), text);
-      QCOMPARE(label->minimumSize(), geometry.size());  // fixed size
-      QCOMPARE(label->maximumSize(), geometry.size());
-    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-      QCOMPARE(button->text(), text);
+    const QString caption = FromUtf8(row.caption);
+    switch (row.kind) {
+      case ControlKind::Label: {
+        auto* label = qobject_cast<QLabel*>(widget);
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->minimumSize(), geometry.size());  // fixed size
+        QCOMPARE(label->maximumSize(), geometry.size());
+        break;
+      }
+      case ControlKind::PushButton: {
+        auto* button = qobject_cast<QPushButton*>(widget);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->text(), caption);
+        break;
+      }
+      case ControlKind::TrackBar: {
+        auto* trackBar = qobject_cast<QSlider*>(widget);
+        QVERIFY(trackBar != nullptr);
+        QCOMPARE(trackBar->orientation(), Qt::Horizontal);
+        QCOMPARE(trackBar->minimum(), row.range.minimum);
+        QCOMPARE(trackBar->maximum(), row.range.maximum);
+        QCOMPARE(trackBar->value(), row.range.minimum);
+        QCOMPARE(trackBar->singleStep(), row.range.lineStep);
+        QCOMPARE(trackBar->pageStep(), row.range.pageStep);
+        QCOMPARE(trackBar->tickInterval(), row.range.tickEvery);
+        QVERIFY(trackBar->tickPosition() != QSlider::NoTicks);
+        break;
+      }
+      case ControlKind::Swatch:
+        QVERIFY(qobject_cast<mosaiku::ui::ColorSwatch*>(widget) != nullptr);
+        break;
+      case ControlKind::PictureBox:
+        QVERIFY(qobject_cast<mosaiku::ui::PictureBox*>(widget) != nullptr);
+        break;
+      case ControlKind::StatusBar: {
+        auto* status = qobject_cast<mosaiku::ui::StatusBar*>(widget);
+        QVERIFY(status != nullptr);
+        QCOMPARE(status->Panel(0)->text(), caption);
+        break;
+      }
     }
   }
 
@@ -102,28 +124,15 @@ class MainWindowTest : public QObject {
     TMainFrm window(platform);
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Mosaiku Ver1.0"));
-    QCOMPARE(window.size(), QSize(576, 305));
-    QCOMPARE(window.minimumSize(), QSize(576, 305));
-    QCOMPARE(window.maximumSize(), QSize(576, 305));
+    const QSize formSize(mosaiku::rules::kFormWidth, mosaiku::rules::kFormHeight);
+    QCOMPARE(window.size(), formSize);
+    QCOMPARE(window.minimumSize(), formSize);
+    QCOMPARE(window.maximumSize(), formSize);
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-
-    struct Range {
-      QSlider* trackBar;
-      int minimum, maximum;
-    };
-    for (const Range& range : {Range{window.tbCellSize, 1, 50}, Range{window.TrackBar2, 0, 10},
-                               Range{window.TrackBar3, 0, 10}}) {
-      QCOMPARE(range.trackBar->orientation(), Qt::Horizontal);
-      QCOMPARE(range.trackBar->minimum(), range.minimum);
-      QCOMPARE(range.trackBar->maximum(), range.maximum);
-      QCOMPARE(range.trackBar->value(), range.minimum);
-      QCOMPARE(range.trackBar->tickInterval(), 1);
-      QVERIFY(range.trackBar->tickPosition() != QSlider::NoTicks);
-    }
 
     QCOMPARE(window.Shape1->Fill(), QColor(Qt::white));
     QCOMPARE(window.Shape1->toolTip(), QStringLiteral("当前颜色值"));
@@ -135,12 +144,15 @@ class MainWindowTest : public QObject {
 
     window.show();
     QCOMPARE(window.StatusBar1->Panel(0)->text(), QStringLiteral("『Tavrel』"));
-    QCOMPARE(window.StatusBar1->Panel(0)->width(), 450);
-    QCOMPARE(window.StatusBar1->Panel(1)->geometry().right(), 575);
+    QCOMPARE(window.StatusBar1->Panel(0)->width(), mosaiku::rules::kFirstStatusPanelWidth);
+    QCOMPARE(window.StatusBar1->Panel(1)->geometry().right(), mosaiku::rules::kFormWidth - 1);
     QCOMPARE(window.StatusBar1->Panel(1)->text(), QString());
-    QCOMPARE(TabCycle(window.btConvertToHtml),
-             (QList<QWidget*>{window.btConvertToHtml, window.tbCellSize, window.btLoad,
-                              window.TrackBar2, window.TrackBar3, window.Button1}));
+    QList<QWidget*> tabStops;
+    for (const FormControl stop : mosaiku::rules::TabOrder()) {
+      tabStops << window.FormWidget(stop);
+    }
+    QCOMPARE(TabCycle(tabStops.front()), tabStops);
+    QCOMPARE(tabStops.front(), window.btConvertToHtml);
   }
 
   void startupPictureFillsTheBoxExactly() {

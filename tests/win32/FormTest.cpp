@@ -1,11 +1,13 @@
 // The fixture first: core's colour names come before windows.h.
 #include "WindowFixture.h"
+#include "mosaiku/rules/FormTable.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32::testing {
 namespace {
 
 using FormTest = WindowTest;
+using rules::FormControl;
 
 RECT PlaceInClient(HWND control) {
   RECT place;
@@ -65,8 +67,8 @@ TEST_F(FormTest, AFixedDialogFrameWithCaptionCloseBoxMoveAndClose) {
   EXPECT_EQ(SendMessageW(handle, WM_GETICON, ICON_BIG, 0), 0);
   RECT client;
   GetClientRect(handle, &client);
-  EXPECT_EQ(client.right, 576);
-  EXPECT_EQ(client.bottom, 305);
+  EXPECT_EQ(client.right, rules::kFormWidth);
+  EXPECT_EQ(client.bottom, rules::kFormHeight);
 
   // Wine adds an item of its own; the window's are Move and Close.
   HMENU menu = GetSystemMenu(handle, FALSE);
@@ -84,84 +86,80 @@ TEST_F(FormTest, AFixedDialogFrameWithCaptionCloseBoxMoveAndClose) {
   EXPECT_LE(std::abs((frame.top + frame.bottom) - (workArea.top + workArea.bottom)), 1);
 }
 
-struct ControlRow {
-  ControlId id;
-  const wchar_t* className;
-  const char* text;
-  RECT place;  // left, top, right, bottom in client pixels
-};
+const wchar_t* ClassOfKind(rules::ControlKind kind) {
+  switch (kind) {
+    case rules::ControlKind::Label:
+      return L"Static";
+    case rules::ControlKind::PushButton:
+      return L"Button";
+    case rules::ControlKind::TrackBar:
+      return TRACKBAR_CLASSW;
+    case rules::ControlKind::StatusBar:
+      return STATUSCLASSNAMEW;
+    default:
+      return nullptr;  // the window's own classes
+  }
+}
 
-TEST_F(FormTest, EveryControlAtItsPlaceWithItsCaption) {
+TEST_F(FormTest, EveryControlWhereTheFormTablePutsItWithItsCaption) {
   Open();
-  const ControlRow rows[] = {
-      {kRedLabel, L"Static", "Red", {8, 45, 52, 58}},
-      {kGreenLabel, L"Static", "Green", {58, 45, 111, 58}},
-      {kBlueLabel, L"Static", "Blue", {117, 45, 169, 58}},
-      {kLoadButton, L"Button", "加载JPG图片", {8, 64, 105, 89}},
-      {kCellSizeLabel, L"Static", "粗糙值", {8, 95, 81, 108}},
-      {kCellSizeTrackBar, TRACKBAR_CLASSW, "", {1, 114, 169, 147}},
-      {kSpacingLabel, L"Static", "间距值", {8, 153, 69, 166}},
-      {kSpacingTrackBar, TRACKBAR_CLASSW, "", {1, 166, 169, 199}},
-      {kPaddingLabel, L"Static", "宽屏值", {8, 198, 69, 211}},
-      {kPaddingTrackBar, TRACKBAR_CLASSW, "", {1, 217, 169, 250}},
-      {kConvertButton, L"Button", "转换(&V)", {8, 256, 83, 281}},
-      {kAboutButton, L"Button", "关于(&A)", {89, 256, 164, 281}},
-      {kSwatch, nullptr, "", {8, 2, 169, 41}},
-      {kPictureBox, nullptr, "", {175, 0, 569, 279}},
-      {kStatusBar, STATUSCLASSNAMEW, "『Tavrel』", {0, 286, 576, 305}},
-  };
-  for (const ControlRow& row : rows) {
-    SCOPED_TRACE(row.id);
-    const HWND control = Control(row.id);
+  for (const rules::FormControlRow& row : rules::FormTable()) {
+    SCOPED_TRACE(static_cast<int>(row.control));
+    const HWND control = Control(IdOf(row.control));
     ASSERT_NE(control, nullptr);
-    if (row.className != nullptr) {
-      EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), row.className), 0);
+    if (const wchar_t* className = ClassOfKind(row.kind)) {
+      EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), className), 0);
     }
-    EXPECT_EQ(Text(control), row.text);
+    EXPECT_EQ(Text(control), row.caption);
     const RECT place = PlaceInClient(control);
     EXPECT_EQ(place.left, row.place.left);
     EXPECT_EQ(place.top, row.place.top);
-    EXPECT_EQ(place.right, row.place.right);
-    EXPECT_EQ(place.bottom, row.place.bottom);
+    EXPECT_EQ(place.right, row.place.Right());
+    EXPECT_EQ(place.bottom, row.place.Bottom());
   }
-  EXPECT_EQ(StatusPanel(0), "『Tavrel』");
+  EXPECT_EQ(StatusPanel(0), rules::FormRow(rules::FormControl::StatusBar).caption);
   EXPECT_EQ(StatusPanel(1), "");
   int panelEnds[2] = {};
   ASSERT_EQ(SendMessageW(Control(kStatusBar), SB_GETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds)),
             2);
-  EXPECT_EQ(panelEnds[0], 450);
+  EXPECT_EQ(panelEnds[0], rules::kFirstStatusPanelWidth);
   EXPECT_EQ(window->SwatchColor(), RGB(255, 255, 255));
 }
 
-TEST_F(FormTest, TrackBarsStepByOneAndTwoWithATickAtEveryValue) {
+TEST_F(FormTest, TrackBarsHaveTheTablesRangeStepsAndATickAtEveryValue) {
   Open();
-  const struct {
-    ControlId id;
-    int minimum, maximum;
-  } bars[] = {{kCellSizeTrackBar, 1, 50}, {kSpacingTrackBar, 0, 10}, {kPaddingTrackBar, 0, 10}};
-  for (const auto& bar : bars) {
-    SCOPED_TRACE(bar.id);
-    const HWND control = Control(bar.id);
-    EXPECT_EQ(SendMessageW(control, TBM_GETRANGEMIN, 0, 0), bar.minimum);
-    EXPECT_EQ(SendMessageW(control, TBM_GETRANGEMAX, 0, 0), bar.maximum);
-    EXPECT_EQ(SendMessageW(control, TBM_GETPOS, 0, 0), bar.minimum);
-    EXPECT_EQ(SendMessageW(control, TBM_GETLINESIZE, 0, 0), 1);
-    EXPECT_EQ(SendMessageW(control, TBM_GETPAGESIZE, 0, 0), 2);
-    // A tick at every value, the ends included.
-    EXPECT_EQ(SendMessageW(control, TBM_GETNUMTICS, 0, 0), bar.maximum - bar.minimum + 1);
+  int bars = 0;
+  for (const rules::FormControlRow& row : rules::FormTable()) {
+    if (row.kind != rules::ControlKind::TrackBar) {
+      continue;
+    }
+    SCOPED_TRACE(static_cast<int>(row.control));
+    ++bars;
+    const HWND control = Control(IdOf(row.control));
+    const rules::TrackBarRange range = row.range;
+    EXPECT_EQ(SendMessageW(control, TBM_GETRANGEMIN, 0, 0), range.minimum);
+    EXPECT_EQ(SendMessageW(control, TBM_GETRANGEMAX, 0, 0), range.maximum);
+    EXPECT_EQ(SendMessageW(control, TBM_GETPOS, 0, 0), range.minimum);
+    EXPECT_EQ(SendMessageW(control, TBM_GETLINESIZE, 0, 0), range.lineStep);
+    EXPECT_EQ(SendMessageW(control, TBM_GETPAGESIZE, 0, 0), range.pageStep);
+    // The table's ticks are one a value: the ends included.
+    ASSERT_EQ(range.tickEvery, 1);
+    EXPECT_EQ(SendMessageW(control, TBM_GETNUMTICS, 0, 0), range.maximum - range.minimum + 1);
     EXPECT_TRUE(GetWindowLongW(control, GWL_STYLE) & TBS_AUTOTICKS);
   }
+  EXPECT_EQ(bars, 3);
 }
 
-TEST_F(FormTest, TabGoesConvertCellSizeLoadSpacingPaddingAbout) {
+TEST_F(FormTest, TabGoesInTheTablesOrderAndRoundAgain) {
   Open();
   const HWND handle = window->Handle();
-  const ControlId order[] = {kConvertButton,   kCellSizeTrackBar, kLoadButton,   kSpacingTrackBar,
-                             kPaddingTrackBar, kAboutButton,      kConvertButton};
-  HWND current = Control(order[0]);
-  for (std::size_t i = 1; i < std::size(order); ++i) {
+  std::vector<FormControl> order = rules::TabOrder();
+  ASSERT_EQ(order.front(), FormControl::ConvertButton);
+  order.push_back(order.front());
+  HWND current = Control(IdOf(order[0]));
+  for (std::size_t i = 1; i < order.size(); ++i) {
     current = GetNextDlgTabItem(handle, current, FALSE);
-    EXPECT_EQ(GetDlgCtrlID(current), order[i]) << "after stop " << i;
+    EXPECT_EQ(GetDlgCtrlID(current), IdOf(order[i])) << "after stop " << i;
   }
 }
 
@@ -171,8 +169,8 @@ TEST_F(FormTest, TheFormsFaceAtEightPoints) {
   ASSERT_NE(font, nullptr);
   LOGFONTW face{};
   GetObjectW(font, sizeof face, &face);
-  EXPECT_STREQ(face.lfFaceName, L"MS Sans Serif");
-  EXPECT_EQ(face.lfHeight, -11);
+  EXPECT_EQ(Utf8(face.lfFaceName), rules::kFormFontFace);
+  EXPECT_EQ(face.lfHeight, -rules::kFormFontPixels);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "mosaiku/rules/FormTable.h"
 
 namespace mosaiku::win32::testing {
 namespace {
@@ -107,6 +108,46 @@ TEST_F(ProbeTest, ARightPressProbesButARightDragDoesNot) {
   MouseOnPictureBox(WM_MOUSEMOVE, 0, 251, 200);
   EXPECT_EQ(window->SwatchColor(), picture.Pixel(50, 60));
   MouseOnPictureBox(WM_RBUTTONUP, 0, 250, 200);
+}
+
+// The colours the box shows at device pixels, as painted on the screen.
+COLORREF ShownAt(HWND box, int x, int y) {
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const HDC device = GetDC(box);
+  const COLORREF shown = GetPixel(device, x, y);
+  ReleaseDC(box, device);
+  return shown;
+}
+
+// At every scale a picture of the box's size in device pixels is shown one
+// picture pixel a device pixel, and the probe reads the pixel under the
+// pointer, the box's last device pixels included.
+TEST_F(ProbeTest, ReadsThePixelUnderThePointerAtEveryScale) {
+  Open();
+  const int start = ScreenDpi();
+  for (const int dpi : {start, 144, 192}) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " dpi");
+    if (dpi != window->Dpi()) {
+      MoveToMonitorAt(dpi);
+    }
+    const rules::FormRect box =
+        rules::ScaledToDpi(rules::FormRow(rules::FormControl::PictureBox).place, dpi);
+    LoadThroughDialog(WritePhoto("box " + std::to_string(dpi) + ".jpg", box.width, box.height));
+    ASSERT_TRUE(window->Loaded());
+    const Picture& picture = window->CurrentPicture();
+    ASSERT_EQ(picture.Width(), box.width);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{box.width / 2, box.height / 3},
+                               std::pair{box.width - 1, box.height - 1}, std::pair{1, 1}}) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      MouseOnPictureBox(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+      MouseOnPictureBox(WM_LBUTTONUP, 0, x, y);
+      EXPECT_EQ(window->SwatchColor(), picture.Pixel(x, y));
+      EXPECT_EQ(ShownAt(Control(kPictureBox), x, y), picture.Pixel(x, y));
+    }
+    MouseOnPictureBox(WM_LBUTTONDOWN, MK_LBUTTON, box.width, 5);
+    MouseOnPictureBox(WM_LBUTTONUP, 0, box.width, 5);
+    EXPECT_EQ(window->SwatchColor(), CLR_INVALID);
+  }
 }
 
 }  // namespace

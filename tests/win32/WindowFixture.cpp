@@ -1,9 +1,11 @@
 #include "WindowFixture.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "JpegFixtures.h"
 #include "TestFiles.h"
+#include "mosaiku/rules/FormTable.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32::testing {
@@ -124,6 +126,22 @@ void WindowTest::MouseOnPictureBox(UINT message, WPARAM keys, int x, int y) {
   SendMessageW(Control(kPictureBox), message, keys,
                MAKELPARAM(static_cast<WORD>(static_cast<short>(x)),
                           static_cast<WORD>(static_cast<short>(y))));
+}
+
+int WindowTest::ScreenDpi() {
+  const char* dpi = std::getenv("MOSAIKU_TEST_DPI");
+  return dpi == nullptr ? rules::kFormDpi : std::atoi(dpi);
+}
+
+void WindowTest::MoveToMonitorAt(int dpi) {
+  const HWND handle = window->Handle();
+  RECT frame{0, 0, rules::ScaledToDpi(rules::kFormWidth, dpi),
+             rules::ScaledToDpi(rules::kFormHeight, dpi)};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(handle, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(handle, GWL_EXSTYLE)));
+  OffsetRect(&frame, -frame.left, -frame.top);
+  SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+  Pump();
 }
 
 }  // namespace mosaiku::win32::testing

@@ -52,6 +52,13 @@ class WindowTest : public ::testing::Test {
   void RightClickPictureBox();
   // A mouse message to the picture box at box coordinates (x, y).
   void MouseOnPictureBox(UINT message, WPARAM keys, int x, int y);
+  // The dots per inch the screen of this run is at: the runs in prefixes of
+  // their own name it (MOSAIKU_TEST_DPI); the suite's own run is at 96.
+  static int ScreenDpi();
+  // What the system sends as the window moves to a monitor at `dpi`, then the
+  // loop turned: the frame it suggests holds the client area scaled, here at
+  // the screen's corner so that all of it is on the screen.
+  void MoveToMonitorAt(int dpi);
 
   FakePlatform platform;
   MainWindow::Options options;

@@ -6,12 +6,14 @@
 
 #include <exception>
 #include <iterator>
+#include <vector>
 
 #include "ColorSwatch.h"
 #include "DonationPage.h"
 #include "PictureView.h"
 #include "StartupPicture.h"
 #include "WindowClass.h"
+#include "WindowDpi.h"
 #include "WorkOffTheLoop.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/FileIdentity.h"
@@ -19,21 +21,22 @@
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/loading/DecodeWatch.h"
 #include "mosaiku/loading/PictureLoader.h"
+#include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/FormTexts.h"
 #include "mosaiku/rules/PageFactsText.h"
 #include "mosaiku/rules/PageFolder.h"
 #include "mosaiku/rules/PageWriting.h"
 #include "mosaiku/rules/PastedPicture.h"
 #include "mosaiku/rules/PictureBoxMenu.h"
+#include "mosaiku/win32/FormFont.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"MosaikuMainWindow";
-constexpr int kClientWidth = 576;
-constexpr int kClientHeight = 305;
-constexpr int kFirstStatusPanelWidth = 450;
+using rules::FormControl;
+using rules::FormRow;
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT kClockInterval = 1000;
 // A dropped file is loaded once the drop has ended, so the file manager is not
@@ -64,11 +67,54 @@ void RegisterClassOnce() {
   (void)registered;
 }
 
-// The form's "MS Sans Serif" at 8 points: 11 pixels at 96 dots per inch.
-HFONT CreateFormFont() {
-  return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+// The window classes and styles of the table's kinds of control; the swatch
+// and the picture box are the window's own.
+const wchar_t* ClassOf(rules::ControlKind kind) {
+  switch (kind) {
+    case rules::ControlKind::Label:
+      return L"STATIC";
+    case rules::ControlKind::PushButton:
+      return L"BUTTON";
+    case rules::ControlKind::TrackBar:
+      return TRACKBAR_CLASSW;
+    case rules::ControlKind::StatusBar:
+      return STATUSCLASSNAMEW;
+    default:
+      return nullptr;
+  }
+}
+
+DWORD StyleOf(const rules::FormControlRow& row) {
+  switch (row.kind) {
+    case rules::ControlKind::Label:
+      return SS_LEFT | SS_NOPREFIX;
+    case rules::ControlKind::PushButton:
+      // The buttons tell of their focus, which the default button follows.
+      return WS_TABSTOP | BS_NOTIFY |
+             (row.control == FormControl::ConvertButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    case rules::ControlKind::TrackBar:
+      return WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM;
+    case rules::ControlKind::StatusBar:
+      // Its tooltips show a panel's whole text where the panel cuts it short.
+      return CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | SBT_TOOLTIPS;
+    default:
+      return 0;
+  }
+}
+
+// The table's rows with the tab stops first, in their keyboard order: the
+// dialog manager tabs in the order the children were made.
+std::vector<const rules::FormControlRow*> CreationOrder() {
+  std::vector<const rules::FormControlRow*> order;
+  for (const FormControl stop : rules::TabOrder()) {
+    order.push_back(&FormRow(stop));
+  }
+  for (const rules::FormControlRow& row : rules::FormTable()) {
+    if (row.tabIndex == rules::kNoTabStop) {
+      order.push_back(&row);
+    }
+  }
+  return order;
 }
 
 // The system menu of a fixed dialog frame: Move and Close.
@@ -93,8 +139,9 @@ MainWindow::MainWindow(Platform& platform, Options options)
       timeSettings_(platform.TimeSettings()),
       swatchColor_(RGB(255, 255, 255)) {
   RegisterClassOnce();
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+  // Made at 96 dots per inch, then sized for the monitor it is on.
+  const RECT frame = FrameForClient(rules::kFormWidth, rules::kFormHeight, kWindowStyle,
+                                    kWindowExStyle, rules::kFormDpi);
   window_ = CreateWindowExW(kWindowExStyle, kClassName, Wide(rules::kWindowCaption).c_str(),
                             kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                             frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
@@ -105,7 +152,9 @@ MainWindow::MainWindow(Platform& platform, Options options)
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
   KeepMoveAndClose(window_);
-  font_ = CreateFormFont();
+  dpi_ = WindowDpi(window_);
+  FitFrameToForm();
+  font_ = CreateFormFont(dpi_);
   keys_ = CreateFormKeys();
   CreateControls();
   CreateToolTips();
@@ -127,61 +176,75 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  const auto control = [&](const wchar_t* className, std::string_view text, DWORD style, RECT place,
-                           ControlId id) {
-    HWND created =
-        CreateWindowExW(0, className, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
-                        place.top, place.right, place.bottom, window_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  for (const rules::FormControlRow* row : CreationOrder()) {
+    const rules::FormRect place = rules::ScaledToDpi(row->place, dpi_);
+    const ControlId id = IdOf(row->control);
+    switch (row->kind) {
+      case rules::ControlKind::Swatch:
+        CreateColorSwatch(window_, id, {place.left, place.top, place.Right(), place.Bottom()});
+        continue;
+      case rules::ControlKind::PictureBox:
+        picture_ = std::make_unique<PictureView>(
+            window_, id, RECT{place.left, place.top, place.Right(), place.Bottom()},
+            PictureView::Mouse{[this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
+                               [this](int x, int y) { Guarded([&] { Image1MouseMove(x, y); }); }});
+        continue;
+      default:
+        break;
+    }
+    // The status bar's text is its panel's, set below.
+    const std::string_view text = row->kind == rules::ControlKind::StatusBar ? "" : row->caption;
+    HWND created = CreateWindowExW(
+        0, ClassOf(row->kind), Wide(text).c_str(), WS_CHILD | WS_VISIBLE | StyleOf(*row),
+        place.left, place.top, place.width, place.height, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    return created;
-  };
-  const auto trackBar = [&](RECT place, ControlId id, int minimum, int maximum) {
-    HWND bar =
-        control(TRACKBAR_CLASSW, "", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, place, id);
-    SendMessageW(bar, TBM_SETRANGEMIN, FALSE, minimum);
-    SendMessageW(bar, TBM_SETRANGEMAX, FALSE, maximum);
-    SendMessageW(bar, TBM_SETTICFREQ, 1, 0);
-    SendMessageW(bar, TBM_SETLINESIZE, 0, 1);
-    SendMessageW(bar, TBM_SETPAGESIZE, 0, 2);
-    SendMessageW(bar, TBM_SETPOS, TRUE, minimum);
-  };
-  const auto label = [&](std::string_view text, RECT place, ControlId id) {
-    control(L"STATIC", text, SS_LEFT | SS_NOPREFIX, place, id);
-  };
-  // The children are made in the keyboard order of the form's tab stops:
-  // convert, cell size, load, spacing, padding, about. The buttons tell of
-  // their focus, which the default button follows.
-  control(L"BUTTON", rules::kConvertButtonCaption, WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY,
-          {8, 256, 75, 25}, kConvertButton);
-  trackBar({1, 114, 168, 33}, kCellSizeTrackBar, 1, 50);
-  control(L"BUTTON", rules::kLoadButtonCaption, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY,
-          {8, 64, 97, 25}, kLoadButton);
-  trackBar({1, 166, 168, 33}, kSpacingTrackBar, 0, 10);
-  trackBar({1, 217, 168, 33}, kPaddingTrackBar, 0, 10);
-  control(L"BUTTON", rules::kAboutButtonCaption, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY,
-          {89, 256, 75, 25}, kAboutButton);
-
-  CreateColorSwatch(window_, kSwatch, {8, 2, 8 + 161, 2 + 39});
-  label("Red", {8, 45, 44, 13}, kRedLabel);
-  label("Green", {58, 45, 53, 13}, kGreenLabel);
-  label("Blue", {117, 45, 52, 13}, kBlueLabel);
-  label(rules::kCellSizeCaption, {8, 95, 73, 13}, kCellSizeLabel);
-  label(rules::kSpacingCaption, {8, 153, 61, 13}, kSpacingLabel);
-  label(rules::kPaddingCaption, {8, 198, 61, 13}, kPaddingLabel);
-  picture_ = std::make_unique<PictureView>(
-      window_, kPictureBox, 175, 0,
-      PictureView::Mouse{[this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
-                         [this](int x, int y) { Guarded([&] { Image1MouseMove(x, y); }); }});
-
-  // Its tooltips show a panel's whole text where the panel cuts it short.
-  HWND status =
-      control(STATUSCLASSNAMEW, "", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | SBT_TOOLTIPS,
-              {0, 286, kClientWidth, 19}, kStatusBar);
-  int panelEnds[] = {kFirstStatusPanelWidth, -1};
-  SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds));
+    if (row->kind == rules::ControlKind::TrackBar) {
+      const rules::TrackBarRange range = row->range;
+      SendMessageW(created, TBM_SETRANGEMIN, FALSE, range.minimum);
+      SendMessageW(created, TBM_SETRANGEMAX, FALSE, range.maximum);
+      SendMessageW(created, TBM_SETTICFREQ, static_cast<WPARAM>(range.tickEvery), 0);
+      SendMessageW(created, TBM_SETLINESIZE, 0, range.lineStep);
+      SendMessageW(created, TBM_SETPAGESIZE, 0, range.pageStep);
+      SendMessageW(created, TBM_SETPOS, TRUE, range.minimum);
+    }
+  }
+  SetStatusPanels();
   ShowStatusPanelText();
-  lastFocus_ = Control(kConvertButton);
+  lastFocus_ = Control(IdOf(rules::TabOrder().front()));
+}
+
+void MainWindow::SetStatusPanels() {
+  int panelEnds[] = {rules::ScaledToDpi(rules::kFirstStatusPanelWidth, dpi_), -1};
+  SendMessageW(Control(kStatusBar), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(panelEnds));
+}
+
+void MainWindow::FitFrameToForm() {
+  const RECT frame = FrameForClient(rules::ScaledToDpi(rules::kFormWidth, dpi_),
+                                    rules::ScaledToDpi(rules::kFormHeight, dpi_), kWindowStyle,
+                                    kWindowExStyle, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::ChangeDpi(int dpi, const RECT& suggestedFrame) {
+  dpi_ = dpi;
+  const HFONT oldFont = font_;
+  font_ = CreateFormFont(dpi_);
+  for (const rules::FormControlRow& row : rules::FormTable()) {
+    const rules::FormRect place = rules::ScaledToDpi(row.place, dpi_);
+    const HWND control = Control(IdOf(row.control));
+    SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  SetStatusPanels();
+  SendMessageW(factsTip_, TTM_SETMAXTIPWIDTH, 0, rules::ScaledToDpi(600, dpi_));
+  DeleteObject(oldFont);
+  // Where the system would have the window on the monitor it moved to.
+  SetWindowPos(window_, nullptr, suggestedFrame.left, suggestedFrame.top,
+               suggestedFrame.right - suggestedFrame.left,
+               suggestedFrame.bottom - suggestedFrame.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::CreateToolTips() {
@@ -207,7 +270,7 @@ void MainWindow::CreateToolTips() {
   addTool(swatchTip_, kSwatch, Wide(rules::kSwatchHint));
   // The page facts run over several lines and stay while they are read.
   factsTip_ = tipWindow();
-  SendMessageW(factsTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+  SendMessageW(factsTip_, TTM_SETMAXTIPWIDTH, 0, rules::ScaledToDpi(600, dpi_));
   SendMessageW(factsTip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
   addTool(factsTip_, kConvertButton, L"");
   addTool(factsTip_, kCellSizeTrackBar, L"");
@@ -359,6 +422,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
       GiveBackFocus();
+      return 0;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale, or the scale changed: the form
+      // again from the table at the new dots per inch.
+      ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_GETFONT:
       // The form's face, for the windows it owns (the progress window).

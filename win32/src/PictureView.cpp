@@ -17,31 +17,40 @@ void RegisterClassOnce() {
 
 }  // namespace
 
-PictureView::PictureView(HWND parent, int id, int left, int top, Mouse mouse)
-    : mouse_(std::move(mouse)), shown_(std::size_t{kWidth} * kHeight, 0x00FFFFFF) {
+PictureView::PictureView(HWND parent, int id, RECT place, Mouse mouse)
+    : mouse_(std::move(mouse)),
+      width_(place.right - place.left),
+      height_(place.bottom - place.top),
+      shown_(std::size_t(width_) * std::size_t(height_), 0x00FFFFFF) {
   RegisterClassOnce();
-  window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, left, top, kWidth, kHeight,
-                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            GetModuleHandleW(nullptr), nullptr);
+  window_ = CreateWindowExW(
+      0, kClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top, width_, height_, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
 }
 
 void PictureView::SetPicture(Picture picture) {
   picture_ = std::move(picture);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  Stretch();
+}
+
+void PictureView::Stretch() {
+  shown_.assign(std::size_t(width_) * std::size_t(height_), 0x00FFFFFF);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
       const TColor color = ColorAt(x, y);
-      shown_[std::size_t{kWidth} * y + x] = (std::uint32_t{RedOf(color)} << 16) |
-                                            (std::uint32_t{GreenOf(color)} << 8) | BlueOf(color);
+      shown_[std::size_t(width_) * std::size_t(y) + std::size_t(x)] =
+          (std::uint32_t{RedOf(color)} << 16) | (std::uint32_t{GreenOf(color)} << 8) |
+          BlueOf(color);
     }
   }
   InvalidateRect(window_, nullptr, FALSE);
 }
 
 TColor PictureView::ColorAt(int x, int y) const noexcept {
-  return picture_.Pixel(rules::BoxToPicture(x, picture_.Width(), kWidth),
-                        rules::BoxToPicture(y, picture_.Height(), kHeight));
+  return picture_.Pixel(rules::BoxToPicture(x, picture_.Width(), width_),
+                        rules::BoxToPicture(y, picture_.Height(), height_));
 }
 
 void PictureView::Paint() {
@@ -49,8 +58,8 @@ void PictureView::Paint() {
   HDC device = BeginPaint(window_, &paint);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;  // top row first
+  info.bmiHeader.biWidth = width_;
+  info.bmiHeader.biHeight = -height_;  // top row first
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -58,7 +67,7 @@ void PictureView::Paint() {
   // palette screens the system dithers.
   const int depth = GetDeviceCaps(device, BITSPIXEL) * GetDeviceCaps(device, PLANES);
   SetStretchBltMode(device, depth <= 8 ? HALFTONE : COLORONCOLOR);
-  StretchDIBits(device, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, shown_.data(), &info,
+  StretchDIBits(device, 0, 0, width_, height_, 0, 0, width_, height_, shown_.data(), &info,
                 DIB_RGB_COLORS, SRCCOPY);
   EndPaint(window_, &paint);
 }
@@ -68,6 +77,14 @@ LRESULT CALLBACK PictureView::Procedure(HWND window, UINT message, WPARAM wParam
   switch (message) {
     case WM_PAINT:
       view->Paint();
+      return 0;
+    case WM_SIZE:
+      // The form laid out at another scale.
+      if (view != nullptr && (LOWORD(lParam) != view->width_ || HIWORD(lParam) != view->height_)) {
+        view->width_ = LOWORD(lParam);
+        view->height_ = HIWORD(lParam);
+        view->Stretch();
+      }
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -13,12 +13,11 @@ namespace mosaiku::win32 {
 
 // The picture box: the picture stretched over the whole box without
 // smoothing, through the same mapping that the probe reads by. The stretched
-// copy is made once per picture, so painting costs a copy of the box's pixels.
+// copy is made once per picture and size, so painting costs a copy of the
+// box's pixels. Its size is in device pixels: one picture pixel a device pixel
+// where the picture is the box's size.
 class PictureView {
  public:
-  static constexpr int kWidth = 394;
-  static constexpr int kHeight = 279;
-
   // Told of a press of any button, and of every movement of a left drag that
   // began with a press on the box (anywhere, the box holding the capture), in
   // box coordinates.
@@ -27,7 +26,7 @@ class PictureView {
     std::function<void(int x, int y)> drag;
   };
 
-  PictureView(HWND parent, int id, int left, int top, Mouse mouse);
+  PictureView(HWND parent, int id, RECT place, Mouse mouse);
 
   void SetPicture(Picture picture);
   const Picture& CurrentPicture() const noexcept { return picture_; }
@@ -38,12 +37,16 @@ class PictureView {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
+  // The picture stretched again over the box as it now is.
+  void Stretch();
 
   HWND window_ = nullptr;
   Mouse mouse_;
   bool dragging_ = false;  // from a left press on the box until its release
   Picture picture_;
-  std::vector<std::uint32_t> shown_;  // kWidth x kHeight, rows top to bottom, 0x00RRGGBB
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> shown_;  // width_ x height_, rows top to bottom, 0x00RRGGBB
 };
 
 }  // namespace mosaiku::win32

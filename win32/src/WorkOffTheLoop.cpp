@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "WindowClass.h"
+#include "WindowDpi.h"
+#include "mosaiku/rules/FormTable.h"
 #include "mosaiku/win32/WideText.h"
 
 namespace mosaiku::win32 {
@@ -51,8 +53,10 @@ class ProgressWindow {
         (RegisterWindowClass(kClassName, ProgressProcedure, ButtonFaceBrush()), true);
     (void)registered;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    RECT frame{0, 0, 360, 100};
-    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    // Laid out at 96 dots per inch and scaled to its owner's, as its face is.
+    const int dpi = WindowDpi(owner);
+    const auto scaled = [dpi](int length) { return rules::ScaledToDpi(length, dpi); };
+    const RECT frame = FrameForClient(scaled(360), scaled(100), style, WS_EX_DLGMODALFRAME, dpi);
     RECT ownerPlace{};
     GetWindowRect(owner, &ownerPlace);
     const int width = frame.right - frame.left;
@@ -67,10 +71,10 @@ class ProgressWindow {
     const auto font = static_cast<WPARAM>(SendMessageW(owner, WM_GETFONT, 0, 0));
     const auto child = [&](const wchar_t* className, const std::wstring& text, DWORD childStyle,
                            RECT place, int id) {
-      HWND control = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | childStyle,
-                                     place.left, place.top, place.right, place.bottom, window_,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     GetModuleHandleW(nullptr), nullptr);
+      HWND control = CreateWindowExW(
+          0, className, text.c_str(), WS_CHILD | WS_VISIBLE | childStyle, scaled(place.left),
+          scaled(place.top), scaled(place.right), scaled(place.bottom), window_,
+          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
       SendMessageW(control, WM_SETFONT, font, FALSE);
       return control;
     };

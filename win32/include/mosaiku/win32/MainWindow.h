@@ -18,6 +18,7 @@
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/rules/ClockText.h"
+#include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/PageToCopy.h"
 #include "mosaiku/win32/Platform.h"
 
@@ -41,6 +42,13 @@ enum ControlId : int {
   kPictureBox,
   kStatusBar,
 };
+
+// The id of the control a row of the form's table makes: the ids follow the table.
+constexpr ControlId IdOf(rules::FormControl control) noexcept {
+  return static_cast<ControlId>(kSwatch + static_cast<int>(control));
+}
+static_assert(IdOf(rules::FormControl::ConvertButton) == kConvertButton &&
+              IdOf(rules::FormControl::StatusBar) == kStatusBar);
 
 // The commands that are no control's: the menu entries and keys.
 enum CommandId : int {
@@ -102,6 +110,8 @@ class MainWindow {
   bool Loaded() const noexcept { return loaded_; }
   const Picture& CurrentPicture() const;
   bool WorkRunning() const noexcept { return static_cast<bool>(cancelRunningWork_); }
+  // The dots per inch the form is laid out at.
+  int Dpi() const noexcept { return dpi_; }
   // The tooltip a control shows (the swatch's hint, the page facts).
   std::string ToolTipText(ControlId id) const;
 
@@ -116,6 +126,11 @@ class MainWindow {
   void ShowErrorBox(std::string_view message);
 
   void CreateControls();
+  // The frame around the form's client area at the window's dots per inch.
+  void FitFrameToForm();
+  void SetStatusPanels();
+  // The form laid out again from its table at `dpi`, in the frame the system suggests.
+  void ChangeDpi(int dpi, const RECT& suggestedFrame);
   void CreateToolTips();
   void CentreOnWorkArea();
 
@@ -167,6 +182,7 @@ class MainWindow {
   const int displayDepth_;
   rules::RegionalTimeSettings timeSettings_;
   HWND window_ = nullptr;
+  int dpi_ = rules::kFormDpi;  // what the form is laid out at
   HFONT font_ = nullptr;
   HACCEL keys_ = nullptr;
   HWND swatchTip_ = nullptr;
