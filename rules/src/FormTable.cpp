@@ -66,7 +66,10 @@ std::vector<FormControl> TabOrder() {
       stops.push_back(&row);
     }
   }
-  std::ranges::sort(stops, {}, &FormControlRow::tabIndex);
+  // Emscripten's standard library has no std::ranges::sort.
+  std::sort(stops.begin(), stops.end(), [](const FormControlRow* a, const FormControlRow* b) {
+    return a->tabIndex < b->tabIndex;
+  });
   std::vector<FormControl> order;
   for (const FormControlRow* row : stops) {
     order.push_back(row->control);
