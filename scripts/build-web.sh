@@ -8,9 +8,9 @@
 # -dev packages), with their Debian patches and the patches in
 # packaging/web/patches/ (pages identical to the Linux ones need them), each
 # into a folder under the user's cache folder named by its version and recipe,
-# as scripts/build-windows.sh does: a later run, a fresh clone or CI reuse it
-# while they match, and a changed recipe rebuilds that library alone (and
-# those built on it).
+# by the same steps as scripts/build-windows.sh (scripts/debian-source-libraries.sh):
+# a later run, a fresh clone or CI reuse it while they match, and a changed
+# recipe rebuilds that library alone (and those built on it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -49,54 +49,7 @@ export NODE_OPTIONS=--no-experimental-fetch
 flags="-O2 -pthread -fexceptions"
 
 say() { echo "build-web: $*"; }
-
-# apt with a sources list and state folders of our own: deb-src stanzas made
-# from the machine's own deb stanzas, so that nothing here names a host.
-apt_dir=$cache/apt
-apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/deb-src.sources" -o Dir::Etc::sourceparts=-
-             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-             -o "APT::Sandbox::User=$(id -un)")
-apt_ready=
-prepare_apt() {
-  [ -n "$apt_ready" ] && return
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt_dir/deb-src.sources"
-  else
-    # One-line form: the list keeps the one-line syntax under a .list name.
-    apt_options[1]="Dir::Etc::sourcelist=$apt_dir/deb-src.list"
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/deb-src.list"
-  fi
-  say "reading the source package index"
-  apt-get "${apt_options[@]}" update -qq
-  apt_ready=1
-}
-
-# Unpacks a source package (Debian patches applied) into $source. Where the
-# installed version's source cannot be had (the security archive lists its
-# sources but serves none here), the newest version that can is taken and the
-# difference said.
-unpack_source() {
-  local name=$1 version=$2 folder=$cache/sources/$1
-  if [ "$(cat "$folder/version" 2>/dev/null)" != "$version" ] && [ ! -f "$folder/instead-of-$version" ]; then
-    prepare_apt
-    local candidates
-    candidates=$( (echo "$version"
-      apt-cache "${apt_options[@]}" showsrc --only-source "$name" | sed -n 's/^Version: //p' | sort -urV |
-        { grep -vxF "$version" || true; }) )
-    local take
-    for take in $candidates; do
-      rm -rf "$folder" && mkdir -p "$folder"
-      if (cd "$folder" && apt-get "${apt_options[@]}" source -qq "$name=$take" >"$work/source.log" 2>&1); then
-        echo "$take" >"$folder/version"
-        [ "$take" != "$version" ] && touch "$folder/instead-of-$version"
-        break
-      fi
-    done
-    [ -f "$folder/version" ] || { cat "$work/source.log"; say "no source package of $name"; exit 1; }
-  fi
-  source=$(find "$folder" -mindepth 1 -maxdepth 1 -type d | head -1)
-}
+source scripts/debian-source-libraries.sh
 
 # Each build_NAME below builds a library from its source folder ($1, a copy
 # with the library's patches applied) and installs it into $destination, the
@@ -217,48 +170,15 @@ build_googletest() {
   cmake_library "$1" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 }
 
-# A library's key names what its build depends on: its version, the text of
-# its build function and of the helpers it calls, its patches, the compiler,
-# the recipe number and the keys of the libraries it reads (see
-# scripts/build-windows.sh).
-declare -A wanted_version key home library_patches
-compiler=$(emcc --version | head -1)
-all_keys=
-for entry in "${libraries[@]}"; do
-  IFS=: read -r name dev_package reads patch_names <<<"$entry"
-  wanted_version[$name]=$(dpkg-query -W -f='${Version}' "$dev_package")
-  library_patches[$name]=${patch_names//,/ }
-  recipe_text=$(declare -f "build_${name//[-.]/_}")
-  [[ $recipe_text == *cmake_library* ]] && recipe_text+=$(declare -f cmake_library)
-  [[ $recipe_text == *compiled_library* ]] && recipe_text+=$(declare -f compiled_library)
-  for patch in ${library_patches[$name]}; do recipe_text+=$(cat "$patches/$patch.patch"); done
-  keys_read=
-  for other in ${reads//,/ }; do keys_read+=" ${key[$other]}"; done
-  key[$name]=$(printf '%s\n' "${wanted_version[$name]}" "$recipe_text" "$compiler" "$flags" "$recipe" \
-    "$(cat "$toolchain")" "$keys_read" | sha256sum | cut -c1-16)
-  home[$name]=$cache/libraries/$name-${wanted_version[$name]#*:}-${key[$name]}
-  all_keys+=" ${key[$name]}"
-done
-prefix=$cache/prefix-$(echo "$all_keys" | sha256sum | cut -c1-16)
+# The libraries are built once per key (scripts/debian-source-libraries.sh):
+# these settings are part of every key.
+build_settings=("$(emcc --version | head -1)" "$flags" "$recipe" "$(cat "$toolchain")")
+library_keys
 export MOSAIKU_WEB_PREFIX=$prefix
 
-# Copies a library's folder into the prefix: binary files as hard links, text
-# files naming the library's folder with the prefix's name instead.
-merge_into_prefix() {
-  local from=$1 file
-  (cd "$from" && find . -type f -o -type l) | while read -r file; do
-    mkdir -p "$prefix/${file%/*}"
-    if [ ! -L "$from/$file" ] && grep -qIF "$from" "$from/$file"; then
-      sed "s|$from|$prefix|g" "$from/$file" >"$prefix/$file"
-    else
-      cp -Pl "$from/$file" "$prefix/$file"
-    fi
-  done
-}
-
-# A copy of the unpacked source with the library's own patches applied, so
-# that the cached source stays Debian's.
-patched_source() {
+# The build takes a copy of the unpacked source with the library's own
+# patches applied, so that the cached source stays Debian's.
+ready_source() {
   local name=$1 patch
   rm -rf "$work/source" && cp -r "$source" "$work/source"
   for patch in ${library_patches[$name]}; do
@@ -267,47 +187,7 @@ patched_source() {
   source=$work/source
 }
 
-# One build of the libraries at a time, whichever clone runs it.
-exec 9>"$cache/lock"
-flock 9
-if [ ! -f "$prefix/stamps/complete" ]; then
-  rm -rf "$prefix" && mkdir -p "$prefix/stamps"
-  for entry in "${libraries[@]}"; do
-    name=${entry%%:*}
-    destination=${home[$name]}
-    if [ ! -f "$destination/stamps/$name" ]; then
-      unpack_source "$name" "${wanted_version[$name]}"
-      patched_source "$name"
-      say "building $name $(cat "$cache/sources/$name/version") ($(date +%T))"
-      start=$SECONDS
-      rm -rf "$destination" && mkdir -p "$destination"
-      # Started apart and waited for, so that the first failing command ends the step (set -e).
-      "build_${name//[-.]/_}" "$source" >"$work/$name.log" 2>&1 &
-      if ! wait $!; then
-        tail -40 "$work/$name.log"
-        say "building $name failed; the whole log is $work/$name.log"
-        exit 1
-      fi
-      mkdir -p "$destination/stamps"
-      cp "$source"/debian/copyright "$destination/stamps/$name.copyright"
-      # Written last: a folder without it is a build that did not finish.
-      cat "$cache/sources/$name/version" >"$destination/stamps/$name"
-      rm -rf "$work/source"
-      say "built $name in $((SECONDS - start)) s"
-    fi
-    merge_into_prefix "$destination"
-  done
-  touch "$prefix/stamps/complete"
-fi
-flock -u 9
-
-say "libraries in $prefix"
-for entry in "${libraries[@]}"; do
-  name=${entry%%:*}
-  if [ "$(cat "$prefix/stamps/$name")" != "${wanted_version[$name]}" ]; then
-    say "NOTE: $name ${wanted_version[$name]} (installed) has no source package to fetch; built $(cat "$prefix/stamps/$name") instead"
-  fi
-done
+build_libraries
 
 # Mosaiku: core, loading, the converter and their tests, in build-web/.
 build_dir=build-web

@@ -3,14 +3,14 @@
 // several settings, today's, light and mail pages, give the same pages and
 // PNGs, byte for byte, and the same refusals.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "GifFixtures.h"
+#include "ComparedPhotos.h"
+#include "ConverterComparison.h"
 #include "HeifFixtures.h"
 #include "JpegFixtures.h"
 #include "PictureFixtures.h"
@@ -22,9 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::JpegFixture;
+using testing_support::OddSizedJpeg;
+using testing_support::Photo;
+using testing_support::PhotoFolder;
 using testing_support::ProgramRun;
-using testing_support::ReadAll;
 using testing_support::RunProgram;
+using testing_support::TurnedJpeg;
 using testing_support::WriteFile;
 
 const fs::path kConverter = MOSAIKU_CONVERTER;
@@ -39,17 +42,11 @@ ProgramRun RunUnderNode(const std::vector<std::string>& arguments, const fs::pat
   return RunProgram(kNode, command, folder);
 }
 
-using Photo = std::pair<std::string, std::vector<std::uint8_t>>;
-
 // JPEGs of every sampling and coding, large enough that a float IDCT rounding
 // otherwise than x86-64's shows in many cells, at odd sizes (partial blocks).
 void AddJpegs(std::vector<Photo>& photos) {
   using Stored = JpegFixture::Stored;
-  const auto jpeg = [&](JpegFixture fixture) {
-    fixture.width = 397;
-    fixture.height = 283;
-    photos.emplace_back(fixture.name + ".jpg", testing_support::MakeJpeg(fixture));
-  };
+  const auto jpeg = [&](JpegFixture fixture) { photos.push_back(OddSizedJpeg(fixture)); };
   jpeg({.name = "baseline-420"});
   jpeg({.name = "baseline-422", .lumaH = 2, .lumaV = 1});
   jpeg({.name = "baseline-440", .lumaH = 1, .lumaV = 2});
@@ -68,33 +65,19 @@ void AddJpegs(std::vector<Photo>& photos) {
   photos.emplace_back("large.jpg",
                       testing_support::MakeJpeg({.name = "large", .width = 1031, .height = 777}));
   for (const int orientation : {2, 3, 5, 6, 7, 8}) {
-    photos.emplace_back(
-        "turned-" + std::to_string(orientation) + ".jpg",
-        testing_support::WithExifOrientation(
-            testing_support::MakeJpeg({.name = "turned", .width = 211, .height = 149}),
-            orientation));
+    photos.push_back(TurnedJpeg(orientation));
   }
-  photos.emplace_back("display-p3.jpg",
-                      testing_support::WithIccProfile(
-                          testing_support::MakeJpeg({.name = "p3", .width = 197, .height = 189}),
-                          testing_support::MakeRgbProfile(testing_support::RgbSpace::DisplayP3)));
+  photos.emplace_back("display-p3.jpg", testing_support::DisplayP3Jpeg(197, 189));
 }
 
 void AddOtherFormats(std::vector<Photo>& photos) {
   using testing_support::MakePng;
-  photos.emplace_back(
-      "rgba.png", MakePng({.name = "rgba", .colourType = 6, .width = 203, .height = 157}).bytes);
+  photos.emplace_back("rgba.png", testing_support::RgbaPng());
   photos.emplace_back(
       "palette-alpha.png",
       MakePng({.name = "palette", .colourType = 3, .transparency = true, .width = 99, .height = 61})
           .bytes);
-  photos.emplace_back("grey16.png", MakePng({.name = "grey16",
-                                             .colourType = 0,
-                                             .bitDepth = 16,
-                                             .interlaced = true,
-                                             .width = 113,
-                                             .height = 71})
-                                        .bytes);
+  photos.emplace_back("grey16.png", testing_support::Grey16Png());
   photos.emplace_back(
       "gamma.png",
       MakePng({.name = "gamma", .gammaAndChromaticity = true, .width = 87, .height = 65}).bytes);
@@ -105,15 +88,11 @@ void AddOtherFormats(std::vector<Photo>& photos) {
                .height = 67,
                .iccProfile = testing_support::MakeRgbProfile(testing_support::RgbSpace::DisplayP3)})
           .bytes);
-  photos.emplace_back("lossy.webp",
-                      testing_support::MakeWebP({.name = "lossy", .width = 201, .height = 143}));
+  photos.emplace_back("lossy.webp", testing_support::LossyWebP());
   photos.emplace_back("lossy-alpha.webp",
                       testing_support::MakeWebP(
                           {.name = "lossy-alpha", .alpha = true, .width = 121, .height = 93}));
-  photos.emplace_back(
-      "lossless-alpha.webp",
-      testing_support::MakeWebP(
-          {.name = "alpha", .lossless = true, .alpha = true, .width = 131, .height = 77}));
+  photos.emplace_back("lossless-alpha.webp", testing_support::LosslessAlphaWebP());
   photos.emplace_back("hevc.heic",
                       testing_support::MakeHeif({.name = "heic", .width = 341, .height = 197}));
   photos.emplace_back("hevc-alpha.heic",
@@ -129,16 +108,7 @@ void AddOtherFormats(std::vector<Photo>& photos) {
       "alpha.avif",
       testing_support::MakeHeif(
           {.name = "avif-alpha", .colourType = 6, .width = 141, .height = 97, .avif = true}));
-  photos.emplace_back("still.gif", testing_support::MakeGif({.name = "still",
-                                                             .width = 157,
-                                                             .height = 103,
-                                                             .frames = {{.left = 13,
-                                                                         .top = 9,
-                                                                         .width = 121,
-                                                                         .height = 87,
-                                                                         .localColours = 64,
-                                                                         .interlaced = true,
-                                                                         .transparentIndex = 5}}}));
+  photos.emplace_back("still.gif", testing_support::StillGif());
 }
 
 std::vector<Photo> Photos() {
@@ -150,61 +120,19 @@ std::vector<Photo> Photos() {
 
 class WebConverter : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    folder_ =
-        new fs::path(fs::temp_directory_path() / ("mosaiku-web-" + std::to_string(::getpid())));
-    fs::remove_all(*folder_);
-    fs::create_directories(*folder_ / "photos");
-    photos_ = new std::vector<std::string>;
-    for (const auto& [name, bytes] : Photos()) {
-      WriteFile(*folder_ / "photos" / name, bytes);
-      photos_->push_back("photos/" + name);
-    }
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(*folder_);
-    delete folder_;
-    delete photos_;
-  }
+  static void SetUpTestSuite() { folder_ = new PhotoFolder("mosaiku-web", Photos()); }
+  static void TearDownTestSuite() { delete folder_; }
 
-  // Converts every photo with `settings` by both converters into a folder
-  // each; every file the Linux converter wrote, the WebAssembly one wrote the
-  // same, and both said the same.
+  // Every file the Linux converter wrote, the WebAssembly one wrote the same.
+  // At most the cut JPEG goes without a page (it is converted with a warning).
   static void ExpectSameFiles(const std::vector<std::string>& settings) {
-    std::string name;
-    for (const std::string& setting : settings) {
-      name += setting;
-    }
-    const auto arguments = [&](const std::string& out) {
-      std::vector<std::string> all = settings;
-      all.insert(all.end(), {"-q", "-d", out});
-      all.insert(all.end(), photos_->begin(), photos_->end());
-      return all;
-    };
-    const ProgramRun onLinux = RunProgram(kConverter, arguments("linux" + name), *folder_);
-    const ProgramRun onWeb = RunUnderNode(arguments("web" + name), *folder_);
-    EXPECT_EQ(onWeb.status, onLinux.status) << onWeb.err;
-    EXPECT_EQ(onWeb.err, onLinux.err);
-    int compared = 0;
-    for (const auto& entry : fs::directory_iterator(*folder_ / ("linux" + name))) {
-      const fs::path webFile = *folder_ / ("web" + name) / entry.path().filename();
-      ASSERT_TRUE(fs::exists(webFile)) << webFile;
-      EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(webFile))
-          << entry.path().filename() << " differs with" << testing::PrintToString(settings);
-      ++compared;
-    }
-    // The cut JPEG is refused by both; every other photo has its page.
-    EXPECT_GE(compared, static_cast<int>(photos_->size()) - 1);
-    fs::remove_all(*folder_ / ("linux" + name));
-    fs::remove_all(*folder_ / ("web" + name));
+    testing_support::ExpectSameFiles(*folder_, {"web", RunUnderNode}, settings, 1);
   }
 
-  static fs::path* folder_;
-  static std::vector<std::string>* photos_;
+  static PhotoFolder* folder_;
 };
 
-fs::path* WebConverter::folder_ = nullptr;
-std::vector<std::string>* WebConverter::photos_ = nullptr;
+PhotoFolder* WebConverter::folder_ = nullptr;
 
 TEST_F(WebConverter, WritesTheLinuxPagesAtEveryCellSize) {
   ExpectSameFiles({"-c", "1"});
@@ -236,8 +164,8 @@ TEST_F(WebConverter, ReadsAndRefusesTolerancesAsLinuxDoes) {
         "INFINITY", "0x1p1", " 2", "2 ", "", "-", ".", "1000000000000000000000000000000"}) {
     const std::vector<std::string> arguments = {
         "--light", "--tolerance", tolerance, "-c", "9", "-o", "-", "photos/baseline-420.jpg"};
-    const ProgramRun onLinux = RunProgram(kConverter, arguments, *folder_);
-    const ProgramRun onWeb = RunUnderNode(arguments, *folder_);
+    const ProgramRun onLinux = RunProgram(kConverter, arguments, folder_->path());
+    const ProgramRun onWeb = RunUnderNode(arguments, folder_->path());
     EXPECT_EQ(onWeb.status, onLinux.status) << '"' << tolerance << '"';
     EXPECT_EQ(onWeb.err, onLinux.err) << '"' << tolerance << '"';
     EXPECT_TRUE(onWeb.out == onLinux.out) << '"' << tolerance << '"';
@@ -247,27 +175,27 @@ TEST_F(WebConverter, ReadsAndRefusesTolerancesAsLinuxDoes) {
 // Files that are not photos, cut or missing are refused, or converted with a
 // warning, in the Linux words.
 TEST_F(WebConverter, RefusesWhatLinuxRefuses) {
-  WriteFile(*folder_ / "notes.jpg", std::string("not a photo\n"));
+  WriteFile(folder_->path() / "notes.jpg", std::string("not a photo\n"));
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"-o", "notes.html", "notes.jpg"},
                                              {"-o", "-", "photos/cut.jpg"},
                                              {"-o", "-", "missing.png"},
                                              {"--frame", "2", "-o", "-", "photos/still.gif"}}) {
-    const ProgramRun onLinux = RunProgram(kConverter, arguments, *folder_);
-    const ProgramRun onWeb = RunUnderNode(arguments, *folder_);
+    const ProgramRun onLinux = RunProgram(kConverter, arguments, folder_->path());
+    const ProgramRun onWeb = RunUnderNode(arguments, folder_->path());
     EXPECT_EQ(onWeb.status, onLinux.status) << arguments.back();
     EXPECT_EQ(onWeb.err, onLinux.err);
     EXPECT_TRUE(onWeb.out == onLinux.out) << arguments.back();
-    EXPECT_FALSE(fs::exists(*folder_ / "notes.html"));
+    EXPECT_FALSE(fs::exists(folder_->path() / "notes.html"));
   }
-  fs::remove(*folder_ / "notes.jpg");
+  fs::remove(folder_->path() / "notes.jpg");
 }
 
 // Hostile HEIF files, which once crashed the converter or made libheif decode
 // gigabytes: decoded in the module's own memory, each is refused with the
 // Linux converter's reason, and the rest of the batch is converted.
 TEST_F(WebConverter, RefusesHostileHeifFilesAsTheLinuxConverterDoes) {
-  const fs::path hostile = *folder_ / "hostile";
+  const fs::path hostile = folder_->path() / "hostile";
   fs::create_directories(hostile);
   for (const testing_support::HostileHeifFile& file : testing_support::HostileHeifFiles()) {
     SCOPED_TRACE(file.name);
@@ -275,12 +203,12 @@ TEST_F(WebConverter, RefusesHostileHeifFilesAsTheLinuxConverterDoes) {
     const std::vector<std::string> arguments = {"-q", "-d", "pages", "photos/hevc.heic",
                                                 "hostile/" + file.name};
 
-    const ProgramRun onWeb = RunUnderNode(arguments, *folder_);
+    const ProgramRun onWeb = RunUnderNode(arguments, folder_->path());
 
     EXPECT_EQ(onWeb.status, 1);
     EXPECT_EQ(onWeb.err, "mosaiku-convert: hostile/" + file.name + ": " + file.refusal + ".\n");
-    EXPECT_TRUE(fs::exists(*folder_ / "pages" / "hevc.html"));
-    fs::remove_all(*folder_ / "pages");
+    EXPECT_TRUE(fs::exists(folder_->path() / "pages" / "hevc.html"));
+    fs::remove_all(folder_->path() / "pages");
   }
   fs::remove_all(hostile);
 }
