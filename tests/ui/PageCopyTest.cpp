@@ -143,6 +143,13 @@ class PageCopyTest : public QObject {
       preview = fixture.window.OpenedPagePreview();
       QVERIFY(preview != nullptr);
       QVERIFY(QTest::qWaitForWindowActive(preview));
+      // The light page is made in the background for the facts; once made it
+      // shows its facts in the preview's status line, so the copy's report is
+      // looked for after that, not raced by it on a slow machine.
+      if (light) {
+        QTRY_VERIFY_WITH_TIMEOUT(preview->Status->text().contains(QStringLiteral("merged into")),
+                                 60000);
+      }
     }
 
     if (way == QStringLiteral("Ctrl+C")) {
