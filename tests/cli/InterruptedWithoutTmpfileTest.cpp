@@ -30,8 +30,11 @@ using testing_support::RunProgramAndSignal;
 
 const fs::path kConverter = MOSAIKU_CONVERTER;
 
-// Twenty pages in flight at once: more than any fixed table of names holds.
-constexpr int kPhotos = 20;
+// More pages in flight at once than any fixed table of names holds. The
+// batch has far more photos than that: on a loaded machine of two cores the
+// first pages of a batch of twenty were sometimes done before the seventeenth
+// was open, so the signal never came.
+constexpr int kPhotos = 32;
 // The signal comes once this many hidden pages exist side by side.
 constexpr int kHiddenPagesInFlight = 17;
 
@@ -128,7 +131,7 @@ void PrintTo(const Interruption& interruption, std::ostream* out) {
   *out << interruption.name;
 }
 
-// Twenty photos, each with an old page, in a store that the test mounts.
+// The photos, each with an old page, in a store that the test mounts.
 class WithoutTmpfile : public testing::Test {
  protected:
   void Prepare(const std::string& name) {
