@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
+#include "mosaiku/core/PageFacts.h"
+#include "mosaiku/core/Picture.h"
+#include "mosaiku/loading/TransparencyPolicy.h"
+#include "mosaiku/rules/CopiedPageText.h"
+#include "mosaiku/rules/PageToCopy.h"
+
+namespace mosaiku::form {
+
+// Where a picture is loaded from: a file, the bytes of a picture pasted from
+// the clipboard (decoded by their content, and kept while the picture is shown
+// so a new transparency choice decodes them again), or a picture the desktop
+// drew itself (a pasted bitmap), shown as it is.
+struct PictureSource {
+  std::filesystem::path path;
+  std::shared_ptr<const std::string> pastedBytes;
+  std::shared_ptr<const Picture> pastedBitmap;
+
+  bool Pasted() const { return pastedBytes != nullptr || pastedBitmap != nullptr; }
+};
+
+// The long pieces of work of the form. Each is data, so that a front end may
+// carry it out on a thread of its own or hand it to another process (the web
+// page's worker); CarryOut does every one of them alike.
+struct LoadOrder {
+  PictureSource source;
+  TransparencyPolicy transparency;
+  int displayDepth = 32;
+};
+struct ExportOrder {
+  std::shared_ptr<const Picture> picture;
+  TableSettings settings;
+  std::optional<double> lightTolerance;  // the light page's, or the page of today
+  std::filesystem::path path;
+};
+struct CopyOrder {
+  std::shared_ptr<const Picture> picture;
+  LightSettings mailPage;  // its markup is always the mail page's
+  int cores = 1;
+  std::int64_t largestPicture = rules::kLargestClipboardPicture;
+  std::uint64_t largestPasted = rules::kLargestPastedCopy;
+};
+// Not held: made in the background for the facts and the preview.
+struct LightPageOrder {
+  std::shared_ptr<const Picture> picture;
+  LightSettings settings;
+  int cores = 1;
+};
+using WorkOrder = std::variant<LoadOrder, ExportOrder, CopyOrder, LightPageOrder>;
+
+// The page as the clipboard offers it: the mail page's table (UTF-8) for mail
+// and documents, and the page drawn as the preview draws it, as a PNG made by
+// the program's own writer, for everything else.
+struct ClipboardPage {
+  std::string html;
+  std::string png;
+};
+
+struct CopiedPage {
+  ClipboardPage page;
+  rules::CopiedPageFacts facts;
+  std::optional<rules::CopyOffer> offer;
+};
+
+struct WorkOutcome {
+  enum class Status { Done, Cancelled, Failed };
+  Status status = Status::Cancelled;
+  // Failed: the error box's message, in the one wording of every front end.
+  std::string failure;
+  std::variant<std::monostate, Picture, PageFacts, CopiedPage,
+               std::shared_ptr<const LightPageCells>>
+      result;
+};
+
+// What a front end reads while an order is carried out, and how it stops it.
+// Any thread may read the share and ask for the stop; the watches are for
+// tests that pace long work, called on the working thread.
+struct WorkProgress {
+  std::atomic<double> shareDone{0};
+  std::atomic<bool> cancelled{false};
+  std::function<void(int rows)> rowsDone;
+};
+
+// Carries out one order on the calling thread; never throws: a failure is in
+// the outcome with its message.
+WorkOutcome CarryOut(const WorkOrder& order, WorkProgress& progress);
+
+}  // namespace mosaiku::form
