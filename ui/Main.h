@@ -133,7 +133,7 @@ class TMainFrm : public QWidget, public form::FormView {
   void ChooseFileToOpen(const form::OpenDialog& dialog,
                         std::function<void(std::optional<std::filesystem::path>)> chosen) override;
   std::optional<std::string> OpenInShell(const std::string& target) override;
-  void PutOnClipboard(const form::ClipboardPage& page) override;
+  void PutOnClipboard(form::ClipboardPage page) override;
   void ReadClipboardPicture(
       std::function<void(std::optional<form::ClipboardPicture>)> read) override;
   void RunHeldWork(form::WorkOrder order, const std::string& progressLabel,

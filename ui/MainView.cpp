@@ -84,9 +84,10 @@ std::optional<std::string> TMainFrm::OpenInShell(const std::string& target) {
   return std::nullopt;
 }
 
-void TMainFrm::PutOnClipboard(const form::ClipboardPage& page) {
+void TMainFrm::PutOnClipboard(form::ClipboardPage page) {
+  // The markup is moved on, never copied; the picture's bytes are a few MB.
   platform_.PutOnClipboard(
-      {page.html, QByteArray(page.png.data(), static_cast<qsizetype>(page.png.size()))});
+      {std::move(page.html), QByteArray(page.png.data(), static_cast<qsizetype>(page.png.size()))});
 }
 
 void TMainFrm::ReadClipboardPicture(

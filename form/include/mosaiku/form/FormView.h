@@ -77,8 +77,9 @@ class FormView {
   // refused at once (a later refusal comes back through FormModel::ShellFailed).
   virtual std::optional<std::string> OpenInShell(const std::string& target) = 0;
 
-  // The clipboard.
-  virtual void PutOnClipboard(const ClipboardPage& page) = 0;
+  // The clipboard. The page is handed over whole: its markup may be hundreds
+  // of megabytes, never copied on its way.
+  virtual void PutOnClipboard(ClipboardPage page) = 0;
   virtual void ReadClipboardPicture(std::function<void(std::optional<ClipboardPicture>)> read) = 0;
 
   // Long work. A held order runs with the acting controls held (the model
