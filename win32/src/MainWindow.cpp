@@ -42,6 +42,7 @@ constexpr UINT kClockInterval = 1000;
 // A dropped file is loaded once the drop has ended, so the file manager is not
 // held while the picture loads or an error box waits.
 constexpr UINT kLoadDroppedFile = WM_APP + 1;
+
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
@@ -164,6 +165,7 @@ MainWindow::MainWindow(Platform& platform, Options options)
 }
 
 MainWindow::~MainWindow() {
+  preview_.reset();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -187,7 +189,8 @@ void MainWindow::CreateControls() {
         picture_ = std::make_unique<PictureView>(
             window_, id, RECT{place.left, place.top, place.Right(), place.Bottom()},
             PictureView::Mouse{[this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
-                               [this](int x, int y) { Guarded([&] { Image1MouseMove(x, y); }); }});
+                               [this](int x, int y) { Guarded([&] { Image1MouseMove(x, y); }); },
+                               [this] { Guarded([this] { OpenPagePreview(); }); }});
         continue;
       default:
         break;
@@ -302,6 +305,10 @@ void MainWindow::CentreOnWorkArea() {
 }
 
 bool MainWindow::TakeDialogMessage(MSG& message) {
+  if (PreviewWindow* preview = Preview();
+      preview != nullptr && preview->TakeDialogMessage(message)) {
+    return true;
+  }
   // Only the keys pressed in the form: a box or menu of its own keeps them.
   const bool inForm = message.hwnd == window_ || IsChild(window_, message.hwnd);
   if (inForm && TranslateAcceleratorW(window_, keys_, &message) != 0) {
@@ -332,8 +339,7 @@ std::string MainWindow::ToolTipText(ControlId id) const {
   return Utf8(text.c_str());
 }
 
-template <typename Handler>
-void MainWindow::Guarded(Handler&& handler) noexcept {
+void MainWindow::Guarded(const std::function<void()>& handler) noexcept {
   try {
     handler();
   } catch (const std::exception& error) {
@@ -369,6 +375,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (LOWORD(wParam) == kPastePictureCommand) {
         Guarded([this] { PastePicture(); });
+        return 0;
+      }
+      if (LOWORD(wParam) == kPagePreviewCommand) {
+        Guarded([this] { OpenPagePreview(); });
         return 0;
       }
       if (HIWORD(wParam) == BN_SETFOCUS) {
@@ -450,6 +460,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kLoadDroppedFile:
       Guarded([this] { LoadChosenFile(droppedFile_); });
+      return 0;
+    case kForgetPreviewMessage:
+      if (preview_ != nullptr && !preview_->IsOpen()) {
+        preview_.reset();
+      }
       return 0;
     case WM_CLOSE:
       // Closing during a load or an export stops it; the window closes once
@@ -710,13 +725,14 @@ void MainWindow::Image1ContextMenu(LPARAM screenPoint) {
     at = {0, 0};
     ClientToScreen(Control(kPictureBox), &at);
   }
-  // The Linux window's entries in their order, but for its preview, which this
-  // window has not. The load entry does nothing while its button is held.
+  // The entries in the order every window shows them. The load entry does
+  // nothing while its button is held.
   std::vector<MenuEntry> entries;
   for (const rules::PictureBoxEntry entry : rules::kPictureBoxMenu) {
     const std::string text(rules::PictureBoxEntryText(entry));
     switch (entry) {
       case rules::PictureBoxEntry::PagePreview:
+        entries.push_back({kPagePreviewCommand, text});
         break;
       case rules::PictureBoxEntry::LoadPicture:
         entries.push_back({kLoadButton, text});
@@ -740,6 +756,9 @@ void MainWindow::Image1ContextMenu(LPARAM screenPoint) {
       break;
     case kPastePictureCommand:
       PastePicture();
+      break;
+    case kPagePreviewCommand:
+      OpenPagePreview();
       break;
     default:
       break;
@@ -776,6 +795,7 @@ void MainWindow::ShowPageFacts() {
     tool.lpszText = const_cast<wchar_t*>(text.c_str());
     SendMessageW(factsTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   }
+  ShowPageInPreview();
 }
 
 void MainWindow::RememberFocus() {

@@ -24,6 +24,8 @@ class PictureView {
   struct Mouse {
     std::function<void(int x, int y)> down;
     std::function<void(int x, int y)> drag;
+    // A double click with the left button.
+    std::function<void()> doubleClicked;
   };
 
   PictureView(HWND parent, int id, RECT place, Mouse mouse);

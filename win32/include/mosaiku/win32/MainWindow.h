@@ -21,6 +21,7 @@
 #include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/PageToCopy.h"
 #include "mosaiku/win32/Platform.h"
+#include "mosaiku/win32/PreviewWindow.h"
 
 namespace mosaiku::win32 {
 
@@ -54,6 +55,7 @@ static_assert(IdOf(rules::FormControl::ConvertButton) == kConvertButton &&
 enum CommandId : int {
   kCopyPageCommand = 201,
   kPastePictureCommand,
+  kPagePreviewCommand,
 };
 
 class PictureView;
@@ -114,15 +116,22 @@ class MainWindow {
   int Dpi() const noexcept { return dpi_; }
   // The tooltip a control shows (the swatch's hint, the page facts).
   std::string ToolTipText(ControlId id) const;
+  // Opens the page preview beside the window, or raises the one open.
+  void OpenPagePreview();
+  // The page preview while it is open; null otherwise.
+  PreviewWindow* Preview() const noexcept {
+    return preview_ != nullptr && preview_->IsOpen() ? preview_.get() : nullptr;
+  }
 
  private:
   // Ends the copy's report in panel 0 of the status bar.
   static constexpr UINT_PTR kCopyReportTimer = 2;
+  // The preview closed: it is forgotten once its own messages are over.
+  static constexpr UINT kForgetPreviewMessage = WM_APP + 2;
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  template <typename Handler>
-  void Guarded(Handler&& handler) noexcept;
+  void Guarded(const std::function<void()>& handler) noexcept;
   void ShowErrorBox(std::string_view message);
 
   void CreateControls();
@@ -165,6 +174,10 @@ class MainWindow {
   void OpenInShell(const std::string& target);
   void ShowProbedColor(TColor color);
   void ShowPageFacts();
+  // The page of the picture and the track bars in the preview, when it is open.
+  void ShowPageInPreview();
+  // Where the track bars are on the screen: the preview leaves them free.
+  RECT TrackBarsOnScreen() const;
   void ShowCopiedPage(const rules::CopiedPageFacts& copied);
   // A copy's or a paste's report in panel 0, until its time is up.
   void ShowStatusReport(std::string_view report);
@@ -196,6 +209,10 @@ class MainWindow {
   std::filesystem::path droppedFile_;
   std::function<void()> cancelRunningWork_;
   bool closeAfterWork_ = false;
+  std::unique_ptr<PreviewWindow> preview_;
+  bool lightPageChosen_ = false;
+  double lightTolerance_ = 0;
+  TransparencyPolicy transparency_;
 };
 
 }  // namespace mosaiku::win32
