@@ -255,7 +255,7 @@ std::string PanelTip(HWND statusBar, int panel) {
 // The copy's report stands in panel 0 for a while, then the panel's own text
 // comes back, its tooltip with it.
 TEST_F(CopyTest, TheCopysReportGivesPanelZeroBackAfterAWhile) {
-  options.copyReportTime = std::chrono::milliseconds(50);
+  options.clockInterval = std::chrono::milliseconds(10);
   LoadAndSet({2, 0, 0});
   PressControl('C');
   const std::string report = StatusPanel(0);

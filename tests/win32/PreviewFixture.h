@@ -1,12 +1,14 @@
 #pragma once
 
 // The window's fixture first: core's colour names come before windows.h.
+// clang-format off
+#include "WindowFixture.h"
+// clang-format on
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "WindowFixture.h"
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/win32/PreviewWindow.h"
 

@@ -53,10 +53,10 @@ TEST_F(PreviewTest, ADoubleClickOpensItBesideTheWindowClearOfTheTrackBars) {
               rules::ScaledToDpi(rules::kPreviewSize.height, Preview().Dpi())};
   AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongW(preview, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(preview, GWL_EXSTYLE)));
-  const rules::DesktopRect expected = rules::PreviewWindowFrame(
-      DesktopRectOf(FrameOf(window->Handle())),
-      {wanted.right - wanted.left, wanted.bottom - wanted.top}, DesktopRectOf(monitor.rcWork),
-      DesktopRectOf(bars));
+  const rules::DesktopRect expected =
+      rules::PreviewWindowFrame(DesktopRectOf(FrameOf(window->Handle())),
+                                {wanted.right - wanted.left, wanted.bottom - wanted.top},
+                                DesktopRectOf(monitor.rcWork), DesktopRectOf(bars));
   EXPECT_EQ(DesktopRectOf(frame), expected);
   RECT overlap{};
   EXPECT_FALSE(IntersectRect(&overlap, &frame, &bars));

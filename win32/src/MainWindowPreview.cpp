@@ -1,73 +1,56 @@
-// The main window's side of the page preview: how it opens and what it is fed.
+// The main window's side of the page preview: the window made and placed, its
+// acts handed to the model, and what the model shows in it.
 // clang-format off
 #include "mosaiku/win32/MainWindow.h"
 // clang-format on
 
 #include <memory>
 
-#include "PictureView.h"
-#include "mosaiku/rules/PageFactsText.h"
-
 namespace mosaiku::win32 {
-
-void MainWindow::OpenPagePreview() {
+void MainWindow::OpenPreview() {
   if (Preview() != nullptr) {
     preview_->Raise();
     return;
   }
   preview_ = std::make_unique<PreviewWindow>(
       window_, platform_,
-      PreviewWindow::Events{[this](TColor color) { Guarded([&] { ShowProbedColor(color); }); },
-                            [this](bool chosen, double tolerance) {
-                              Guarded([&] {
-                                lightPageChosen_ = chosen;
-                                lightTolerance_ = tolerance;
-                                if (PreviewWindow* preview = Preview()) {
-                                  preview->ShowLightPageChoice(chosen, tolerance);
-                                }
-                              });
-                            },
-                            [this](TransparencyPolicy transparency) {
-                              Guarded([&] {
-                                transparency_ = transparency;
-                                if (PreviewWindow* preview = Preview()) {
-                                  preview->ShowTransparencyChoice(transparency_);
-                                }
-                              });
-                            },
-                            [this] { Guarded([this] { CopyPage(); }); },
-                            [this] { PostMessageW(window_, kForgetPreviewMessage, 0, 0); }});
-  preview_->ShowLightPageChoice(lightPageChosen_, lightTolerance_);
-  preview_->ShowTransparencyChoice(transparency_);
-  ShowPageInPreview();
+      PreviewWindow::Events{
+          [this](TColor color) { model_->PictureProbed(color); },
+          [this](bool chosen, double tolerance) { model_->LightPageChosen(chosen, tolerance); },
+          [this](TransparencyPolicy transparency) { model_->TransparencyChosen(transparency); },
+          [this] { model_->CopyPage(); },
+          [this] {
+            model_->PreviewClosed();
+            PostMessageW(window_, kForgetPreview, 0, 0);
+          }});
   RECT frame{};
   GetWindowRect(window_, &frame);
   preview_->OpenBeside(frame, TrackBarsOnScreen());
 }
 
-RECT MainWindow::TrackBarsOnScreen() const {
-  RECT bars{};
-  for (const ControlId id : {kCellSizeTrackBar, kSpacingTrackBar, kPaddingTrackBar}) {
-    RECT bar{};
-    GetWindowRect(Control(id), &bar);
-    UnionRect(&bars, &bars, &bar);
+void MainWindow::ShowPreviewPage(std::shared_ptr<const PageCells> cells,
+                                 const TableSettings& settings, const std::string& facts) {
+  if (PreviewWindow* preview = Preview()) {
+    preview->ShowPage(std::move(cells), settings, facts);
   }
-  return bars;
 }
 
-void MainWindow::ShowPageInPreview() {
-  PreviewWindow* preview = Preview();
-  if (preview == nullptr) {
-    return;
+void MainWindow::ShowPreviewFacts(const std::string& facts) {
+  if (PreviewWindow* preview = Preview()) {
+    preview->ShowFacts(facts);
   }
-  if (!loaded_) {
-    preview->ShowPage(nullptr, {}, {});
-    return;
+}
+
+void MainWindow::ShowLightPageChoice(bool chosen, double tolerance) {
+  if (PreviewWindow* preview = Preview()) {
+    preview->ShowLightPageChoice(chosen, tolerance);
   }
-  const Picture& picture = CurrentPicture();
-  const TableSettings settings = CurrentSettings();
-  preview->ShowPage(std::make_shared<SampledCells>(picture, settings.CellSize), settings,
-                    rules::PageFactsToolTip(picture.Width(), picture.Height(), settings));
+}
+
+void MainWindow::ShowTransparencyChoice(const TransparencyPolicy& transparency) {
+  if (PreviewWindow* preview = Preview()) {
+    preview->ShowTransparencyChoice(transparency);
+  }
 }
 
 }  // namespace mosaiku::win32

@@ -31,7 +31,7 @@ PictureView::PictureView(HWND parent, int id, RECT place, Mouse mouse)
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
 }
 
-void PictureView::SetPicture(Picture picture) {
+void PictureView::SetPicture(std::shared_ptr<const Picture> picture) {
   picture_ = std::move(picture);
   Stretch();
 }
@@ -50,8 +50,8 @@ void PictureView::Stretch() {
 }
 
 TColor PictureView::ColorAt(int x, int y) const noexcept {
-  return picture_.Pixel(rules::BoxToPicture(x, picture_.Width(), width_),
-                        rules::BoxToPicture(y, picture_.Height(), height_));
+  return picture_->Pixel(rules::BoxToPicture(x, picture_->Width(), width_),
+                         rules::BoxToPicture(y, picture_->Height(), height_));
 }
 
 void PictureView::Paint() {
