@@ -213,22 +213,23 @@ TEST_F(PreviewTest, APageLargerThanTheCanvasScrollsAtOneToOne) {
   ExpectSameDrawing(ShownPage(), expected, "scrolled");
 }
 
-// The options row and the status line at the screen's scale: every text
-// whole in its control, no two controls over each other, all inside the window.
-TEST_F(PreviewTest, ItsControlsHoldTheirTextsAndLieApartAtEveryScale) {
-  OpenWithPhoto(WritePhoto("photo.jpg", 61, 43));
-  EXPECT_EQ(Preview().Dpi(), ScreenDpi());
-  const HWND preview = Preview().Handle();
+// The options row and the status line as laid out now: every text whole in
+// its control, no two controls over each other, all inside the window.
+void ExpectPreviewLaidOut(const PreviewWindow& preview) {
+  SCOPED_TRACE("at " + std::to_string(preview.Dpi()) + " dpi");
   RECT client{};
-  GetClientRect(preview, &client);
+  GetClientRect(preview.Handle(), &client);
   const auto font =
-      reinterpret_cast<HFONT>(SendMessageW(Preview().Control(kLightPageBox), WM_GETFONT, 0, 0));
+      reinterpret_cast<HFONT>(SendMessageW(preview.Control(kLightPageBox), WM_GETFONT, 0, 0));
+  LOGFONTW face{};
+  ASSERT_NE(GetObjectW(font, sizeof face, &face), 0);
+  EXPECT_GE(-face.lfHeight, rules::FontPixelsAtDpi(preview.Dpi()) * 9 / 10);
   struct Captioned {
     int id;
     std::string_view text;
     int box;  // what a check box's square takes besides its text
   };
-  const int square = rules::ScaledToDpi(13, Preview().Dpi());
+  const int square = rules::ScaledToDpi(13, preview.Dpi());
   for (const Captioned control :
        {Captioned{kActualSizeBox, rules::kActualSizeCaption, square},
         Captioned{kLightPageBox, rules::kLightPageCaption, square},
@@ -237,14 +238,14 @@ TEST_F(PreviewTest, ItsControlsHoldTheirTextsAndLieApartAtEveryScale) {
         Captioned{kMatteBox, rules::kWidestMatte, 0}}) {
     SCOPED_TRACE(control.text);
     RECT place{};
-    GetClientRect(Preview().Control(control.id), &place);
+    GetClientRect(preview.Control(control.id), &place);
     EXPECT_LE(WidestTextWidth(font, control.text) + control.box, place.right);
   }
   std::vector<RECT> places;
   for (const int id : {kActualSizeBox, kLightPageBox, kToleranceBox, kToleranceArrows, kMatteLabel,
                        kMatteBox, kKeepTransparentBox, kPageCanvas, kFactsLine, kZoomLine}) {
-    RECT place = FrameOf(Preview().Control(id));
-    MapWindowPoints(nullptr, preview, reinterpret_cast<POINT*>(&place), 2);
+    RECT place = FrameOf(preview.Control(id));
+    MapWindowPoints(nullptr, preview.Handle(), reinterpret_cast<POINT*>(&place), 2);
     EXPECT_GE(place.left, 0) << id;
     EXPECT_GE(place.top, 0) << id;
     EXPECT_LE(place.right, client.right) << id;
@@ -254,6 +255,25 @@ TEST_F(PreviewTest, ItsControlsHoldTheirTextsAndLieApartAtEveryScale) {
       EXPECT_FALSE(IntersectRect(&overlap, &place, &other)) << id;
     }
     places.push_back(place);
+  }
+}
+
+// At the screen's scale, and again on a move to a monitor of another: the
+// layout of 96 dots per inch scaled, and 1:1 still one page pixel a device pixel.
+TEST_F(PreviewTest, ItsControlsHoldTheirTextsAndLieApartAtEveryScale) {
+  OpenWithPhoto(WritePhoto("photo.jpg", 61, 43));
+  EXPECT_EQ(Preview().Dpi(), ScreenDpi());
+  ExpectPreviewLaidOut(Preview());
+  PressControlInPreview('1');
+  for (const int dpi : {144, 192, 120, ScreenDpi()}) {
+    RECT frame{0, 0, rules::ScaledToDpi(rules::kPreviewSize.width, dpi),
+               rules::ScaledToDpi(rules::kPreviewSize.height, dpi)};
+    SendMessageW(Preview().Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&frame));
+    Pump();
+    EXPECT_EQ(Preview().Dpi(), dpi);
+    ExpectPreviewLaidOut(Preview());
+    EXPECT_EQ(Preview().PagePlacement().view.scale, 1.0);
   }
 }
 

@@ -495,15 +495,6 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       Layout();
       return 0;
-    case WM_GETMINMAXINFO: {
-      // The options row whole.
-      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-      const RECT least =
-          FrameForClient(rules::ScaledToDpi(520, dpi_), rules::ScaledToDpi(160, dpi_), kWindowStyle,
-                         kWindowExStyle, dpi_);
-      limits->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
-      return 0;
-    }
     case WM_DPICHANGED:
       ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
