@@ -184,5 +184,18 @@ TEST_F(PreviewChoicesTest, TheMatteAndKeepTransparentAreTheConvertersPagesAndThe
   EXPECT_EQ(CopiedTable(), mailTable);
 }
 
+// The window closed while the light page of a large photo is being made:
+// the making stops and the window goes at once.
+TEST_F(PreviewChoicesTest, ClosingWhileTheLightPageIsMadeStopsIt) {
+  OpenWithPhoto(WritePhoto("large.jpg", 1999, 1501));
+  // Closed before the loop turns again: the making has only begun.
+  SendMessageW(Preview().Control(kLightPageBox), BM_CLICK, 0, 0);
+  ASSERT_EQ(window->Model().CurrentLightPage(), nullptr);
+  SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(window->Handle(), nullptr);
+  window.reset();  // joins the making's thread
+}
+
 }  // namespace
 }  // namespace mosaiku::win32::testing

@@ -82,6 +82,47 @@ TEST_F(PreviewTest, ADoubleClickOpensItBesideTheWindowClearOfTheTrackBars) {
   EXPECT_TRUE(IsWindowVisible(Preview().Handle()));
 }
 
+// Before a photo is loaded it says so and draws nothing.
+TEST_F(PreviewTest, BeforeALoadItSaysNoPhotoIsLoaded) {
+  Open();
+  platform.menuChoice = kPagePreviewCommand;
+  RightClickPictureBox();
+  ASSERT_NE(window->Preview(), nullptr);
+  EXPECT_FALSE(Preview().ShowsPage());
+  EXPECT_EQ(Text(Preview().Control(kFactsLine)), rules::kNoPhotoLoadedFacts);
+  EXPECT_EQ(Text(Preview().Control(kZoomLine)), "");
+  LoadThroughDialog(WritePhoto("photo.jpg", 20, 20));
+  EXPECT_TRUE(Preview().ShowsPage());
+  EXPECT_EQ(Text(Preview().Control(kFactsLine)), rules::PageFactsToolTip(20, 20, {1, 0, 0}));
+}
+
+// Ctrl+C in the preview and its page's menu copy the page as the main
+// window's Ctrl+C does; the copy's report shows below the page.
+TEST_F(PreviewTest, CtrlCAndThePagesMenuCopyThePage) {
+  OpenWithPhoto(WritePhoto("photo.jpg", 47, 29));
+  SetSettings({3, 1, 0}, TB_ENDTRACK);
+  PressControl('C');
+  ASSERT_EQ(platform.clipboard.size(), 1u);
+  const std::string report = StatusPanel(0);
+  PressControlInPreview('C');
+  ASSERT_EQ(platform.clipboard.size(), 2u);
+  EXPECT_EQ(platform.clipboard[1].html, platform.clipboard[0].html);
+  EXPECT_EQ(platform.clipboard[1].png, platform.clipboard[0].png);
+  EXPECT_EQ(platform.clipboard[1].dib, platform.clipboard[0].dib);
+  EXPECT_EQ(Text(Preview().Control(kFactsLine)), report);
+
+  platform.menuChoice = kCopyPreviewPageCommand;
+  const HWND canvas = Preview().Control(kPageCanvas);
+  POINT at{10, 10};
+  ClientToScreen(canvas, &at);
+  SendMessageW(canvas, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(canvas), MAKELPARAM(at.x, at.y));
+  Pump();
+  ASSERT_EQ(platform.menus.size(), 1u);
+  ASSERT_EQ(platform.menus[0].size(), 1u);
+  EXPECT_EQ(platform.menus[0][0].text, rules::kCopyPageEntry);
+  EXPECT_EQ(platform.clipboard.size(), 3u);
+}
+
 // At 1:1 the canvas shows the converter's PNG of the same photo and settings,
 // pixel for pixel, at every scale; every move of a bar shows the new page at
 // once, before the message loop turns.
@@ -136,7 +177,7 @@ TEST_F(PreviewTest, FitsThePageAndSwitchesWithItsKeys) {
 // A press and a drag over the page show the colour of the page pixel under
 // the pointer in the main window's probe, fitted and at 1:1; off the page
 // the probe keeps what it showed.
-TEST_F(PreviewTest, APressAndADragProbeThePagePixelUnderThePointer) {
+TEST_F(PreviewTest, APressAndADragProbeThePagePixelUnderThePointerAtEveryScale) {
   OpenWithPhoto(WritePhoto("photo.jpg", 61, 43));
   const TableSettings settings{3, 2, 1};
   SetSettings(settings, TB_ENDTRACK);
@@ -177,8 +218,11 @@ TEST_F(PreviewTest, APressAndADragProbeThePagePixelUnderThePointer) {
 
 // A page larger than the canvas scrolls at 1:1, by the bars and the keys,
 // and shows the part scrolled to.
-TEST_F(PreviewTest, APageLargerThanTheCanvasScrollsAtOneToOne) {
-  OpenWithPhoto(WritePhoto("large.jpg", 997, 701));
+TEST_F(PreviewTest, APageLargerThanTheCanvasScrollsAtOneToOneAtEveryScale) {
+  // Larger than the canvas at any scale: 1:1 is one page pixel a device pixel.
+  const int width = rules::ScaledToDpi(997, ScreenDpi());
+  const int height = rules::ScaledToDpi(701, ScreenDpi());
+  OpenWithPhoto(WritePhoto("large.jpg", width, height));
   PressControlInPreview('1');
   const HWND canvas = Preview().Control(kPageCanvas);
   SCROLLINFO bar{};
@@ -188,22 +232,19 @@ TEST_F(PreviewTest, APageLargerThanTheCanvasScrollsAtOneToOne) {
   RECT client{};
   GetClientRect(canvas, &client);
   EXPECT_EQ(static_cast<int>(bar.nPage), client.right);
-  EXPECT_EQ(bar.nMax + 1, 997 + 16);
-  SendMessageW(canvas, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
-  bar.nTrackPos = 300;
-  SCROLLINFO track = bar;
-  track.fMask = SIF_POS;
-  track.nPos = 0;
-  SetScrollInfo(canvas, SB_HORZ, &track, TRUE);
+  EXPECT_EQ(bar.nMax + 1, width + 16);
+  // A step of the bar's arrow, and of the arrow keys.
+  SendMessageW(canvas, WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  SendMessageW(canvas, WM_KEYDOWN, VK_DOWN, 1);
+  SendMessageW(canvas, WM_KEYDOWN, VK_DOWN, 1);
+  SendMessageW(canvas, WM_KEYDOWN, VK_LEFT, 1);
   SendMessageW(canvas, WM_KEYDOWN, VK_RIGHT, 1);
-  SendMessageW(canvas, WM_KEYDOWN, VK_DOWN, 1);
-  SendMessageW(canvas, WM_KEYDOWN, VK_DOWN, 1);
   const int step = rules::ScaledToDpi(20, Preview().Dpi());
   const rules::PreviewPlacement placement = Preview().PagePlacement();
   EXPECT_EQ(placement.view.left, step);
   EXPECT_EQ(placement.view.top, 2 * step);
   SendMessageW(canvas, WM_KEYDOWN, VK_END, 1);
-  EXPECT_EQ(Preview().PagePlacement().view.top, 701 + 16 - client.bottom);
+  EXPECT_EQ(Preview().PagePlacement().view.top, height + 16 - client.bottom);
   const SampledCells cells(window->CurrentPicture(), 1);
   const PageGeometry geometry = GeometryOf(cells.Columns(), cells.Rows(), {1, 0, 0});
   const rules::PreviewPlacement scrolled = Preview().PagePlacement();

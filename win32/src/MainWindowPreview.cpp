@@ -7,11 +7,12 @@
 #include <memory>
 
 namespace mosaiku::win32 {
-void MainWindow::OpenPreview() {
+PreviewWindow& MainWindow::PreviewToShow() {
   if (Preview() != nullptr) {
-    preview_->Raise();
-    return;
+    return *preview_;
   }
+  // Made hidden: the model gives a new preview its choices and its page
+  // before it opens.
   preview_ = std::make_unique<PreviewWindow>(
       window_, platform_,
       PreviewWindow::Events{
@@ -23,34 +24,35 @@ void MainWindow::OpenPreview() {
             model_->PreviewClosed();
             PostMessageW(window_, kForgetPreview, 0, 0);
           }});
+  return *preview_;
+}
+
+void MainWindow::OpenPreview() {
+  PreviewWindow& preview = PreviewToShow();
+  if (IsWindowVisible(preview.Handle())) {
+    preview.Raise();
+    return;
+  }
   RECT frame{};
   GetWindowRect(window_, &frame);
-  preview_->OpenBeside(frame, TrackBarsOnScreen());
+  preview.OpenBeside(frame, TrackBarsOnScreen());
 }
 
 void MainWindow::ShowPreviewPage(std::shared_ptr<const PageCells> cells,
                                  const TableSettings& settings, const std::string& facts) {
-  if (PreviewWindow* preview = Preview()) {
-    preview->ShowPage(std::move(cells), settings, facts);
-  }
+  PreviewToShow().ShowPage(std::move(cells), settings, facts);
 }
 
 void MainWindow::ShowPreviewFacts(const std::string& facts) {
-  if (PreviewWindow* preview = Preview()) {
-    preview->ShowFacts(facts);
-  }
+  PreviewToShow().ShowFacts(facts);
 }
 
 void MainWindow::ShowLightPageChoice(bool chosen, double tolerance) {
-  if (PreviewWindow* preview = Preview()) {
-    preview->ShowLightPageChoice(chosen, tolerance);
-  }
+  PreviewToShow().ShowLightPageChoice(chosen, tolerance);
 }
 
 void MainWindow::ShowTransparencyChoice(const TransparencyPolicy& transparency) {
-  if (PreviewWindow* preview = Preview()) {
-    preview->ShowTransparencyChoice(transparency);
-  }
+  PreviewToShow().ShowTransparencyChoice(transparency);
 }
 
 }  // namespace mosaiku::win32

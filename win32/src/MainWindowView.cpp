@@ -49,10 +49,6 @@ std::size_t HashOf(const std::string& bytes) {
   return std::hash<std::string_view>{}(bytes);
 }
 
-MessageIcon IconOf(form::MessageIcon icon) {
-  return icon == form::MessageIcon::Error ? MessageIcon::Error : MessageIcon::None;
-}
-
 }  // namespace
 
 void MainWindow::SetCaption(const std::string& caption) {
@@ -108,7 +104,7 @@ void MainWindow::ShowSwatch(TColor color) {
 void MainWindow::ShowMessage(const std::string& caption, const std::string& text,
                              form::MessageIcon icon) {
   try {
-    platform_.ShowMessage(window_, caption, text, IconOf(icon));
+    platform_.ShowMessage(window_, caption, text, icon);
   } catch (...) {
     // Nothing is left to show a message with; the window stays usable.
   }
@@ -117,9 +113,7 @@ void MainWindow::ShowMessage(const std::string& caption, const std::string& text
 void MainWindow::AskYesNo(const std::string& caption, const std::string& text,
                           form::DefaultAnswer defaultAnswer,
                           std::function<void(bool yes)> answered) {
-  const bool yes = platform_.AskYesNo(
-      window_, caption, text,
-      defaultAnswer == form::DefaultAnswer::No ? DefaultAnswer::No : DefaultAnswer::Yes);
+  const bool yes = platform_.AskYesNo(window_, caption, text, defaultAnswer);
   // The start-up prompt stood alone; the window shows once it is answered.
   ShowAtStartNow();
   answered(yes);
@@ -135,12 +129,12 @@ std::optional<std::string> MainWindow::OpenInShell(const std::string& target) {
   return platform_.OpenInShell(target);
 }
 
-void MainWindow::PutOnClipboard(const form::ClipboardPage& page) {
-  ClipboardPage offered{page.html, page.png, {}};
+void MainWindow::PutOnClipboard(form::ClipboardPage page) {
   // Made beside the PNG while the copy ran; made now for a PNG it was not.
-  offered.dib = !copiedBitmap_.empty() && copiedPngHash_ == HashOf(page.png)
-                    ? std::move(copiedBitmap_)
-                    : BitmapOfPng(page.png);
+  std::string dib = !copiedBitmap_.empty() && copiedPngHash_ == HashOf(page.png)
+                        ? std::move(copiedBitmap_)
+                        : BitmapOfPng(page.png);
+  const ClipboardPage offered{std::move(page.html), std::move(page.png), std::move(dib)};
   copiedBitmap_.clear();
   platform_.PutOnClipboard(window_, offered);
 }

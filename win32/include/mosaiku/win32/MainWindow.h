@@ -124,7 +124,7 @@ class MainWindow : private form::FormView {
   int Dpi() const noexcept { return dpi_; }
   // The tooltip a control shows (the swatch's hint, the page facts, panel 0's report).
   std::string ToolTipText(ControlId id) const;
-  // The page preview while it is open; null otherwise.
+  // The page preview while it is open (made); null otherwise.
   PreviewWindow* Preview() const noexcept {
     return preview_ != nullptr && preview_->IsOpen() ? preview_.get() : nullptr;
   }
@@ -158,6 +158,8 @@ class MainWindow : private form::FormView {
   void GiveBackFocus();
   // The focused push button is the default; with none focused, the convert button.
   void ShowDefaultButtonFor(HWND focus);
+  // The preview open, or one made hidden for the model to fill before it opens.
+  PreviewWindow& PreviewToShow();
   // Where the track bars are on the screen: the preview leaves them free.
   RECT TrackBarsOnScreen() const;
 
@@ -176,7 +178,7 @@ class MainWindow : private form::FormView {
   void ChooseFileToOpen(const form::OpenDialog& dialog,
                         std::function<void(std::optional<std::filesystem::path>)> chosen) override;
   std::optional<std::string> OpenInShell(const std::string& target) override;
-  void PutOnClipboard(const form::ClipboardPage& page) override;
+  void PutOnClipboard(form::ClipboardPage page) override;
   void ReadClipboardPicture(
       std::function<void(std::optional<form::ClipboardPicture>)> read) override;
   void RunHeldWork(form::WorkOrder order, const std::string& progressLabel,
