@@ -123,6 +123,16 @@ TEST_F(PreviewTest, CtrlCAndThePagesMenuCopyThePage) {
   EXPECT_EQ(platform.clipboard.size(), 3u);
 }
 
+// While a question of the main window waits, the preview is held still too.
+TEST_F(PreviewTest, AQuestionHoldsThePreviewUntilItIsAnswered) {
+  OpenWithPhoto(WritePhoto("photo.jpg", 20, 20));
+  std::optional<bool> enabledWhileAsked;
+  platform.whileAsked = [&] { enabledWhileAsked = IsWindowEnabled(Preview().Handle()) != FALSE; };
+  ClickButton(kConvertButton);
+  EXPECT_EQ(enabledWhileAsked, std::optional(false));
+  EXPECT_TRUE(IsWindowEnabled(Preview().Handle()));
+}
+
 // At 1:1 the canvas shows the converter's PNG of the same photo and settings,
 // pixel for pixel, at every scale; every move of a bar shows the new page at
 // once, before the message loop turns.

@@ -45,6 +45,29 @@ std::string BitmapOfPng(const std::string& png) {
   return ClipboardBitmap(pixels, picture.Width(), picture.Height());
 }
 
+// The preview held still while a box or dialog of the main window waits, as
+// the main window is: a box answers for the whole program.
+class PreviewHeldForBox {
+ public:
+  explicit PreviewHeldForBox(PreviewWindow* preview)
+      : preview_(preview != nullptr && IsWindowEnabled(preview->Handle()) ? preview->Handle()
+                                                                          : nullptr) {
+    if (preview_ != nullptr) {
+      EnableWindow(preview_, FALSE);
+    }
+  }
+  ~PreviewHeldForBox() {
+    if (preview_ != nullptr && IsWindow(preview_)) {
+      EnableWindow(preview_, TRUE);
+    }
+  }
+  PreviewHeldForBox(const PreviewHeldForBox&) = delete;
+  PreviewHeldForBox& operator=(const PreviewHeldForBox&) = delete;
+
+ private:
+  HWND preview_;
+};
+
 std::size_t HashOf(const std::string& bytes) {
   return std::hash<std::string_view>{}(bytes);
 }
@@ -104,6 +127,7 @@ void MainWindow::ShowSwatch(TColor color) {
 void MainWindow::ShowMessage(const std::string& caption, const std::string& text,
                              form::MessageIcon icon) {
   try {
+    const PreviewHeldForBox held(Preview());
     platform_.ShowMessage(window_, caption, text, icon);
   } catch (...) {
     // Nothing is left to show a message with; the window stays usable.
@@ -113,7 +137,11 @@ void MainWindow::ShowMessage(const std::string& caption, const std::string& text
 void MainWindow::AskYesNo(const std::string& caption, const std::string& text,
                           form::DefaultAnswer defaultAnswer,
                           std::function<void(bool yes)> answered) {
-  const bool yes = platform_.AskYesNo(window_, caption, text, defaultAnswer);
+  bool yes = false;
+  {
+    const PreviewHeldForBox held(Preview());
+    yes = platform_.AskYesNo(window_, caption, text, defaultAnswer);
+  }
   // The start-up prompt stood alone; the window shows once it is answered.
   ShowAtStartNow();
   answered(yes);
@@ -122,7 +150,12 @@ void MainWindow::AskYesNo(const std::string& caption, const std::string& text,
 void MainWindow::ChooseFileToOpen(
     const form::OpenDialog& dialog,
     std::function<void(std::optional<std::filesystem::path>)> chosen) {
-  chosen(platform_.ChooseFileToOpen(window_, dialog.filters, dialog.startName));
+  std::optional<std::filesystem::path> file;
+  {
+    const PreviewHeldForBox held(Preview());
+    file = platform_.ChooseFileToOpen(window_, dialog.filters, dialog.startName);
+  }
+  chosen(std::move(file));
 }
 
 std::optional<std::string> MainWindow::OpenInShell(const std::string& target) {
