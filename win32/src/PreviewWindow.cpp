@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <stdexcept>
 
 #include "PageCanvas.h"
 #include "WindowClass.h"
 #include "WindowDpi.h"
+#include "mosaiku/core/Error.h"
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/FormTexts.h"
@@ -112,8 +112,7 @@ PreviewWindow::PreviewWindow(HWND owner, Platform& platform, Events events)
                             kWindowStyle, ownerFrame.left, ownerFrame.top, 100, 100, owner, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   if (window_ == nullptr) {
-    throw std::runtime_error("The page preview cannot be made (error " +
-                             std::to_string(GetLastError()) + ")");
+    throw Error("The page preview cannot be made (error " + std::to_string(GetLastError()) + ")");
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
