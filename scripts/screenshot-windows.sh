@@ -4,12 +4,17 @@
 #   docs/windows-prompt.png  the donation prompt, shown before the window
 #   docs/windows-window.png  a photo given as the argument, loaded
 #   docs/windows-probe.png   the same after a press and drag over the picture
+#   docs/windows-preview.png the page preview opened by a double-click on the
+#                            picture, beside the window (on this small desktop,
+#                            where the screen has room for it clear of the
+#                            track bars), the light page checked
 # On the way it checks that Alt+V writes Photo.html beside mosaiku.exe, byte
 # for byte the converter's page, and asks the question.
 # With DPI, the screen is at that many dots per inch (wine's LogPixels, in the
 # shots' own prefix), and the shots go to build-windows/screenshots/ with the
-# DPI in their names (windows-window-144dpi.png) rather than to docs/.
-#   scripts/screenshot-windows.sh [DPI]
+# DPI in their names (windows-window-144dpi.png) rather than to docs/; a
+# folder given after it takes them instead.
+#   scripts/screenshot-windows.sh [DPI [FOLDER]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dpi=${1:-96}
@@ -20,6 +25,10 @@ if [ "$dpi" = 96 ]; then
   shots=docs suffix=
 else
   shots=build-windows/screenshots suffix=-${dpi}dpi
+  mkdir -p "$shots"
+fi
+if [ -n "${2:-}" ]; then
+  shots=$2
   mkdir -p "$shots"
 fi
 
@@ -119,4 +128,16 @@ else
   echo "Photo.html differs from the converter's page" >&2
   exit 1
 fi
-echo "wrote $shots/windows-prompt$suffix.png, $shots/windows-window$suffix.png and $shots/windows-probe$suffix.png"
+
+# A double-click on the picture opens the page preview beside the window; Tab
+# from its page reaches the 1:1 box, then the light page's, which Space checks.
+xdotool mousemove --window "$desktop" $((client_left + $(scaled 230))) $((client_top + $(scaled 60))) \
+  click --repeat 2 --delay 80 1
+sleep 2
+xdotool key Tab Tab space
+xdotool mousemove 0 0
+sleep 2  # the light page is made
+import -window "$desktop" "$work/desktop.png"
+convert "$work/desktop.png" -trim +repage "$shots/windows-preview$suffix.png"
+echo "wrote $shots/windows-prompt$suffix.png, $shots/windows-window$suffix.png," \
+  "$shots/windows-probe$suffix.png and $shots/windows-preview$suffix.png"

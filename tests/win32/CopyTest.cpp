@@ -146,20 +146,22 @@ TEST_F(CopyTest, CtrlCPutsTheMailTableAndThePreviewsDrawingOnTheClipboard) {
   EXPECT_TRUE(IsWindowEnabled(Control(kLoadButton)));
 }
 
-TEST_F(CopyTest, ThePictureBoxMenuOffersTheLoadTheCopyAndThePasteAndCopies) {
+TEST_F(CopyTest, ThePictureBoxMenuOffersThePreviewTheLoadTheCopyAndThePasteAndCopies) {
   const TableSettings settings{3, 0, 2};
   LoadAndSet(settings);
   platform.menuChoice = kCopyPageCommand;
   RightClickPictureBox();
   ASSERT_EQ(platform.menus.size(), 1u);
   const std::vector<MenuEntry>& entries = platform.menus.front();
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].text, rules::kLoadButtonCaption);
-  EXPECT_EQ(entries[0].command, kLoadButton);
-  EXPECT_EQ(entries[1].text, "复制页面");
-  EXPECT_EQ(entries[1].command, kCopyPageCommand);
-  EXPECT_EQ(entries[2].text, "粘贴图片");
-  EXPECT_EQ(entries[2].command, kPastePictureCommand);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].text, "页面预览");
+  EXPECT_EQ(entries[0].command, kPagePreviewCommand);
+  EXPECT_EQ(entries[1].text, rules::kLoadButtonCaption);
+  EXPECT_EQ(entries[1].command, kLoadButton);
+  EXPECT_EQ(entries[2].text, "复制页面");
+  EXPECT_EQ(entries[2].command, kCopyPageCommand);
+  EXPECT_EQ(entries[3].text, "粘贴图片");
+  EXPECT_EQ(entries[3].command, kPastePictureCommand);
   ASSERT_EQ(platform.clipboard.size(), 1u);
   EXPECT_EQ(platform.clipboard.front().html, MailTable(window->CurrentPicture(), settings));
 
@@ -253,7 +255,7 @@ std::string PanelTip(HWND statusBar, int panel) {
 // The copy's report stands in panel 0 for a while, then the panel's own text
 // comes back, its tooltip with it.
 TEST_F(CopyTest, TheCopysReportGivesPanelZeroBackAfterAWhile) {
-  options.copyReportTime = std::chrono::milliseconds(50);
+  options.clockInterval = std::chrono::milliseconds(10);
   LoadAndSet({2, 0, 0});
   PressControl('C');
   const std::string report = StatusPanel(0);

@@ -118,12 +118,14 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndAsksNothing) {
   EXPECT_EQ(platform.questions.size(), 1u);
 }
 
+// The convert button's tells where the preview opens beneath them, as in every window.
 TEST_F(ExportTest, ThePageFactsShowOnTheConvertButtonAndTheCellSizeBar) {
   Open();
+  EXPECT_EQ(window->ToolTipText(kConvertButton), rules::PagePreviewHint());
   LoadThroughDialog(WritePhoto("photo.jpg", 60, 40));
   MoveTrackBar(kCellSizeTrackBar, 10, TB_THUMBTRACK);
   const std::string facts = rules::PageFactsToolTip(60, 40, {10, 0, 0});
-  EXPECT_EQ(window->ToolTipText(kConvertButton), facts);
+  EXPECT_EQ(window->ToolTipText(kConvertButton), facts + '\n' + rules::PagePreviewHint());
   EXPECT_EQ(window->ToolTipText(kCellSizeTrackBar), facts);
   EXPECT_EQ(window->ToolTipText(kSwatch), "当前颜色值");
 }

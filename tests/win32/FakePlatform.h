@@ -37,6 +37,9 @@ class FakePlatform final : public Platform {
                 DefaultAnswer defaultAnswer) override {
     questions.push_back({caption, text, defaultAnswer, owner != nullptr && IsWindowVisible(owner)});
     asked.push_back("question");
+    if (whileAsked) {
+      whileAsked();
+    }
     if (answers.empty()) {
       return false;
     }
@@ -84,7 +87,8 @@ class FakePlatform final : public Platform {
 
   std::vector<Message> messages;
   std::vector<Question> questions;
-  std::deque<bool> answers;  // No once they run out
+  std::deque<bool> answers;          // No once they run out
+  std::function<void()> whileAsked;  // called while a question waits for its answer
   std::vector<std::string> asked;
   std::optional<std::filesystem::path> fileToChoose;
   std::vector<rules::FileFilter> dialogFilters;

@@ -205,7 +205,7 @@ TEST_F(PasteTest, AFailedPasteLeavesThePhotoBefore) {
 // own text back after a while, as after a copy.
 TEST_F(PasteTest, AClipboardWithoutAPictureSaysSoForAWhile) {
   window.reset();
-  options.copyReportTime = std::chrono::milliseconds(50);
+  options.clockInterval = std::chrono::milliseconds(10);
   Open();
   LoadThroughDialog(first);
   PressControl('V');

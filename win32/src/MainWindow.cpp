@@ -8,26 +8,18 @@
 #include <iterator>
 #include <vector>
 
+#include "BackgroundWork.h"
 #include "ColorSwatch.h"
-#include "DonationPage.h"
 #include "PictureView.h"
 #include "StartupPicture.h"
 #include "WindowClass.h"
 #include "WindowDpi.h"
-#include "WorkOffTheLoop.h"
 #include "mosaiku/core/Error.h"
-#include "mosaiku/core/FileIdentity.h"
 #include "mosaiku/core/MessageText.h"
-#include "mosaiku/core/PageFacts.h"
-#include "mosaiku/loading/DecodeWatch.h"
-#include "mosaiku/loading/PictureLoader.h"
 #include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/FormTexts.h"
-#include "mosaiku/rules/PageFactsText.h"
-#include "mosaiku/rules/PageFolder.h"
-#include "mosaiku/rules/PageWriting.h"
-#include "mosaiku/rules/PastedPicture.h"
 #include "mosaiku/rules/PictureBoxMenu.h"
+#include "mosaiku/rules/WorkTexts.h"
 #include "mosaiku/win32/FormFont.h"
 #include "mosaiku/win32/WideText.h"
 
@@ -38,10 +30,12 @@ constexpr wchar_t kClassName[] = L"MosaikuMainWindow";
 using rules::FormControl;
 using rules::FormRow;
 constexpr UINT_PTR kClockTimer = 1;
-constexpr UINT kClockInterval = 1000;
 // A dropped file is loaded once the drop has ended, so the file manager is not
 // held while the picture loads or an error box waits.
 constexpr UINT kLoadDroppedFile = WM_APP + 1;
+// News of the work running in the background.
+constexpr UINT kBackgroundNews = WM_APP + 3;
+
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
@@ -50,7 +44,7 @@ constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr ControlId kPushButtons[] = {kConvertButton, kLoadButton, kAboutButton};
 constexpr ControlId kFormsDefaultButton = kConvertButton;
 
-// What a load or an export holds disabled while it runs.
+// The controls that act, held still while the model's long work runs.
 constexpr ControlId kActingControls[] = {kLoadButton,       kConvertButton,   kAboutButton,
                                          kCellSizeTrackBar, kSpacingTrackBar, kPaddingTrackBar};
 
@@ -125,19 +119,10 @@ void KeepMoveAndClose(HWND window) {
   }
 }
 
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Platform& platform, Options options)
-    : platform_(platform),
-      options_(std::move(options)),
-      displayDepth_(platform.DisplayDepth()),
-      timeSettings_(platform.TimeSettings()),
-      swatchColor_(RGB(255, 255, 255)) {
+    : platform_(platform), options_(std::move(options)), swatchColor_(RGB(255, 255, 255)) {
   RegisterClassOnce();
   // Made at 96 dots per inch, then sized for the monitor it is on.
   const RECT frame = FrameForClient(rules::kFormWidth, rules::kFormHeight, kWindowStyle,
@@ -158,12 +143,19 @@ MainWindow::MainWindow(Platform& platform, Options options)
   keys_ = CreateFormKeys();
   CreateControls();
   CreateToolTips();
-  picture_->SetPicture(DecodeStartupPicture(displayDepth_));
+  picture_->SetPicture(
+      std::make_shared<const Picture>(DecodeStartupPicture(platform_.DisplayDepth())));
+  background_ = std::make_unique<BackgroundWork>(window_, kBackgroundNews);
+  model_ = std::make_unique<form::FormModel>(static_cast<form::FormView&>(*this));
+  model_->SetCopyLimits(options_.largestClipboardPicture, options_.largestPastedCopy);
   DragAcceptFiles(window_, TRUE);
-  SetTimer(window_, kClockTimer, kClockInterval, nullptr);
+  SetTimer(window_, kClockTimer, static_cast<UINT>(options_.clockInterval.count()), nullptr);
 }
 
 MainWindow::~MainWindow() {
+  // The work in the background ends before what it reports to.
+  background_.reset();
+  preview_.reset();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -186,8 +178,9 @@ void MainWindow::CreateControls() {
       case rules::ControlKind::PictureBox:
         picture_ = std::make_unique<PictureView>(
             window_, id, RECT{place.left, place.top, place.Right(), place.Bottom()},
-            PictureView::Mouse{[this](int x, int y) { Guarded([&] { Image1MouseDown(x, y); }); },
-                               [this](int x, int y) { Guarded([&] { Image1MouseMove(x, y); }); }});
+            PictureView::Mouse{[this](int x, int y) { ProbeAt(x, y); },
+                               [this](int x, int y) { ProbeAt(x, y); },
+                               [this] { model_->PictureBoxDoubleClicked(); }});
         continue;
       default:
         break;
@@ -210,7 +203,7 @@ void MainWindow::CreateControls() {
     }
   }
   SetStatusPanels();
-  ShowStatusPanelText();
+  SetStatusPanel(0, std::string(rules::kStatusPanelText));
   lastFocus_ = Control(IdOf(rules::TabOrder().front()));
 }
 
@@ -277,16 +270,23 @@ void MainWindow::CreateToolTips() {
 }
 
 void MainWindow::ShowAtStart(int showCommand, const std::filesystem::path& picture) {
-  // The prompt stands alone; its modal loop keeps the clock's timer running.
-  Guarded([this] { Button1Click(); });
+  // The prompt stands alone (its modal loop keeps the clock's timer running);
+  // the window shows once it is answered, and the picture loads over it, as
+  // a chosen file: a picture that fails shows its error there and the window stays.
+  showOnAnswer_ = showCommand;
+  model_->Start(picture);
+  ShowAtStartNow();
+}
+
+void MainWindow::ShowAtStartNow() {
+  if (!showOnAnswer_ || window_ == nullptr) {
+    return;
+  }
+  const int showCommand = *showOnAnswer_;
+  showOnAnswer_.reset();
   CentreOnWorkArea();
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
-  // Over the window, as a chosen file: a picture that fails shows its error
-  // there and the window stays.
-  if (!picture.empty()) {
-    LoadChosenFile(picture);
-  }
 }
 
 void MainWindow::CentreOnWorkArea() {
@@ -301,7 +301,27 @@ void MainWindow::CentreOnWorkArea() {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void MainWindow::LoadChosenFile(const std::filesystem::path& path) {
+  model_->LoadChosenFile(path);
+}
+
+void MainWindow::OpenPagePreview() {
+  model_->MenuChosen(rules::PictureBoxEntry::PagePreview);
+}
+
+bool MainWindow::Loaded() const {
+  return model_->Loaded();
+}
+
+bool MainWindow::WorkRunning() const {
+  return model_->WorkRunning();
+}
+
 bool MainWindow::TakeDialogMessage(MSG& message) {
+  if (PreviewWindow* preview = Preview();
+      preview != nullptr && preview->TakeDialogMessage(message)) {
+    return true;
+  }
   // Only the keys pressed in the form: a box or menu of its own keeps them.
   const bool inForm = message.hwnd == window_ || IsChild(window_, message.hwnd);
   if (inForm && TranslateAcceleratorW(window_, keys_, &message) != 0) {
@@ -322,6 +342,11 @@ const Picture& MainWindow::CurrentPicture() const {
 
 std::string MainWindow::ToolTipText(ControlId id) const {
   std::wstring text(4096, L'\0');
+  if (id == kStatusBar) {
+    SendMessageW(Control(kStatusBar), SB_GETTIPTEXTW, MAKEWPARAM(0, text.size()),
+                 reinterpret_cast<LPARAM>(text.data()));
+    return Utf8(text.c_str());
+  }
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.hwnd = window_;
@@ -332,23 +357,15 @@ std::string MainWindow::ToolTipText(ControlId id) const {
   return Utf8(text.c_str());
 }
 
-template <typename Handler>
-void MainWindow::Guarded(Handler&& handler) noexcept {
+void MainWindow::ShowViewError(const std::function<void()>& act) noexcept {
   try {
-    handler();
+    act();
   } catch (const std::exception& error) {
-    ShowErrorBox(MessageOf(error));
+    ShowMessage(std::string(rules::kApplicationTitle), rules::ErrorBoxText(MessageOf(error)),
+                form::MessageIcon::Error);
   } catch (...) {
-    ShowErrorBox("Unknown error");
-  }
-}
-
-void MainWindow::ShowErrorBox(std::string_view message) {
-  try {
-    platform_.ShowMessage(window_, std::string(rules::kApplicationTitle),
-                          rules::ErrorBoxText(message), MessageIcon::Error);
-  } catch (...) {
-    // Nothing is left to show an error with; the window stays usable.
+    ShowMessage(std::string(rules::kApplicationTitle), rules::ErrorBoxText(rules::kUnexpectedError),
+                form::MessageIcon::Error);
   }
 }
 
@@ -357,58 +374,69 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
   if (mainWindow == nullptr) {
     return DefWindowProcW(window, message, wParam, lParam);
   }
-  return mainWindow->Handle(message, wParam, lParam);
+  // The model guards its own calls; what the window's own code throws stops
+  // here, never crossing the system's frames.
+  LRESULT result = 0;
+  mainWindow->ShowViewError([&] { result = mainWindow->Handle(message, wParam, lParam); });
+  return result;
+}
+
+LRESULT MainWindow::Command(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kCopyPageCommand:
+      model_->CopyPage();
+      return 0;
+    case kPastePictureCommand:
+      model_->PastePicture();
+      return 0;
+    case kPagePreviewCommand:
+      OpenPagePreview();
+      return 0;
+    default:
+      break;
+  }
+  if (HIWORD(wParam) == BN_SETFOCUS) {
+    ShowDefaultButtonFor(reinterpret_cast<HWND>(lParam));
+    return 0;
+  }
+  if (HIWORD(wParam) == BN_KILLFOCUS) {
+    ShowDefaultButtonFor(nullptr);
+    return 0;
+  }
+  // A button that tells of its focus reports the second click of a
+  // double click as a double click: it is a click all the same.
+  if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED) {
+    switch (LOWORD(wParam)) {
+      case kLoadButton:
+        model_->LoadClicked();
+        return 0;
+      case kConvertButton:
+        model_->ConvertClicked();
+        return 0;
+      case kAboutButton:
+        model_->AboutClicked();
+        return 0;
+      default:
+        break;
+    }
+  }
+  return DefWindowProcW(window_, WM_COMMAND, wParam, lParam);
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (LOWORD(wParam) == kCopyPageCommand) {
-        Guarded([this] { CopyPage(); });
-        return 0;
-      }
-      if (LOWORD(wParam) == kPastePictureCommand) {
-        Guarded([this] { PastePicture(); });
-        return 0;
-      }
-      if (HIWORD(wParam) == BN_SETFOCUS) {
-        ShowDefaultButtonFor(reinterpret_cast<HWND>(lParam));
-        return 0;
-      }
-      if (HIWORD(wParam) == BN_KILLFOCUS) {
-        ShowDefaultButtonFor(nullptr);
-        return 0;
-      }
-      // A button that tells of its focus reports the second click of a
-      // double click as a double click: it is a click all the same.
-      if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED) {
-        switch (LOWORD(wParam)) {
-          case kLoadButton:
-            Guarded([this] { btLoadClick(); });
-            return 0;
-          case kConvertButton:
-            Guarded([this] { btConvertToHtmlClick(); });
-            return 0;
-          case kAboutButton:
-            Guarded([this] { Button1Click(); });
-            return 0;
-          default:
-            break;
-        }
-      }
-      break;
+      return Command(wParam, lParam);
     case WM_HSCROLL:
-      // Every notification runs the handler: each step, each key, and the
-      // one that ends the action, moved or not.
+      // Every notification is a move: each step, each key, and the one that
+      // ends the action, moved or not.
       if (lParam != 0) {
-        Guarded([&] { TrackBarChange(reinterpret_cast<HWND>(lParam)); });
+        TrackBarMoved(reinterpret_cast<HWND>(lParam));
       }
       return 0;
     case WM_TIMER:
       if (wParam == kClockTimer) {
-        Guarded([this] { Timer1Timer(); });
-      } else if (wParam == kCopyReportTimer) {
-        ShowStatusPanelText();
+        model_->ClockTicked();
       }
       return 0;
     case WM_ACTIVATE:
@@ -436,34 +464,37 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return MAKELRESULT(kFormsDefaultButton, DC_HASDEFID);
     case WM_SETTINGCHANGE:
       if (lParam != 0 && std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)) == L"intl") {
-        Guarded([this] { timeSettings_ = platform_.TimeSettings(); });
+        model_->LocaleChanged();
       }
       return 0;
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(wParam) == Control(kPictureBox)) {
-        Guarded([&] { Image1ContextMenu(lParam); });
+        PictureBoxMenu(lParam);
         return 0;
       }
       break;
     case WM_DROPFILES:
-      Guarded([&] { DroppedFiles(reinterpret_cast<HDROP>(wParam)); });
+      DroppedFiles(reinterpret_cast<HDROP>(wParam));
       return 0;
     case kLoadDroppedFile:
-      Guarded([this] { LoadChosenFile(droppedFile_); });
+      model_->LoadChosenFile(droppedFile_);
+      return 0;
+    case kForgetPreview:
+      if (preview_ != nullptr && !preview_->IsOpen()) {
+        preview_.reset();
+      }
+      return 0;
+    case kBackgroundNews:
+      background_->Take(wParam, lParam);
       return 0;
     case WM_CLOSE:
-      // Closing during a load or an export stops it; the window closes once
-      // it has stopped.
-      if (WorkRunning()) {
-        cancelRunningWork_();
-        closeAfterWork_ = true;
-        return 0;
+      // Closing during work stops it; the model closes the window once it has.
+      if (model_->CloseAsked()) {
+        DestroyWindow(window_);
       }
-      DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
       KillTimer(window_, kClockTimer);
-      KillTimer(window_, kCopyReportTimer);
       window_ = nullptr;
       if (options_.quitWhenClosed) {
         PostQuitMessage(0);
@@ -475,274 +506,50 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void MainWindow::btLoadClick() {
-  const std::optional<std::filesystem::path> chosen =
-      platform_.ChooseFileToOpen(window_, rules::PictureFileFilters(), chosenFile_);
-  if (chosen) {
-    LoadChosenFile(*chosen);
-  }
-}
-
-void MainWindow::LoadChosenFile(const std::filesystem::path& path) {
-  Guarded([&] {
-    if (WorkRunning()) {
-      return;  // the picture being written or loaded stays
+void MainWindow::TrackBarMoved(HWND trackBar) {
+  for (const rules::FormControlRow& row : rules::FormTable()) {
+    if (row.kind == rules::ControlKind::TrackBar && Control(IdOf(row.control)) == trackBar) {
+      model_->TrackBarMoved(row.control,
+                            static_cast<int>(SendMessageW(trackBar, TBM_GETPOS, 0, 0)));
     }
-    chosenFile_ = path;
-    LoadFile(path);
-  });
-}
-
-void MainWindow::LoadFile(const std::filesystem::path& path) {
-  LoadFrom(path, {}, std::nullopt);
-}
-
-void MainWindow::LoadFrom(const std::filesystem::path& path, const std::string& png,
-                          std::optional<Picture> bitmap) {
-  const bool pasted = path.empty();
-  DecodeWatch watch;
-  watch.rowsDecoded = options_.rowsDecoded;
-  std::optional<Picture> loaded;
-  const auto load = [&] {
-    if (bitmap) {
-      return std::move(*bitmap);
-    }
-    if (pasted) {
-      return LoadPictureBytes(
-          std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), displayDepth_,
-          watch);
-    }
-    return LoadPictureFile(path, displayDepth_, watch);
-  };
-  const WorkProgress progress{
-      pasted ? std::string(rules::kLoadingPastedPicture) : "Loading " + PathText(path),
-      options_.progressDelay, [&] { return watch.ShareDone(); }, [&] { watch.Cancel(); },
-      options_.progressShown};
-  const bool closing = RunHoldingControls([&] { watch.Cancel(); },
-                                          [&] {
-                                            RunWithProgress(window_, progress, [&] {
-                                              try {
-                                                loaded = load();
-                                              } catch (const DecodeCancelled&) {
-                                                loaded.reset();
-                                              }
-                                            });
-                                          });
-  if (!loaded || closing) {
-    return;
-  }
-  // Only a whole new picture replaces the one shown.
-  picture_->SetPicture(std::move(*loaded));
-  loadedPath_ = path;
-  loaded_ = true;
-  SetWindowTextW(window_,
-                 pasted ? Wide(rules::kPastedPictureCaption).c_str() : path.wstring().c_str());
-  ShowPageFacts();
-  // A copy's report was about the picture before.
-  ShowStatusPanelText();
-}
-
-void MainWindow::PastePicture() {
-  if (WorkRunning()) {
-    return;  // the picture being written or loaded stays
-  }
-  std::optional<ClipboardPicture> pasted = platform_.ReadClipboardPicture(window_);
-  if (!pasted) {
-    ShowStatusReport(rules::kNothingToPasteStatus);
-    return;
-  }
-  if (!pasted->file.empty()) {
-    LoadChosenFile(pasted->file);
-    return;
-  }
-  if (pasted->png.empty() && !pasted->bitmap) {
-    ShowStatusReport(rules::kNothingToPasteStatus);
-    return;
-  }
-  LoadFrom({}, pasted->png, std::move(pasted->bitmap));
-}
-
-void MainWindow::btConvertToHtmlClick() {
-  // The positions in effect are those at the press.
-  const TableSettings settings = CurrentSettings();
-  if (!loaded_ || WorkRunning()) {
-    return;
-  }
-  const std::filesystem::path page = rules::PagePathIn(platform_.PageFolder());
-  RefusePageOverThePhoto(page);
-  if (!ExportPage(settings, page)) {
-    return;
-  }
-  // The page may have gone to the documents folder: the question says where.
-  // After a large page a reflexive Enter must not send a browser into minutes
-  // of drawing, so Enter answers No there.
-  const Picture& picture = CurrentPicture();
-  const PageFacts facts = FactsOfPage(picture.Width(), picture.Height(), settings);
-  const std::string largePageLine =
-      rules::LargePageLine(picture.Width(), picture.Height(), settings);
-  if (platform_.AskYesNo(window_, std::string(rules::kBrowseQuestionCaption),
-                         rules::BrowseQuestionText(PathText(page), largePageLine),
-                         facts.IsLarge() ? DefaultAnswer::No : DefaultAnswer::Yes)) {
-    OpenInShell(PathText(page));
   }
 }
 
-void MainWindow::RefusePageOverThePhoto(const std::filesystem::path& pagePath) const {
-  if (loadedPath_.empty()) {
-    return;  // a pasted picture is no file
-  }
-  const std::optional<FileIdentity> photo = IdentityOf(loadedPath_);
-  if (photo && photo == IdentityOf(pagePath)) {
-    throw Error(rules::PhotoOverItsPageMessage(PathText(loadedPath_), PathText(pagePath)));
-  }
+void MainWindow::ProbeAt(int x, int y) {
+  model_->PictureProbed(picture_->ColorAt(x, y));
 }
 
-bool MainWindow::ExportPage(const TableSettings& settings, const std::filesystem::path& path) {
-  // The Win32 window writes the page of today; it has no light-page choice.
-  rules::PageWriting writing(CurrentPicture(), settings, std::nullopt, path, options_.rowWritten);
-  bool written = false;
-  const WorkProgress progress{"Writing " + PathText(path), options_.progressDelay,
-                              [&] { return writing.ShareWritten(); }, [&] { writing.Stop(); },
-                              options_.progressShown};
-  const bool closing = RunHoldingControls(
-      [&] { writing.Stop(); },
-      [&] { RunWithProgress(window_, progress, [&] { written = writing.Write(); }); });
-  // A window closed meanwhile asks nothing more.
-  return written && !closing;
-}
-
-bool MainWindow::RunHoldingControls(const std::function<void()>& cancel,
-                                    const std::function<void()>& work) {
-  // The picture must stay while it is written or replaced, and one piece of
-  // work runs at a time.
-  for (const ControlId id : kActingControls) {
-    EnableWindow(Control(id), FALSE);
-  }
-  cancelRunningWork_ = cancel;
-  // Given back however the work ends; a close asked for meanwhile comes now.
-  struct GiveBack {
-    MainWindow& window;
-    ~GiveBack() {
-      window.cancelRunningWork_ = nullptr;
-      if (window.window_ == nullptr) {
-        return;
-      }
-      for (const ControlId id : kActingControls) {
-        EnableWindow(window.Control(id), TRUE);
-      }
-      SetFocus(window.Control(kConvertButton));
-      if (window.closeAfterWork_) {
-        window.closeAfterWork_ = false;
-        PostMessageW(window.window_, WM_CLOSE, 0, 0);
-      }
-    }
-  };
-  const GiveBack giveBack{*this};
-  work();
-  return closeAfterWork_;
-}
-
-void MainWindow::OpenInShell(const std::string& target) {
-  if (const std::optional<std::string> reason = platform_.OpenInShell(target)) {
-    ShowErrorBox(rules::LaunchFailureText(target, *reason));
-  }
-}
-
-void MainWindow::Button1Click() {
-  // Its text sends the user into the program with No, so Enter does the same.
-  if (platform_.AskYesNo(window_, rules::DonationPromptCaption(), rules::DonationPromptText(),
-                         DefaultAnswer::No)) {
-    OpenInShell(DonationPageAddress());
-  }
-}
-
-void MainWindow::TrackBarChange(HWND trackBar) {
-  const auto show = [&](ControlId label, std::string_view caption, ControlId bar) {
-    SetControlText(label, rules::TrackBarLabel(caption, TrackBarPosition(bar)));
-  };
-  switch (GetDlgCtrlID(trackBar)) {
-    case kCellSizeTrackBar:
-      show(kCellSizeLabel, rules::kCellSizeCaption, kCellSizeTrackBar);
-      break;
-    case kSpacingTrackBar:
-      show(kSpacingLabel, rules::kSpacingCaption, kSpacingTrackBar);
-      break;
-    case kPaddingTrackBar:
-      show(kPaddingLabel, rules::kPaddingCaption, kPaddingTrackBar);
-      break;
-    default:
-      return;
-  }
-  ShowPageFacts();
-}
-
-void MainWindow::Timer1Timer() {
-  const std::wstring text = Wide(rules::ClockPanelText(platform_.LocalTime(), timeSettings_));
-  SendMessageW(Control(kStatusBar), SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-void MainWindow::Image1MouseDown(int x, int y) {
-  if (!loaded_) {
-    return;
-  }
-  ShowProbedColor(picture_->ColorAt(x, y));
-}
-
-void MainWindow::Image1MouseMove(int x, int y) {
-  if (!loaded_) {
-    return;
-  }
-  ShowProbedColor(picture_->ColorAt(x, y));
-}
-
-void MainWindow::ShowProbedColor(TColor color) {
-  swatchColor_ = color;
-  SetSwatchColor(Control(kSwatch), color);
-  SetControlText(kRedLabel, rules::RedLabel(color));
-  SetControlText(kBlueLabel, rules::BlueLabel(color));
-  SetControlText(kGreenLabel, rules::GreenLabel(color));
-}
-
-void MainWindow::Image1ContextMenu(LPARAM screenPoint) {
+void MainWindow::PictureBoxMenu(LPARAM screenPoint) {
   POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
   if (at.x == -1 && at.y == -1) {
     // From the keyboard: the menu opens at the box's corner.
     at = {0, 0};
     ClientToScreen(Control(kPictureBox), &at);
   }
-  // The Linux window's entries in their order, but for its preview, which this
-  // window has not. The load entry does nothing while its button is held.
-  std::vector<MenuEntry> entries;
-  for (const rules::PictureBoxEntry entry : rules::kPictureBoxMenu) {
-    const std::string text(rules::PictureBoxEntryText(entry));
+  // The entries in the order every window shows them, each with the command
+  // its key or button sends.
+  const auto commandOf = [](rules::PictureBoxEntry entry) {
     switch (entry) {
       case rules::PictureBoxEntry::PagePreview:
-        break;
+        return static_cast<int>(kPagePreviewCommand);
       case rules::PictureBoxEntry::LoadPicture:
-        entries.push_back({kLoadButton, text});
-        break;
+        return static_cast<int>(kLoadButton);
       case rules::PictureBoxEntry::CopyPage:
-        entries.push_back({kCopyPageCommand, text});
-        break;
+        return static_cast<int>(kCopyPageCommand);
       case rules::PictureBoxEntry::PastePicture:
-        entries.push_back({kPastePictureCommand, text});
-        break;
+        return static_cast<int>(kPastePictureCommand);
     }
+    return 0;
+  };
+  std::vector<MenuEntry> entries;
+  for (const rules::PictureBoxEntry entry : rules::kPictureBoxMenu) {
+    entries.push_back({commandOf(entry), std::string(rules::PictureBoxEntryText(entry))});
   }
-  switch (platform_.ChooseFromMenu(window_, at, entries)) {
-    case kLoadButton:
-      if (IsWindowEnabled(Control(kLoadButton))) {
-        btLoadClick();
-      }
-      break;
-    case kCopyPageCommand:
-      CopyPage();
-      break;
-    case kPastePictureCommand:
-      PastePicture();
-      break;
-    default:
-      break;
+  const int chosen = platform_.ChooseFromMenu(window_, at, entries);
+  for (const rules::PictureBoxEntry entry : rules::kPictureBoxMenu) {
+    if (chosen != 0 && commandOf(entry) == chosen) {
+      model_->MenuChosen(entry);
+    }
   }
 }
 
@@ -753,29 +560,21 @@ void MainWindow::DroppedFiles(HDROP drop) {
     name.resize(DragQueryFileW(drop, 0, name.data(), static_cast<UINT>(name.size())));
   }
   DragFinish(drop);
-  if (name.empty() || WorkRunning()) {
+  if (name.empty() || !model_->TakesDrop()) {
     return;
   }
   droppedFile_ = name;
   PostMessageW(window_, kLoadDroppedFile, 0, 0);
 }
 
-void MainWindow::ShowPageFacts() {
-  if (!loaded_) {
-    return;
+RECT MainWindow::TrackBarsOnScreen() const {
+  RECT bars{};
+  for (const ControlId id : {kCellSizeTrackBar, kSpacingTrackBar, kPaddingTrackBar}) {
+    RECT bar{};
+    GetWindowRect(Control(id), &bar);
+    UnionRect(&bars, &bars, &bar);
   }
-  const Picture& picture = CurrentPicture();
-  const std::string facts =
-      rules::PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings());
-  const std::wstring text = Wide(facts);
-  for (const ControlId id : {kConvertButton, kCellSizeTrackBar}) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
-    SendMessageW(factsTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  return bars;
 }
 
 void MainWindow::RememberFocus() {
@@ -811,27 +610,6 @@ void MainWindow::ShowDefaultButtonFor(HWND focus) {
       SendMessageW(control, BM_SETSTYLE, static_cast<WPARAM>(type), TRUE);
     }
   }
-}
-
-void MainWindow::ShowStatusPanelText() {
-  KillTimer(window_, kCopyReportTimer);
-  const HWND status = Control(kStatusBar);
-  SendMessageW(status, SB_SETTEXTW, 0,
-               reinterpret_cast<LPARAM>(Wide(rules::kStatusPanelText).c_str()));
-  SendMessageW(status, SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(L""));
-}
-
-TableSettings MainWindow::CurrentSettings() const {
-  return {TrackBarPosition(kCellSizeTrackBar), TrackBarPosition(kSpacingTrackBar),
-          TrackBarPosition(kPaddingTrackBar)};
-}
-
-int MainWindow::TrackBarPosition(ControlId id) const {
-  return static_cast<int>(SendMessageW(Control(id), TBM_GETPOS, 0, 0));
-}
-
-void MainWindow::SetControlText(ControlId id, std::string_view text) {
-  SetWindowTextW(Control(id), Wide(text).c_str());
 }
 
 }  // namespace mosaiku::win32

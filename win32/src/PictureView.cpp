@@ -11,7 +11,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"MosaikuPictureBox";
 
 void RegisterClassOnce() {
-  static const bool registered = (RegisterWindowClass(kClassName, DefWindowProcW), true);
+  static const bool registered =
+      (RegisterWindowClass(kClassName, DefWindowProcW, nullptr, CS_DBLCLKS), true);
   (void)registered;
 }
 
@@ -30,7 +31,7 @@ PictureView::PictureView(HWND parent, int id, RECT place, Mouse mouse)
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
 }
 
-void PictureView::SetPicture(Picture picture) {
+void PictureView::SetPicture(std::shared_ptr<const Picture> picture) {
   picture_ = std::move(picture);
   Stretch();
 }
@@ -49,8 +50,8 @@ void PictureView::Stretch() {
 }
 
 TColor PictureView::ColorAt(int x, int y) const noexcept {
-  return picture_.Pixel(rules::BoxToPicture(x, picture_.Width(), width_),
-                        rules::BoxToPicture(y, picture_.Height(), height_));
+  return picture_->Pixel(rules::BoxToPicture(x, picture_->Width(), width_),
+                         rules::BoxToPicture(y, picture_->Height(), height_));
 }
 
 void PictureView::Paint() {
@@ -86,8 +87,19 @@ LRESULT CALLBACK PictureView::Procedure(HWND window, UINT message, WPARAM wParam
         view->Stretch();
       }
       return 0;
-    case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      // The second press of a double click probes as every press does, then
+      // opens the page preview.
+      SetCapture(window);
+      view->dragging_ = true;
+      if (view->mouse_.down) {
+        view->mouse_.down(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      }
+      if (view->mouse_.doubleClicked) {
+        view->mouse_.doubleClicked();
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
       // The box keeps the pointer until the left button is released, so a
       // drag probes beyond the box's edges.
       SetCapture(window);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace mosaiku::win32 {
@@ -24,12 +25,14 @@ class PictureView {
   struct Mouse {
     std::function<void(int x, int y)> down;
     std::function<void(int x, int y)> drag;
+    // A double click with the left button.
+    std::function<void()> doubleClicked;
   };
 
   PictureView(HWND parent, int id, RECT place, Mouse mouse);
 
-  void SetPicture(Picture picture);
-  const Picture& CurrentPicture() const noexcept { return picture_; }
+  void SetPicture(std::shared_ptr<const Picture> picture);
+  const Picture& CurrentPicture() const noexcept { return *picture_; }
   // The colour of the picture pixel shown at box coordinates (x, y);
   // CLR_INVALID outside the picture.
   TColor ColorAt(int x, int y) const noexcept;
@@ -43,7 +46,7 @@ class PictureView {
   HWND window_ = nullptr;
   Mouse mouse_;
   bool dragging_ = false;  // from a left press on the box until its release
-  Picture picture_;
+  std::shared_ptr<const Picture> picture_ = std::make_shared<const Picture>();
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint32_t> shown_;  // width_ x height_, rows top to bottom, 0x00RRGGBB

@@ -2,9 +2,10 @@
 
 namespace mosaiku::win32 {
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, UINT style) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
+  windowClass.style = style;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

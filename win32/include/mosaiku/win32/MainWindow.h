@@ -17,10 +17,12 @@
 
 #include "mosaiku/core/HtmlTable.h"
 #include "mosaiku/core/Picture.h"
-#include "mosaiku/rules/ClockText.h"
+#include "mosaiku/form/FormModel.h"
+#include "mosaiku/form/FormView.h"
 #include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/PageToCopy.h"
 #include "mosaiku/win32/Platform.h"
+#include "mosaiku/win32/PreviewWindow.h"
 
 namespace mosaiku::win32 {
 
@@ -54,14 +56,18 @@ static_assert(IdOf(rules::FormControl::ConvertButton) == kConvertButton &&
 enum CommandId : int {
   kCopyPageCommand = 201,
   kPastePictureCommand,
+  kPagePreviewCommand,
 };
 
+class BackgroundWork;
 class PictureView;
 
-// The program's one window: the form, its handlers and its long work. Every
-// handler runs inside one guard that shows its error in the standard error
-// box, so no exception ever crosses a window procedure.
-class MainWindow {
+// The program's one window: the Win32 view of the form model. It makes the
+// controls from the form's table, turns their messages into the model's
+// calls, shows what the model tells it, carries out the model's long work off
+// the message loop, and paints the picture box, the swatch and the preview.
+// What the window does on each act is the model's decision, not the window's.
+class MainWindow : private form::FormView {
  public:
   struct Options {
     // How long a load or an export runs before its progress window shows.
@@ -74,9 +80,9 @@ class MainWindow {
     std::function<void(int rowsWritten)> rowWritten;
     // Called on the copy's thread after every band of rows of cells merged.
     std::function<void(int rowsMerged)> rowsMerged;
-    // How long panel 0 of the status bar shows what a copy made (or that a
-    // paste found nothing).
-    std::chrono::milliseconds copyReportTime{15000};
+    // How often the clock ticks; a copy's or a paste's report in panel 0 lasts
+    // the model's count of ticks.
+    std::chrono::milliseconds clockInterval{1000};
     // The most pixels the page's picture on the clipboard has.
     std::int64_t largestClipboardPicture = rules::kLargestClipboardPicture;
     // The most bytes a copy has pasted before the window offers a smaller one.
@@ -87,7 +93,7 @@ class MainWindow {
 
   // Builds the form, hidden, with its timer running.
   MainWindow(Platform& platform, Options options);
-  ~MainWindow();
+  ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -101,29 +107,38 @@ class MainWindow {
   // Loads a picture as if it had been chosen in the open dialog: a failure
   // shows in the error box over the window.
   void LoadChosenFile(const std::filesystem::path& path);
-  // Gives the form its keys (Ctrl+C, Ctrl+V) and those a dialog takes (Tab, Alt+V,
-  // Alt+A); true when it used the message.
+  // Gives the form and its preview their keys (Ctrl+C, Ctrl+V; Ctrl+0, Ctrl+1)
+  // and those a dialog takes (Tab, Alt+V, Alt+A); true when it used the message.
   bool TakeDialogMessage(MSG& message);
+  // Opens the page preview beside the window, or raises the one open.
+  void OpenPagePreview();
 
   // What the swatch is filled with.
   TColor SwatchColor() const noexcept { return swatchColor_; }
-  bool Loaded() const noexcept { return loaded_; }
+  bool Loaded() const;
+  // The picture the picture box shows.
   const Picture& CurrentPicture() const;
-  bool WorkRunning() const noexcept { return static_cast<bool>(cancelRunningWork_); }
+  bool WorkRunning() const;
+  const form::FormModel& Model() const noexcept { return *model_; }
   // The dots per inch the form is laid out at.
   int Dpi() const noexcept { return dpi_; }
-  // The tooltip a control shows (the swatch's hint, the page facts).
+  // The tooltip a control shows (the swatch's hint, the page facts, panel 0's report).
   std::string ToolTipText(ControlId id) const;
+  // The page preview while it is open (made); null otherwise.
+  PreviewWindow* Preview() const noexcept {
+    return preview_ != nullptr && preview_->IsOpen() ? preview_.get() : nullptr;
+  }
 
  private:
-  // Ends the copy's report in panel 0 of the status bar.
-  static constexpr UINT_PTR kCopyReportTimer = 2;
+  // The preview closed: it is forgotten once its own messages are over.
+  static constexpr UINT kForgetPreview = WM_APP + 2;
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  template <typename Handler>
-  void Guarded(Handler&& handler) noexcept;
-  void ShowErrorBox(std::string_view message);
+  LRESULT Command(WPARAM wParam, LPARAM lParam);
+  // What the view's own code throws (the model guards its calls), in the
+  // standard error box.
+  void ShowViewError(const std::function<void()>& act) noexcept;
 
   void CreateControls();
   // The frame around the form's client area at the window's dots per inch.
@@ -133,54 +148,60 @@ class MainWindow {
   void ChangeDpi(int dpi, const RECT& suggestedFrame);
   void CreateToolTips();
   void CentreOnWorkArea();
+  void ShowAtStartNow();
 
-  void btLoadClick();
-  void btConvertToHtmlClick();
-  void Button1Click();
-  void TrackBarChange(HWND trackBar);
-  void Timer1Timer();
-  void Image1MouseDown(int x, int y);
-  void Image1MouseMove(int x, int y);
+  void TrackBarMoved(HWND trackBar);
+  void ProbeAt(int x, int y);
   void DroppedFiles(HDROP drop);
-  void Image1ContextMenu(LPARAM screenPoint);
-  void CopyPage();
-  // Loads the picture on the clipboard as a chosen file loads: a copied file
-  // as that file, a PNG decoded as a file's, a bitmap as the system draws it.
-  // A clipboard without any changes nothing and says so in the status bar.
-  void PastePicture();
-  // Makes the copy of the page at these settings off the message loop; false
-  // when it was cancelled or the window closed meanwhile.
-  bool MakeCopy(const LightSettings& mailPage, std::optional<ClipboardPage>& page,
-                rules::CopiedPageFacts& facts, std::optional<rules::CopyOffer>& offer);
-
-  void LoadFile(const std::filesystem::path& path);
-  // The load of a file (`path`), or of a pasted PNG's bytes (`png`) or
-  // bitmap's picture (`bitmap`): the progress window, the held controls, and
-  // the picture shown only once it is whole.
-  void LoadFrom(const std::filesystem::path& path, const std::string& png,
-                std::optional<Picture> bitmap);
-  void RefusePageOverThePhoto(const std::filesystem::path& pagePath) const;
-  bool ExportPage(const TableSettings& settings, const std::filesystem::path& path);
-  bool RunHoldingControls(const std::function<void()>& cancel, const std::function<void()>& work);
-  void OpenInShell(const std::string& target);
-  void ShowProbedColor(TColor color);
-  void ShowPageFacts();
-  void ShowCopiedPage(const rules::CopiedPageFacts& copied);
-  // A copy's or a paste's report in panel 0, until its time is up.
-  void ShowStatusReport(std::string_view report);
-  void ShowStatusPanelText();
+  void PictureBoxMenu(LPARAM screenPoint);
   void RememberFocus();
   void GiveBackFocus();
   // The focused push button is the default; with none focused, the convert button.
   void ShowDefaultButtonFor(HWND focus);
-  TableSettings CurrentSettings() const;
-  int TrackBarPosition(ControlId id) const;
-  void SetControlText(ControlId id, std::string_view text);
+  // The preview open, or one made hidden for the model to fill before it opens.
+  PreviewWindow& PreviewToShow();
+  // Where the track bars are on the screen: the preview leaves them free.
+  RECT TrackBarsOnScreen() const;
+
+  // The form model's view.
+  void SetCaption(const std::string& caption) override;
+  void SetControlText(rules::FormControl control, const std::string& text) override;
+  void SetToolTip(rules::FormControl control, const std::string& text) override;
+  void SetStatusPanel(int panel, const std::string& text) override;
+  void HoldActingControls(bool held) override;
+  void ShowPicture(std::shared_ptr<const Picture> picture) override;
+  void ShowSwatch(TColor color) override;
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   form::MessageIcon icon) override;
+  void AskYesNo(const std::string& caption, const std::string& text,
+                form::DefaultAnswer defaultAnswer, std::function<void(bool yes)> answered) override;
+  void ChooseFileToOpen(const form::OpenDialog& dialog,
+                        std::function<void(std::optional<std::filesystem::path>)> chosen) override;
+  std::optional<std::string> OpenInShell(const std::string& target) override;
+  void PutOnClipboard(form::ClipboardPage page) override;
+  void ReadClipboardPicture(
+      std::function<void(std::optional<form::ClipboardPicture>)> read) override;
+  void RunHeldWork(form::WorkOrder order, const std::string& progressLabel,
+                   std::function<void(form::WorkOutcome)> done) override;
+  void CancelHeldWork() override;
+  void StartBackgroundWork(form::WorkOrder order, std::function<void(int percentDone)> progressed,
+                           std::function<void(form::WorkOutcome)> done) override;
+  void StopBackgroundWork() override;
+  void CloseWindow() override;
+  void OpenPreview() override;
+  void ShowPreviewPage(std::shared_ptr<const PageCells> cells, const TableSettings& settings,
+                       const std::string& facts) override;
+  void ShowPreviewFacts(const std::string& facts) override;
+  void ShowLightPageChoice(bool chosen, double tolerance) override;
+  void ShowTransparencyChoice(const TransparencyPolicy& transparency) override;
+  rules::RegionalTimeSettings TimeSettings() override;
+  rules::TimeOfDay LocalTime() override;
+  std::filesystem::path PageFolder() override;
+  int DisplayDepth() override;
+  int ProcessorCores() override;
 
   Platform& platform_;
   const Options options_;
-  const int displayDepth_;
-  rules::RegionalTimeSettings timeSettings_;
   HWND window_ = nullptr;
   int dpi_ = rules::kFormDpi;  // what the form is laid out at
   HFONT font_ = nullptr;
@@ -190,12 +211,18 @@ class MainWindow {
   HWND lastFocus_ = nullptr;  // the control that had the focus when the form was last active
   std::unique_ptr<PictureView> picture_;
   TColor swatchColor_;
-  bool loaded_ = false;
-  std::filesystem::path loadedPath_;
-  std::filesystem::path chosenFile_;
   std::filesystem::path droppedFile_;
-  std::function<void()> cancelRunningWork_;
-  bool closeAfterWork_ = false;
+  // The window shown, centred, once the start-up prompt is answered.
+  std::optional<int> showOnAnswer_;
+  // The held work's progress while it runs, for its cancel.
+  form::WorkProgress* heldWork_ = nullptr;
+  // The bitmap made beside the last copy's PNG on the copy's thread, and
+  // that PNG's hash, which tells it when the PNG reaches the clipboard.
+  std::size_t copiedPngHash_ = 0;
+  std::string copiedBitmap_;
+  std::unique_ptr<BackgroundWork> background_;
+  std::unique_ptr<PreviewWindow> preview_;
+  std::unique_ptr<form::FormModel> model_;
 };
 
 }  // namespace mosaiku::win32

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/form/FormView.h"
 #include "mosaiku/rules/ClockText.h"
 #include "mosaiku/rules/FileFilters.h"
 #include "mosaiku/win32/ClipboardFormats.h"
 
 namespace mosaiku::win32 {
 
-enum class MessageIcon { None, Error };
-
-// The button of a Yes/No box that Enter presses; Escape always answers No.
-enum class DefaultAnswer { Yes, No };
+// The boxes' icons and default buttons are the form's.
+using form::DefaultAnswer;
+using form::MessageIcon;
 
 // The page as the clipboard offers it: the mail page's table (UTF-8) for mail
 // and documents, its picture as PNG, and the same picture as a bitmap for the
