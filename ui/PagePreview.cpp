@@ -3,54 +3,41 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "Utf8Text.h"
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/rules/FormTexts.h"
+#include "mosaiku/rules/PreviewPlacement.h"
+#include "mosaiku/rules/PreviewTexts.h"
 
 namespace mosaiku::ui {
 
 PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(QStringLiteral("页面预览"));
-  resize(760, 560);
+  setWindowTitle(FromUtf8(rules::kPreviewCaption));
+  resize(rules::kPreviewSize.width, rules::kPreviewSize.height);
 
-  ActualSize = new QCheckBox(QStringLiteral("1:1 (Ctrl+1)"), this);
-  ActualSize->setToolTip(
-      QStringLiteral("Ctrl+1: one page pixel on every screen pixel, scrolled with the scroll "
-                     "bars, the wheel and the arrow keys\nCtrl+0: the whole page fitted to the "
-                     "window"));
-  LightPage = new QCheckBox(QStringLiteral("轻量页面"), this);
-  LightPage->setToolTip(
-      QStringLiteral("The light page: the same picture in far less markup, so browsers draw it "
-                     "sooner.\nWhile checked, the convert button writes it and the facts below "
-                     "count its <td> elements."));
+  ActualSize = new QCheckBox(FromUtf8(rules::kActualSizeCaption), this);
+  ActualSize->setToolTip(FromUtf8(rules::kActualSizeHint));
+  LightPage = new QCheckBox(FromUtf8(rules::kLightPageCaption), this);
+  LightPage->setToolTip(FromUtf8(rules::kLightPageHint));
   Tolerance = new QDoubleSpinBox(this);
   Tolerance->setRange(0, kLargestTolerance);
-  Tolerance->setDecimals(1);
-  Tolerance->setSingleStep(0.1);
+  Tolerance->setDecimals(rules::kToleranceDecimals);
+  Tolerance->setSingleStep(rules::kToleranceStep);
   Tolerance->setKeyboardTracking(false);  // "2.3" is one change, not "2" then "2.3"
-  Tolerance->setToolTip(
-      QStringLiteral("Colour tolerance (CIEDE2000): neighbouring cells within it of their mean "
-                     "merge into one cell.\n0 keeps every colour; 2.3 is about the smallest "
-                     "difference the eye notices."));
-  auto* matteLabel = new QLabel(QStringLiteral("Matte"), this);
+  Tolerance->setToolTip(FromUtf8(rules::kToleranceHint));
+  auto* matteLabel = new QLabel(FromUtf8(rules::kMatteCaption), this);
   Matte = new QLineEdit(this);
   Matte->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{6}")), Matte));
-  Matte->setMaxLength(7);
-  Matte->setFixedWidth(Matte->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDD")) + 4);
-  const QString matteTip = QStringLiteral(
-      "What transparent and half-transparent pixels of a PNG, WebP or HEIF photo are laid "
-      "over, as #RRGGBB (#FFFFFF: the page's white).\nThe photo is loaded again with it.");
+  Matte->setMaxLength(rules::kMatteLength);
+  Matte->setFixedWidth(Matte->fontMetrics().horizontalAdvance(FromUtf8(rules::kWidestMatte)) + 4);
+  const QString matteTip = FromUtf8(rules::kMatteHint);
   matteLabel->setToolTip(matteTip);
   Matte->setToolTip(matteTip);
   matteLabel->setBuddy(Matte);
-  KeepTransparent = new QCheckBox(QStringLiteral("Keep transparent"), this);
-  KeepTransparent->setToolTip(
-      QStringLiteral("Cells whose pixel is fully transparent get no colour, so whatever is behind "
-                     "the table shows (drawn here over a checkerboard).\nThe copied page always "
-                     "uses the matte: mail clients draw cells without a colour poorly."));
+  KeepTransparent = new QCheckBox(FromUtf8(rules::kKeepTransparentCaption), this);
+  KeepTransparent->setToolTip(FromUtf8(rules::kKeepTransparentHint));
   Options = new QHBoxLayout;
   // Spaced narrowly: the row fits a preview beside the main window on an
   // 800-pixel screen.
@@ -108,7 +95,7 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void PagePreview::ShowPage(std::shared_ptr<const PageCells> cells, const TableSettings& settings,
                            const QString& facts) {
-  Status->setText(cells ? facts : QStringLiteral("No photo loaded."));
+  Status->setText(cells ? facts : FromUtf8(rules::kNoPhotoLoadedFacts));
   Canvas->ShowPage(std::move(cells), settings);
   ShowZoom();
 }
@@ -129,21 +116,15 @@ void PagePreview::ShowTransparencyChoice(TransparencyPolicy transparency) {
   const QSignalBlocker lineQuiet(Matte);
   const QSignalBlocker checkBoxQuiet(KeepTransparent);
   matte_ = transparency.matte;
-  Matte->setText(QStringLiteral("#%1%2%3")
-                     .arg(RedOf(matte_), 2, 16, QLatin1Char('0'))
-                     .arg(GreenOf(matte_), 2, 16, QLatin1Char('0'))
-                     .arg(BlueOf(matte_), 2, 16, QLatin1Char('0'))
-                     .toUpper());
+  Matte->setText(FromUtf8(rules::MatteText(matte_)));
   KeepTransparent->setChecked(transparency.keepTransparent);
 }
 
 void PagePreview::AnnounceTransparencyChoice() {
   // The validator lets only a whole "#RRGGBB" end an edit; a colour still
   // being typed when the check box changes leaves the matte as it was.
-  if (Matte->hasAcceptableInput()) {
-    const unsigned rgb = Matte->text().mid(1).toUInt(nullptr, 16);
-    matte_ = MakeColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                       static_cast<std::uint8_t>(rgb));
+  if (const std::optional<TColor> matte = rules::MatteOfText(Matte->text().toStdString())) {
+    matte_ = *matte;
   }
   emit TransparencyChosen({.matte = matte_, .keepTransparent = KeepTransparent->isChecked()});
 }
@@ -157,12 +138,11 @@ void PagePreview::ShowZoom() {
   if (!Canvas->ShowsPage()) {
     ZoomText->clear();
   } else if (Canvas->CurrentZoom() == PageCanvas::Zoom::ActualSize) {
-    ZoomText->setText(QStringLiteral("1:1"));
+    ZoomText->setText(FromUtf8(rules::kActualSizeZoomText));
   } else {
     // The share of page pixels per screen pixel, as the eye sees it.
     const double percent = 100 * Canvas->Scale() / Canvas->devicePixelRatioF();
-    ZoomText->setText(QStringLiteral("%1%").arg(
-        percent < 10 ? QString::number(percent, 'f', 1) : QString::number(std::lround(percent))));
+    ZoomText->setText(FromUtf8(rules::FittedZoomText(percent)));
   }
 }
 
