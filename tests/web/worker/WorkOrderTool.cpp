@@ -36,8 +36,7 @@ void Write(const std::string& path, const std::string& bytes) {
 }
 
 std::shared_ptr<const Picture> LoadedPicture(const std::string& outcomePath) {
-  form::WorkOutcome outcome = web::OutcomeFromBytes(Read(outcomePath));
-  return std::make_shared<const Picture>(std::move(std::get<Picture>(outcome.result)));
+  return std::get<std::shared_ptr<const Picture>>(web::OutcomeFromBytes(Read(outcomePath)).result);
 }
 
 std::string Json(const form::WorkOutcome& outcome) {
@@ -48,9 +47,9 @@ std::string Json(const form::WorkOutcome& outcome) {
     json +=
         ",\"cells\":" + std::to_string(facts->cells) + ",\"bytes\":" + std::to_string(facts->bytes);
   }
-  if (const auto* picture = std::get_if<Picture>(&outcome.result)) {
-    json += ",\"width\":" + std::to_string(picture->Width()) +
-            ",\"height\":" + std::to_string(picture->Height());
+  if (const auto* picture = std::get_if<std::shared_ptr<const Picture>>(&outcome.result)) {
+    json += ",\"width\":" + std::to_string((*picture)->Width()) +
+            ",\"height\":" + std::to_string((*picture)->Height());
   }
   if (const auto* cells = std::get_if<std::shared_ptr<const LightPageCells>>(&outcome.result)) {
     json += ",\"cells\":" + std::to_string((*cells)->Count().cells) +
