@@ -5,6 +5,10 @@
 //   work-order export <load outcome> <cell size> <spacing> <padding> <tolerance or -> <path>
 //   <order>
 //                                              an export order of the loaded picture
+//   work-order exports <load outcome> <cell size> <spacing> <padding> <tolerance or -> <path>
+//   <order>...
+//                                              the same export order, the first with the
+//                                              picture whole, the others naming it
 //   work-order light <load outcome> <cell size> <tolerance> <order>
 //                                              a light page order, then an export order
 //                                              of the same picture, named by its id
@@ -79,6 +83,20 @@ int main(int argc, char** argv) {
       }
       page.path = argv[7];
       Write(argv[8], web::OrderBytes(page, sent));
+    } else if (command == "exports" && argc >= 10) {
+      // One export order of the loaded picture whole, then others naming it.
+      form::ExportOrder page;
+      page.picture = LoadedPicture(argv[2]);
+      page.settings = {.CellSize = std::atoi(argv[3]),
+                       .Spacing = std::atoi(argv[4]),
+                       .Padding = std::atoi(argv[5])};
+      if (std::string(argv[6]) != "-") {
+        page.lightTolerance = std::atof(argv[6]);
+      }
+      page.path = argv[7];
+      for (int order = 8; order < argc; ++order) {
+        Write(argv[order], web::OrderBytes(page, sent));
+      }
     } else if (command == "light" && argc == 7) {
       form::LightPageOrder light;
       light.picture = LoadedPicture(argv[2]);
