@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Mosaiku's core, loaders and converter for WebAssembly into build-web/
-# (run under node: scripts/test-web.sh).
+# Builds Mosaiku's core, loaders, converter and web page for WebAssembly into
+# build-web/ (run under node: scripts/test-web.sh), and leaves the page in
+# dist/mosaiku-web/.
 #   scripts/build-web.sh [extra CMake options for Mosaiku's own build...]
 #
 # The C libraries are built with Debian's Emscripten from Debian's source
@@ -27,7 +28,7 @@ libraries=(
   libwebp:libwebp-dev
   lcms2:liblcms2-dev
   libde265:libde265-dev
-  dav1d:libdav1d-dev
+  dav1d:libdav1d-dev::dav1d-no-threads
   libheif:libheif-dev:libde265,dav1d:libheif-keep-deblocking-and-sao,libheif-no-javascript-bindings
   giflib:libgif-dev
   googletest:libgtest-dev
@@ -46,7 +47,7 @@ jobs=$(nproc)
 # breaks the loader Emscripten writes, which configure steps run.
 export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS=--no-experimental-fetch
-flags="-O2 -pthread -fexceptions"
+flags="-O2 -fexceptions"
 
 say() { echo "build-web: $*"; }
 source scripts/debian-source-libraries.sh
@@ -136,8 +137,7 @@ c = 'emcc'
 ar = 'emar'
 
 [built-in options]
-c_args = ['-pthread', '-fexceptions']
-c_link_args = ['-pthread']
+c_args = ['-fexceptions']
 
 [host_machine]
 system = 'emscripten'
@@ -206,3 +206,11 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMOSAIK
 rm -f "$build_dir.configure.log"
 cmake --build "$build_dir" --parallel "$jobs"
 say "built $build_dir/bin/mosaiku-convert.js"
+
+# The page, in dist/mosaiku-web/: what the build left in its folder (the
+# page's files, its module and the worker's), a folder that works opened from
+# disk and from any static server.
+dist=dist/mosaiku-web
+rm -rf "$dist" && mkdir -p "$dist"
+cp -r "$build_dir/mosaiku-web/." "$dist/"
+say "the page is in $dist/"
