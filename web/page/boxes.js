@@ -9,6 +9,7 @@ Mosaiku.boxes = (function () {
   const waiting = [];
   let shown = null;
   let progress = null;
+  let whenNoneShown = [];
 
   // The standard buttons in the language the browser is set to, as the
   // desktop's boxes follow the system's.
@@ -39,6 +40,7 @@ Mosaiku.boxes = (function () {
   // answers with the last.
   function open(request) {
     const { backdrop, box } = frame(request.caption);
+    backdrop.classList.add('question-box');
     box.setAttribute('aria-label', request.caption);
     const body = element('div', 'box-body');
     if (request.error) body.append(element('div', 'box-icon', '×'));
@@ -86,6 +88,11 @@ Mosaiku.boxes = (function () {
       before.focus();
     }
     request.answered(answer);
+    if (!shown) {
+      const calls = whenNoneShown;
+      whenNoneShown = [];
+      for (const call of calls) call();
+    }
   }
 
   function enqueue(request) {
@@ -110,6 +117,14 @@ Mosaiku.boxes = (function () {
                 defaultIndex: defaultYes ? 0 : 1, answered });
     },
     isOpen() { return shown !== null || progress !== null; },
+    // Calls `call` once no box is shown (at once when none is).
+    whenNoneShown(call) {
+      if (shown) {
+        whenNoneShown.push(call);
+      } else {
+        call();
+      }
+    },
 
     // The progress box of long work: its words, the share done and Cancel.
     showProgress(caption, label, cancelled) {

@@ -43,12 +43,14 @@ Mosaiku.form = (function () {
     const facts = module.formFacts();
     const rows = module.formTable();
     const kinds = facts.kinds;
+    const names = Object.fromEntries(Object.entries(facts.controls).map(([name, n]) => [n, name]));
     const controls = [];
     container.style.width = `${facts.width}px`;
     container.style.height = `${facts.height}px`;
     container.style.fontSize = `${facts.fontPixels}px`;
     for (const row of rows) {
       const element = document.createElement(row.kind === kinds.PushButton ? 'button' : 'div');
+      element.dataset.control = names[row.control];
       element.style.left = `${row.left}px`;
       element.style.top = `${row.top}px`;
       element.style.width = `${row.width}px`;

@@ -176,8 +176,15 @@ var Mosaiku = self.Mosaiku || (self.Mosaiku = {});
       if (!module.closeAsked()) event.preventDefault();
     });
     setInterval(() => module.clockTicked(), 1000);
-    document.documentElement.dataset.ready = 'true';
+    // The prompt at start stands alone: the form shows once it is answered.
+    const desk = at('desk');
+    desk.style.visibility = 'hidden';
     module.start();
+    Mosaiku.boxes.whenNoneShown(() => {
+      desk.style.visibility = '';
+      Mosaiku.view.drawPictureBox();
+    });
+    document.documentElement.dataset.ready = 'true';
   }
 
   start().catch((failure) => {

@@ -1,0 +1,270 @@
+// The web page driven as a user drives it, in headless Chromium and Firefox,
+// opened from disk: the prompt answered, a photo of every format dropped, a
+// track bar moved with the keyboard, the page converted and saved, and the
+// saved page compared with the Linux converter's byte for byte; the preview's
+// canvas against the converter's --preview, the copied page against its mail
+// page, a broken file's error box against the converter's message, and not one
+// request beyond the page's own files. One browser start per engine.
+//
+//   node --test page.test.mjs   (run.sh sets the environment below)
+//   MOSAIKU_WEB_DIST       the page's folder (dist/mosaiku-web)
+//   MOSAIKU_CONVERTER      the Linux converter
+//   MOSAIKU_PUPPETEER      puppeteer-core's folder
+//   MOSAIKU_ENGINES        "chrome firefox" (the default), or one of them
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { decodePng } from './png.mjs';
+import { makePhotos } from './photos.mjs';
+
+const dist = path.resolve(process.env.MOSAIKU_WEB_DIST);
+const converter = path.resolve(process.env.MOSAIKU_CONVERTER);
+const puppeteer = createRequire(path.join(process.env.MOSAIKU_PUPPETEER, 'package.json'))('puppeteer-core');
+const engines = (process.env.MOSAIKU_ENGINES || 'chrome firefox').split(/\s+/).filter(Boolean);
+const browsers = { chrome: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
+const pageUrl = pathToFileURL(path.join(dist, 'index.html')).href;
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mosaiku-page-test-'));
+after(() => fs.rmSync(work, { recursive: true, force: true }));
+const photos = makePhotos(work);
+
+function convert(...options) {
+  return execFileSync(converter, ['--quiet', ...options]);
+}
+
+function converterMessage(photo) {
+  const run = spawnSync(converter, ['--quiet', '-o', path.join(work, 'refused.html'), photo]);
+  assert.notEqual(run.status, 0, 'the converter must refuse the broken file');
+  return run.stderr.toString().trim().replace(/^mosaiku-convert: /, '');
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function until(what, check, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+for (const engine of engines) {
+  describe(`the page in ${engine}`, () => {
+    let browser;
+    let page;
+    const downloads = path.join(work, `downloads-${engine}`);
+    const requests = [];
+
+    before(async () => {
+      fs.mkdirSync(downloads);
+      const chrome = engine === 'chrome';
+      browser = await puppeteer.launch({
+        browser: engine,
+        executablePath: browsers[engine],
+        headless: true,
+        // Chromium keeps its sandbox except as root, where it cannot start with it.
+        args: chrome && process.getuid() === 0 ? ['--no-sandbox'] : [],
+        extraPrefsFirefox: {
+          'browser.download.dir': downloads,
+          'browser.download.folderList': 2,
+          'browser.download.useDownloadDir': true,
+          'browser.download.always_ask_before_handling_new_types': false,
+          'browser.download.start_downloads_in_tmp_dir': false,
+          'dom.events.asyncClipboard.clipboardItem': true,
+        },
+      });
+      page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 800 });
+      if (chrome) {
+        const session = await page.createCDPSession();
+        await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      }
+      page.on('request', (request) => requests.push(request.url()));
+      page.on('pageerror', (error) => requests.push(`page error: ${error.message}`));
+      await page.goto(pageUrl);
+      await page.waitForSelector('html[data-ready="true"]');
+    });
+
+    after(async () => {
+      if (browser) await browser.close();
+    });
+
+    // The question or message box shown now: its caption and text.
+    const box = () => page.evaluate(() => {
+      const shown = document.querySelector('#boxes .question-box');
+      return shown && { caption: shown.querySelector('.title').textContent,
+                        text: shown.querySelector('.box-text').textContent };
+    });
+    const shownBox = (what) => until(what, box);
+    const caption = () => page.evaluate(() => document.title);
+    const text = (name) => page.$eval(`[data-control="${name}"]`, (element) => element.textContent);
+
+    async function drop(photo, name = path.basename(photo)) {
+      const bytes = fs.readFileSync(photo).toString('base64');
+      await page.evaluate((fileName, base64) => {
+        const file = new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], fileName);
+        const data = new DataTransfer();
+        data.items.add(file);
+        const target = document.querySelector('[data-control="PictureBox"]');
+        for (const type of ['dragenter', 'dragover', 'drop']) {
+          target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+        }
+      }, name, bytes);
+    }
+
+    // The page the browser saved since the last call, by the name it saved it as.
+    async function savedPage() {
+      const file = await until('the saved page', () => {
+        const names = fs.readdirSync(downloads).filter((name) => !/\.(part|crdownload|tmp)$/.test(name));
+        return names.length === 1 && names[0];
+      });
+      // Whole once its size stays put.
+      let bytes = null;
+      await until('the whole page', async () => {
+        const now = fs.readFileSync(path.join(downloads, file));
+        const same = bytes !== null && now.equals(bytes);
+        bytes = now;
+        if (!same) await sleep(100);
+        return same;
+      });
+      fs.rmSync(path.join(downloads, file));
+      return { name: file, bytes };
+    }
+
+    async function pressAlt(key) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press(key);
+      await page.keyboard.up('Alt');
+    }
+
+    test('the prompt at start stands alone; No shows the form', async () => {
+      const prompt = await shownBox('the prompt');
+      assert.match(prompt.caption, /Tavrel/);
+      assert.equal(await page.$eval('#desk', (desk) => desk.style.visibility), 'hidden');
+      await page.keyboard.press('Escape');
+      await until('the form', async () => (await box()) === null &&
+        (await page.$eval('#desk', (desk) => desk.style.visibility)) === '');
+      assert.equal(await caption(), 'Mosaiku Ver1.0');
+      assert.match(await page.$eval('#privacy', (line) => line.textContent), /nothing is sent/);
+    });
+
+    for (const format of ['jpeg', 'png', 'webp', 'heic', 'avif']) {
+      test(`a dropped ${format} photo converts to the converter's page`, async () => {
+        await drop(photos[format]);
+        await until('the photo loaded', async () => (await caption()) === path.basename(photos[format]));
+        // Cell size 1 -> 3 from the keyboard, spacing 1.
+        await page.focus('[data-control="CellSizeTrackBar"] input');
+        await page.keyboard.press('Home');
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.press('ArrowRight');
+        await page.focus('[data-control="SpacingTrackBar"] input');
+        await page.keyboard.press('Home');
+        await page.keyboard.press('ArrowRight');
+        assert.equal(await text('CellSizeLabel'), '粗糙值: 3');
+        assert.equal(await text('SpacingLabel'), '间距值: 1');
+        await pressAlt('v');
+        const question = await shownBox('the question after the export');
+        assert.equal(question.caption, 'Brownser?');
+        const saved = await savedPage();
+        assert.equal(saved.name, 'Photo.html');
+        const expected = convert('-c', '3', '-s', '1', '-o', '-', photos[format]);
+        assert.ok(saved.bytes.equals(expected),
+          `the saved page (${saved.bytes.length} bytes) differs from the converter's (${expected.length} bytes)`);
+        await page.keyboard.press('Escape');  // No: the page is not opened
+        await until('the question answered', async () => (await box()) === null);
+      });
+    }
+
+    test('the preview at 1:1 is the converter\'s --preview', async () => {
+      await page.click('[data-control="PictureBox"]', { count: 2 });
+      await page.waitForSelector('#preview:not([hidden])');
+      await page.click('#preview-options input[type="checkbox"]');  // 1:1
+      await until('1:1', async () => (await page.$eval('#preview-zoom', (zoom) => zoom.textContent)) === '1:1');
+      const drawn = await page.evaluate(() => {
+        const canvas = document.getElementById('preview-canvas');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        return { width: canvas.width, height: canvas.height, pixels: Array.from(pixels),
+                 ratio: devicePixelRatio };
+      });
+      assert.equal(drawn.ratio, 1);
+      const previewFile = path.join(work, 'preview.png');
+      convert('-c', '3', '-s', '1', '-o', path.join(work, 'previewed.html'), '--preview', previewFile,
+        photos.avif);
+      const expected = decodePng(fs.readFileSync(previewFile));
+      assert.ok(drawn.width >= expected.width && drawn.height >= expected.height,
+        'the preview shows the whole small page');
+      for (let y = 0; y < expected.height; ++y) {
+        for (let x = 0; x < expected.width; ++x) {
+          const at = (y * expected.width + x) * 4;
+          const shown = (y * drawn.width + x) * 4;
+          const pixel = (list, i) => `${list[i]},${list[i + 1]},${list[i + 2]}`;
+          if (pixel(drawn.pixels, shown) !== pixel(expected.rgba, at)) {
+            assert.fail(`page pixel (${x}, ${y}) is ${pixel(drawn.pixels, shown)} in the preview, ` +
+                        `${pixel(expected.rgba, at)} in --preview`);
+          }
+        }
+      }
+    });
+
+    test('Ctrl+C puts the mail page\'s table and its picture on the clipboard', async () => {
+      await page.evaluate(() => {
+        // What the page hands the browser's clipboard, as it hands it.
+        const write = navigator.clipboard.write.bind(navigator.clipboard);
+        navigator.clipboard.write = async (items) => {
+          const offered = {};
+          for (const item of items) {
+            for (const type of item.types) {
+              const blob = await item.getType(type);
+              offered[type] = Array.from(new Uint8Array(await blob.arrayBuffer()));
+            }
+          }
+          self.copiedToClipboard = offered;
+          return write(items).catch(() => {});
+        };
+      });
+      await page.focus('[data-control="ConvertButton"]');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      const copied = await until('the copy', () => page.evaluate(() => self.copiedToClipboard));
+      const mailPng = path.join(work, 'mail.png');
+      const mail = convert('--mail', '-c', '3', '-s', '1', '-o', '-', '--preview', mailPng, photos.avif);
+      const head = Buffer.from('<html><header><title>Quenby</title></header><body>\r\n');
+      const end = Buffer.from('</body></html>\r\n');
+      assert.ok(mail.subarray(0, head.length).equals(head), 'the mail page\'s frame');
+      const table = mail.subarray(head.length, mail.length - end.length);
+      assert.ok(Buffer.from(copied['text/html']).equals(table), 'text/html is the mail page\'s table');
+      const picture = decodePng(Buffer.from(copied['image/png']));
+      const expected = decodePng(fs.readFileSync(mailPng));
+      assert.equal(`${picture.width}x${picture.height}`, `${expected.width}x${expected.height}`);
+      assert.ok(picture.rgba.equals(expected.rgba), 'image/png is the converter\'s --preview');
+      assert.match(await page.$eval('[data-control="StatusBar"] span', (panel) => panel.textContent),
+        /^Page copied/);
+    });
+
+    test('a broken file\'s error box says what the converter says', async () => {
+      const shownBefore = await caption();
+      await drop(photos.bad);
+      const error = await shownBox('the error box');
+      assert.equal(error.caption, 'Mosaiku V1.0');
+      assert.equal(error.text, converterMessage(photos.bad));
+      await page.keyboard.press('Enter');
+      await until('the error box closed', async () => (await box()) === null);
+      assert.equal(await caption(), shownBefore, 'the photo before stays');
+    });
+
+    test('nothing is asked for but the page\'s own files', () => {
+      const own = pathToFileURL(dist).href + '/';
+      const foreign = requests.filter((url) => !url.startsWith(own) && !/^(data|blob):/.test(url));
+      assert.deepEqual(foreign, []);
+      assert.ok(requests.some((url) => url.endsWith('/index.html')));
+    });
+  });
+}
