@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "mosaiku/core/Color.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/form/FormView.h"
 #include "mosaiku/form/WorkOrder.h"
@@ -15,6 +17,10 @@
 #include "mosaiku/rules/PictureBoxMenu.h"
 
 namespace mosaiku::form {
+
+// How long a copy's or a paste's report stays in the status line's first
+// panel, in clock ticks (seconds); a new picture ends it sooner.
+inline constexpr int kStatusReportTicks = 15;
 
 // The form of the program's window, free of any toolkit: what it holds (the
 // picture loaded and where from, the track bars' settings, the work running,
@@ -61,6 +67,11 @@ class FormModel {
   void LightPageChosen(bool chosen, double tolerance);
   void TransparencyChosen(const TransparencyPolicy& transparency);
 
+  // The most pixels of the page's picture on the clipboard, and the most
+  // bytes a copy may have pasted before a smaller one is offered (tests make
+  // them small).
+  void SetCopyLimits(std::int64_t largestPicture, std::uint64_t largestPasted);
+
   // What the model holds, for the views' painting and for tests.
   bool Loaded() const;
   const std::filesystem::path& FileName() const;
@@ -69,10 +80,15 @@ class FormModel {
   bool WorkRunning() const;
   std::optional<double> ChosenLightPage() const;
   TransparencyPolicy ChosenTransparency() const;
+  bool PreviewOpen() const;
+  // The light page made for the picture and the track bars, while chosen.
+  std::shared_ptr<const LightPageCells> CurrentLightPage() const;
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  // Shared with the continuations handed to the view, which hold it weakly:
+  // an answer that comes after the model has gone changes nothing.
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace mosaiku::form

@@ -55,7 +55,9 @@ class FormView {
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetControlText(rules::FormControl control, const std::string& text) = 0;
   virtual void SetToolTip(rules::FormControl control, const std::string& text) = 0;
-  // Panel 0 reports a copy or a paste (its tooltip the whole line), panel 1 the clock.
+  // Panel 0 shows the form's own text or reports a copy or a paste, panel 1
+  // the clock. Panel 0's tooltip is the status bar's (SetToolTip): the whole
+  // line of a report, which the panel may cut short.
   virtual void SetStatusPanel(int panel, const std::string& text) = 0;
   // The controls that act (the buttons and track bars) held still while long
   // work runs; when they are given back the convert button takes the focus.
@@ -68,16 +70,16 @@ class FormView {
                            MessageIcon icon) = 0;
   virtual void AskYesNo(const std::string& caption, const std::string& text,
                         DefaultAnswer defaultAnswer, std::function<void(bool yes)> answered) = 0;
-  virtual void ChooseFileToOpen(const OpenDialog& dialog,
-                                std::function<void(std::optional<std::filesystem::path>)> chosen) = 0;
+  virtual void ChooseFileToOpen(
+      const OpenDialog& dialog,
+      std::function<void(std::optional<std::filesystem::path>)> chosen) = 0;
   // Hands a file or a web address to the desktop's opener; the reason when it
   // refused at once (a later refusal comes back through FormModel::ShellFailed).
   virtual std::optional<std::string> OpenInShell(const std::string& target) = 0;
 
   // The clipboard.
   virtual void PutOnClipboard(const ClipboardPage& page) = 0;
-  virtual void ReadClipboardPicture(
-      std::function<void(std::optional<ClipboardPicture>)> read) = 0;
+  virtual void ReadClipboardPicture(std::function<void(std::optional<ClipboardPicture>)> read) = 0;
 
   // Long work. A held order runs with the acting controls held (the model
   // holds them), shows a progress window with Cancel once it has taken longer
@@ -97,8 +99,8 @@ class FormView {
 
   // The page preview: a window of its own beside the form.
   virtual void OpenPreview() = 0;  // or raises the one open; FormModel::PreviewClosed when it goes
-  virtual void ShowPreviewPage(std::shared_ptr<const PageCells> cells, const TableSettings& settings,
-                               const std::string& facts) = 0;
+  virtual void ShowPreviewPage(std::shared_ptr<const PageCells> cells,
+                               const TableSettings& settings, const std::string& facts) = 0;
   virtual void ShowPreviewFacts(const std::string& facts) = 0;
   virtual void ShowLightPageChoice(bool chosen, double tolerance) = 0;
   virtual void ShowTransparencyChoice(const TransparencyPolicy& transparency) = 0;

@@ -13,6 +13,7 @@
 #include "mosaiku/core/LightPage.h"
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
+#include "mosaiku/loading/DecodeWatch.h"
 #include "mosaiku/loading/TransparencyPolicy.h"
 #include "mosaiku/rules/CopiedPageText.h"
 #include "mosaiku/rules/PageToCopy.h"
@@ -79,18 +80,37 @@ struct WorkOutcome {
   Status status = Status::Cancelled;
   // Failed: the error box's message, in the one wording of every front end.
   std::string failure;
-  std::variant<std::monostate, Picture, PageFacts, CopiedPage,
+  // Done: a load's picture, an export's page written, a copy, a light page.
+  std::variant<std::monostate, std::shared_ptr<const Picture>, PageFacts, CopiedPage,
                std::shared_ptr<const LightPageCells>>
       result;
 };
 
 // What a front end reads while an order is carried out, and how it stops it.
-// Any thread may read the share and ask for the stop; the watches are for
-// tests that pace long work, called on the working thread.
+// Any thread may read the share and ask for the stop; the watch is for tests
+// that pace long work, called on the working thread with the rows done so far
+// (decoded, written, or merged).
 struct WorkProgress {
-  std::atomic<double> shareDone{0};
-  std::atomic<bool> cancelled{false};
   std::function<void(int rows)> rowsDone;
+
+  // The share done, 0 to 1.
+  double ShareDone() const noexcept;
+  // The whole percent done (for the light page's facts), counted exactly.
+  int PercentDone() const noexcept;
+  void Cancel() noexcept;
+  bool Cancelled() const noexcept { return cancelled_; }
+
+  // The working side: rows of a count done, or a share without a count.
+  void RowsOf(int rows, int count) noexcept;
+  void Share(double share) noexcept { share_ = share; }
+  DecodeWatch& Decode() noexcept { return decode_; }
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  std::atomic<double> share_{0};
+  std::atomic<int> percent_{0};
+  // A load's own watch: its share while a picture decodes, and its stop.
+  DecodeWatch decode_;
 };
 
 // Carries out one order on the calling thread; never throws: a failure is in
