@@ -1,7 +1,10 @@
 # Builds for WebAssembly with Debian's Emscripten (emcc under node). Every
-# object is built with threads (-pthread: the read-ahead, the two-part JPEG
-# decode and the light page's merging run on Web Workers) and with C++
-# exceptions, without which every error would abort the program.
+# object is built without threads, so that the page runs in any browser from
+# any folder or server (threads need shared memory, which a browser gives only
+# to a page served with cross-origin isolation headers): the read-ahead, the
+# two-part JPEG decode and the light page's merging take their one-thread
+# paths, which write the same bytes. Every object has C++ exceptions, without
+# which every error would abort the program.
 #
 # MOSAIKU_WEB_PREFIX (a cache variable, or the environment variable of that
 # name) is the folder the C libraries built for WebAssembly are installed in
@@ -23,15 +26,15 @@ set(ENV{PKG_CONFIG_LIBDIR} "${MOSAIKU_WEB_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(PKG_CONFIG_ARGN --static)
 
-set(CMAKE_C_FLAGS_INIT "-pthread -fexceptions")
-set(CMAKE_CXX_FLAGS_INIT "-pthread -fexceptions")
-# The programs run under node with the machine's own files (NODERAWFS) and
-# environment (web/NodeEnvironment.js). main() runs on a worker of its own, so
-# that a thread it starts (a worker made on demand, silently) can come up while
-# it waits for it; the heap grows up to wasm32's 4 GiB.
+set(CMAKE_C_FLAGS_INIT "-fexceptions")
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
+# Every module's heap grows up to wasm32's 4 GiB. The programs (the converter,
+# the tests) run under node with the machine's own files (NODERAWFS) and
+# environment (web/NodeEnvironment.js); the page's modules (web/) link with
+# MOSAIKU_WEB_MODULE_LINK_FLAGS and their own flags instead.
+set(MOSAIKU_WEB_MODULE_LINK_FLAGS "-fexceptions -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=4GB")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-pthread -fexceptions -sPROXY_TO_PTHREAD -sPTHREAD_POOL_SIZE_STRICT=0 -sEXIT_RUNTIME \
--sNODERAWFS -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=4GB \
+    "${MOSAIKU_WEB_MODULE_LINK_FLAGS} -sEXIT_RUNTIME -sNODERAWFS \
 --pre-js ${CMAKE_CURRENT_LIST_DIR}/web/NodeEnvironment.js")
 set(BUILD_SHARED_LIBS OFF CACHE BOOL "")
 

@@ -27,7 +27,7 @@ libraries=(
   libwebp:libwebp-dev
   lcms2:liblcms2-dev
   libde265:libde265-dev
-  dav1d:libdav1d-dev
+  dav1d:libdav1d-dev::dav1d-no-threads
   libheif:libheif-dev:libde265,dav1d:libheif-keep-deblocking-and-sao,libheif-no-javascript-bindings
   giflib:libgif-dev
   googletest:libgtest-dev
@@ -46,7 +46,7 @@ jobs=$(nproc)
 # breaks the loader Emscripten writes, which configure steps run.
 export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS=--no-experimental-fetch
-flags="-O2 -pthread -fexceptions"
+flags="-O2 -fexceptions"
 
 say() { echo "build-web: $*"; }
 source scripts/debian-source-libraries.sh
@@ -136,8 +136,7 @@ c = 'emcc'
 ar = 'emar'
 
 [built-in options]
-c_args = ['-pthread', '-fexceptions']
-c_link_args = ['-pthread']
+c_args = ['-fexceptions']
 
 [host_machine]
 system = 'emscripten'

@@ -11,12 +11,16 @@
 #include "mosaiku/cli/MemoryBudget.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/PathText.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 #include "mosaiku/loading/JpegLoader.h"
 
 namespace mosaiku::cli {
 namespace {
 
 int JobsAtATime(const ConvertRequest& request) {
+  if (!kThreadsAvailable) {
+    return 1;  // the budget is not shared among jobs that run in turn
+  }
   if (request.jobs > 0) {
     return request.jobs;
   }

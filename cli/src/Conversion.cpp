@@ -27,6 +27,7 @@
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/PathText.h"
 #include "mosaiku/core/ReadAheadRows.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 #include "mosaiku/loading/PagePng.h"
 #include "mosaiku/loading/PictureLoader.h"
 
@@ -472,7 +473,8 @@ int Convert(const ConvertRequest& request, std::ostream& errors, bool showProgre
     // One photo: the page's formatting takes little of a second core, so the
     // decode may have the rest of it; a light page's merging, which costs far
     // more than the decode, has every core (or as many as --jobs gives).
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores =
+        kThreadsAvailable ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
     const PhotoCores photoCores{.decode = cores > 1 ? SecondCore::Used : SecondCore::Unused,
                                 .lightPageThreads = request.jobs > 0 ? request.jobs : cores};
     const WrittenPage written =

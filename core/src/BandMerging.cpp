@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BandPipeline.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 
 namespace mosaiku {
 namespace {
@@ -25,7 +26,7 @@ void MergeBandsInTurn(int columns, int rows, int bandRows, const MergeRules& rul
 void MergeBands(int columns, int rows, int bandRows, const MergeRules& rules, int threads,
                 const BandSampling& sample, const MergedBandVisit& visit) {
   const int bandCount = (rows + bandRows - 1) / bandRows;
-  if (threads <= 1 || bandCount <= 1) {
+  if (!kThreadsAvailable || threads <= 1 || bandCount <= 1) {
     MergeBandsInTurn(columns, rows, bandRows, rules, sample, visit);
     return;
   }

@@ -1,7 +1,9 @@
 #include "mosaiku/core/LightPage.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "MergedBands.h"
 #include "MergedMarkup.h"
@@ -137,6 +139,15 @@ LightPageCells::LightPageCells(const Picture& picture, const LightSettings& sett
                   colours_.begin() + std::ptrdiff_t{firstRow} * columns_);
       },
       threads);
+}
+
+LightPageCells::LightPageCells(const LightPageCount& count, int columns, int rows,
+                               std::vector<TColor> colours)
+    : count_(count), columns_(columns), rows_(rows), colours_(std::move(colours)) {
+  if (columns < 0 || rows < 0 ||
+      colours_.size() != static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {
+    throw std::invalid_argument("LightPageCells: the colours do not fill the cells");
+  }
 }
 
 TColor LightPageCells::Colour(int column, int row) const {

@@ -8,6 +8,7 @@
 
 #include "RowBatchQueue.h"
 #include "mosaiku/core/Error.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 
 namespace mosaiku {
 namespace {
@@ -36,13 +37,16 @@ ReadAheadRows::ReadAheadRows(RowSource& source, RowSelection wanted)
       height_(source.Height()),
       wanted_(wanted),
       rowsPerBatch_(RowsPerBatch(width_, wanted_.step)),
-      queue_(std::make_unique<RowBatchQueue>(kBatchCount)) {
+      queue_(std::make_unique<RowBatchQueue>(kBatchCount)),
+      nextInTurn_(wanted.first) {
   if (wanted_.first < 0 || wanted_.step < 1) {
     throw std::invalid_argument(
         "ReadAheadRows: a selection starts at 0 or later and steps forward");
   }
   source_.Expect(wanted_);
-  worker_ = std::thread([this] { ReadSource(); });
+  if constexpr (kThreadsAvailable) {
+    worker_ = std::thread([this] { ReadSource(); });
+  }
 }
 
 ReadAheadRows::~ReadAheadRows() {
@@ -53,6 +57,9 @@ ReadAheadRows::~ReadAheadRows() {
 }
 
 PictureRow ReadAheadRows::Row(int y) {
+  if constexpr (!kThreadsAvailable) {
+    return RowInTurn(y);
+  }
   for (;;) {
     if (current_) {
       const std::vector<int>& ys = current_->ys;
@@ -80,6 +87,10 @@ PictureRow ReadAheadRows::Row(int y) {
 }
 
 void ReadAheadRows::Finish() {
+  if constexpr (!kThreadsAvailable) {
+    FinishInTurn();
+    return;
+  }
   // The rows nobody asked for are let go, so the worker runs to its end.
   if (current_) {
     queue_->Release();
@@ -131,6 +142,32 @@ void ReadAheadRows::ReadSource() {
     }
     queue_->Close(std::current_exception());
   }
+}
+
+// Without a thread the source is read as the rows are asked for; a row passed
+// over is still read, as the worker reads every wanted row.
+PictureRow ReadAheadRows::RowInTurn(int y) {
+  if (y >= wanted_.first && y == nextInTurn_ - wanted_.step) {
+    return source_.Row(y);  // the row read last, asked again
+  }
+  const bool selected = y >= nextInTurn_ && y < height_ && (y - wanted_.first) % wanted_.step == 0;
+  if (!selected) {
+    throw std::logic_error("ReadAheadRows: row " + std::to_string(y) + " was not selected");
+  }
+  for (; nextInTurn_ < y; nextInTurn_ += wanted_.step) {
+    source_.Row(static_cast<int>(nextInTurn_));
+  }
+  nextInTurn_ += wanted_.step;
+  return source_.Row(y);
+}
+
+// The wanted rows nobody asked for are read, as the worker reads them, so that
+// a damaged file fails in the same words.
+void ReadAheadRows::FinishInTurn() {
+  for (; nextInTurn_ < height_; nextInTurn_ += wanted_.step) {
+    source_.Row(static_cast<int>(nextInTurn_));
+  }
+  source_.Finish();
 }
 
 void ReadAheadRows::CopyRow(const PictureRow& row, int y, RowBatch& batch) const {

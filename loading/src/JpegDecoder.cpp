@@ -8,6 +8,7 @@
 #include "JpegDecompressor.h"
 #include "JpegLowerRows.h"
 #include "MemoryRule.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 #include "mosaiku/loading/DecodeWatch.h"
 #include "mosaiku/loading/JpegLoader.h"
 
@@ -108,8 +109,8 @@ class LowerPartDecode {
 // should do it all: a short picture, or one whose rows depend on those before
 // them (several scans, dithering) so that passing over them is not exact.
 std::optional<int> LowerPartStart(const JpegDecompressor& decompressor, SecondCore secondCore) {
-  if (secondCore != SecondCore::Used || decompressor.Height() < kLeastRowsToSplit ||
-      !decompressor.RowsStandAlone()) {
+  if (!kThreadsAvailable || secondCore != SecondCore::Used ||
+      decompressor.Height() < kLeastRowsToSplit || !decompressor.RowsStandAlone()) {
     return std::nullopt;
   }
   return static_cast<int>(UpperPartShare(1, decompressor.RowsPerBlockRow()) *

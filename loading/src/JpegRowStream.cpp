@@ -5,6 +5,7 @@
 
 #include "JpegDecompressor.h"
 #include "JpegLowerRows.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 
 namespace mosaiku {
 namespace {
@@ -40,8 +41,9 @@ const ColourDescription& JpegRowStream::Colour() const {
 }
 
 void JpegRowStream::Expect(RowSelection wanted) {
-  if (secondCore_ != SecondCore::Used || DecodesInTwoParts() || decompressor_->RowsDone() > 0 ||
-      Height() < kLeastRowsToSplit || !decompressor_->RowsStandAlone()) {
+  if (!kThreadsAvailable || secondCore_ != SecondCore::Used || DecodesInTwoParts() ||
+      decompressor_->RowsDone() > 0 || Height() < kLeastRowsToSplit ||
+      !decompressor_->RowsStandAlone()) {
     return;
   }
   const double share = UpperPartShare(wanted.step, decompressor_->RowsPerBlockRow());

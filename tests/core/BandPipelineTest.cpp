@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "BandPipeline.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 
 namespace mosaiku {
 namespace {
@@ -35,6 +36,9 @@ struct FailingStart {
 
 // The constructor returning at all shows the threads it started were joined.
 TEST(BandPipeline, AFailureToStartAThreadStopsTheThreadsStartedBeforeIt) {
+  if (!kThreadsAvailable) {
+    GTEST_SKIP() << "no pipeline without threads: the bands are merged in turn";
+  }
   FailingStart start{.startsGiven = 2, .refusal = [] { throw std::bad_alloc(); }};
   EXPECT_THROW(BandPipeline(40, {}, 4, start.Start()), std::bad_alloc);
   EXPECT_EQ(start.bodiesEnded, 2);
@@ -47,6 +51,9 @@ TEST(BandPipeline, AFailureToStartAThreadStopsTheThreadsStartedBeforeIt) {
 // A thread the system refuses (no room for its stack) leaves the bands to
 // the threads started, which merge them.
 TEST(BandPipeline, RunsOnTheThreadsStartedBeforeTheSystemRefusedOne) {
+  if (!kThreadsAvailable) {
+    GTEST_SKIP() << "no pipeline without threads: the bands are merged in turn";
+  }
   FailingStart start{
       .startsGiven = 1, .refusal = [] {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));

@@ -10,6 +10,7 @@
 #include "JpegFixtures.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/HtmlTable.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 #include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/JpegRowStream.h"
 
@@ -324,7 +325,8 @@ TEST_P(JpegRowStreamInTwoParts, ReadsAsOneDecoderReads) {
     const ReadOutcome two = ReadSampledRows(jpeg, SecondCore::Used, sampled);
 
     EXPECT_FALSE(one.twoParts);
-    EXPECT_EQ(two.twoParts, c.split);
+    // Without threads one decoder does it all, with the same rows.
+    EXPECT_EQ(two.twoParts, c.split && kThreadsAvailable);
     EXPECT_EQ(!one.error.empty(), c.fails) << one.error;
     EXPECT_EQ(two.error, one.error);
     ASSERT_EQ(two.rows.size(), one.rows.size());
@@ -368,6 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A page that stops early (an error, Ctrl+C) drops the stream: the second
 // decoder stops too, whether it is passing over rows or filling them.
 TEST(JpegRowStreamInTwoPartsEnd, ADroppedStreamStopsItsSecondDecoder) {
+  if (!kThreadsAvailable) {
+    GTEST_SKIP() << "no second decoder without threads";
+  }
   const std::vector<std::uint8_t> jpeg = MakeJpeg({.name = "Tall", .width = 29, .height = 4000});
   for (const int cellSize : {1, 50}) {
     JpegRowStream stream(InBuffer(jpeg), 24, DecodeMemoryBudget(), SecondCore::Used);

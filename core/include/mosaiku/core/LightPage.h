@@ -97,10 +97,14 @@ class LightPageCells final : public PageCells {
   // from one merging.
   LightPageCells(const Picture& picture, const LightSettings& settings, ByteSink& sink,
                  const RowProgress& progress = {}, int threads = 1);
+  // Cells made elsewhere (by the web page's worker), as they were made:
+  // `colours` holds columns x rows colours, row by row.
+  LightPageCells(const LightPageCount& count, int columns, int rows, std::vector<TColor> colours);
   int Columns() const override { return columns_; }
   int Rows() const override { return rows_; }
   TColor Colour(int column, int row) const override;
   const LightPageCount& Count() const { return count_; }
+  std::span<const TColor> Colours() const { return colours_; }
 
  private:
   LightPageCount count_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -16,7 +17,9 @@ struct RowBatch;
 // cores. Rows, errors and their order are the wrapped source's: an exception
 // the source throws for a row comes out of Row() for that row or a later one,
 // one from its Finish() out of Finish(). The thread lives inside this object:
-// the destructor stops it and waits for it, on every way out.
+// the destructor stops it and waits for it, on every way out. Where no thread
+// can start (kThreadsAvailable), the rows are read from the source as they are
+// asked for, with the same rows, errors and order.
 class ReadAheadRows final : public RowSource {
  public:
   // Starts reading the `wanted` rows of `source`, which must outlive this
@@ -34,6 +37,8 @@ class ReadAheadRows final : public RowSource {
 
  private:
   void ReadSource();
+  PictureRow RowInTurn(int y);
+  void FinishInTurn();
   void CopyRow(const PictureRow& row, int y, RowBatch& batch) const;
 
   RowSource& source_;
@@ -44,6 +49,7 @@ class ReadAheadRows final : public RowSource {
   std::unique_ptr<RowBatchQueue> queue_;
   RowBatch* current_ = nullptr;  // the batch the reader holds
   std::size_t cursor_ = 0;       // where in it the last row was found
+  std::int64_t nextInTurn_;      // without a thread: the next wanted row not yet read
   std::thread worker_;           // last: starts once everything above exists
 };
 
