@@ -140,7 +140,7 @@ var Mosaiku = self.Mosaiku || (self.Mosaiku = {});
 
   // A file dropped anywhere on the page loads as a chosen one; anything but
   // one file is refused without a word.
-  function wireDrop(module) {
+  function wireDrop(module, built) {
     const oneFile = (event) => event.dataTransfer &&
       Array.from(event.dataTransfer.items || []).filter((item) => item.kind === 'file').length === 1;
     document.addEventListener('dragover', (event) => {
@@ -151,8 +151,8 @@ var Mosaiku = self.Mosaiku || (self.Mosaiku = {});
       event.preventDefault();
       const dropped = Array.from(event.dataTransfer.files || []);
       if (dropped.length !== 1 || !module.takesDrop()) return;
-      Mosaiku.view.files.set(dropped[0].name, dropped[0]);
-      module.loadChosenFile(dropped[0].name);
+      Mosaiku.view.keepChosenFile(dropped[0]).then((name) => module.loadChosenFile(name),
+        (failure) => Mosaiku.boxes.message(built.facts.applicationTitle, String(failure.message || failure), true));
     });
   }
 
@@ -170,7 +170,7 @@ var Mosaiku = self.Mosaiku || (self.Mosaiku = {});
     wireControls(module, built);
     wirePictureBox(module, built, showMenu);
     wireKeys(module, built);
-    wireDrop(module);
+    wireDrop(module, built);
     addEventListener('languagechange', () => module.localeChanged());
     addEventListener('beforeunload', (event) => {
       if (!module.closeAsked()) event.preventDefault();

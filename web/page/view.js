@@ -8,11 +8,11 @@ var Mosaiku = self.Mosaiku || (self.Mosaiku = {});
 Mosaiku.view = (function () {
   let module = null;
   let built = null;  // { facts, controls, rows } of Mosaiku.form.build
-  const running = new Map();  // work's request number -> its handle
-  // The files the user chose or dropped, by the name the model knows them by.
-  const files = new Map();
-  // The pages saved by the worker, by the path the model wrote them to.
-  const savedPages = new Map();
+  let work = null;  // the worker (web/page/work.js)
+  const running = new Map();  // work's request number -> its AbortController
+  // The last page saved, by the path the model wrote it to, as its order's
+  // bytes: Yes to the question after the export opens that page.
+  let saved = null;
   const progressDelay = 500;
 
   const control = (number) => built.controls[number];
@@ -50,10 +50,25 @@ Mosaiku.view = (function () {
     attach(pageModule, form) {
       module = pageModule;
       built = form;
+      work = new MosaikuWork();
+      // The photos chosen, each under its own name: a load order reads it there.
+      module.FS.mkdir('/chosen');
+      module.FS.chdir('/chosen');
     },
-    files,
-    savedPages,
     drawPictureBox,
+
+    // A file the user chose or dropped, in the module's files under its name,
+    // which is what the model knows it by (its caption). Every other chosen
+    // file goes, but the one the picture shown was loaded from.
+    async keepChosenFile(file) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const keep = module.loadedFileName();
+      for (const name of module.FS.readdir('.')) {
+        if (name !== '.' && name !== '..' && name !== keep) module.FS.unlink(name);
+      }
+      module.FS.writeFile(file.name, bytes);
+      return file.name;
+    },
 
     setCaption(caption) {
       document.getElementById('caption').textContent = caption;
@@ -113,21 +128,39 @@ Mosaiku.view = (function () {
       };
       input.addEventListener('change', () => {
         const file = input.files && input.files[0];
-        if (file) files.set(file.name, file);
-        answer(file ? file.name : null);
+        if (!file) {
+          answer(null);
+          return;
+        }
+        this.keepChosenFile(file).then(answer, (failure) => {
+          answer(null);
+          Mosaiku.boxes.message(built.facts.applicationTitle, String(failure.message || failure), true);
+        });
       });
       input.addEventListener('cancel', () => answer(null));
       input.click();
     },
+    // Yes to the prompt opens the maker's page (or the about page that comes
+    // with the page) in a new tab; Yes to the question after the export
+    // opens the page saved, made again from its order.
     openInShell(target) {
       if (/^https?:\/\//i.test(target)) {
-        // Only ever on the user's Yes: the one address the page opens.
         self.open(target, '_blank', 'noopener,noreferrer');
         return null;
       }
-      const saved = savedPages.get(target);
-      if (!saved) return null;
-      return Mosaiku.work.openSaved(saved);
+      if (target === module.donationAddress()) {
+        self.open('about.html', '_blank', 'noopener');
+        return null;
+      }
+      if (!saved || saved.path !== target) {
+        return 'The page was saved where the browser saves files.';
+      }
+      const opened = self.open('', '_blank');
+      work.run(saved.order.slice()).then((result) => {
+        if (!result.page || !opened) return;
+        opened.location.href = URL.createObjectURL(result.page);
+      });
+      return null;
     },
 
     putOnClipboard(html, png) {
@@ -142,43 +175,50 @@ Mosaiku.view = (function () {
         () => module.answerClipboardRead(request, null));
     },
 
-    startWork(request, orderBytes, fileName, held, label) {
+    // An order to the worker; an export's page saved under its name (save),
+    // to a file the user picks where the browser can write one as it is
+    // made, else as a download. The progress box shows once held work has
+    // taken longer than half a second.
+    startWork(request, orderBytes, held, label, save) {
       const order = copied(orderBytes);
-      let progressShown = null;
-      const finish = () => {
+      const stop = new AbortController();
+      running.set(request, stop);
+      const onProgress = (share) => {
+        const percent = Math.floor(100 * share);
+        if (held) {
+          Mosaiku.boxes.setProgress(percent);
+        } else {
+          module.answerWorkProgressed(request, percent);
+        }
+      };
+      const progressShown = held ? setTimeout(() => {
+        if (running.has(request)) {
+          Mosaiku.boxes.showProgress(built.facts.applicationTitle, label, () => stop.abort());
+        }
+      }, progressDelay) : null;
+      const finish = (outcome) => {
         clearTimeout(progressShown);
         running.delete(request);
         if (held) Mosaiku.boxes.hideProgress();
+        module.answerWorkDone(request, outcome);
       };
-      const handle = Mosaiku.work.run(order, fileName ? files.get(fileName) : null, {
-        progressed(percent) {
-          if (held) {
-            Mosaiku.boxes.setProgress(percent);
-          } else {
-            module.answerWorkProgressed(request, percent);
-          }
-        },
-        saved(path, page) {
-          savedPages.set(path, page);
-        },
-        done(outcome) {
-          finish();
-          module.answerWorkDone(request, outcome);
-        },
-      });
-      running.set(request, handle);
-      if (held) {
-        progressShown = setTimeout(() => {
-          if (running.has(request)) {
-            Mosaiku.boxes.showProgress(built.facts.applicationTitle, label,
-              () => handle.cancel());
-          }
-        }, progressDelay);
+      if (!save) {
+        work.run(order, { onProgress, signal: stop.signal }).then((result) => finish(result.outcome));
+        return;
       }
+      const options = { onProgress, signal: stop.signal };
+      if (save.pageBytes !== undefined) options.pageBytes = save.pageBytes;
+      const kept = order.slice();  // the order is handed over to the worker
+      work.saveOrder(order, save.name, options).then(
+        (result) => {
+          saved = result.saved ? { path: save.name, order: kept } : saved;
+          finish(result.outcome);
+        },
+        (refusal) => finish(MosaikuWork.outcomeOf('failed', String(refusal.message || refusal))));
     },
     cancelWork(request) {
-      const handle = running.get(request);
-      if (handle) handle.cancel();
+      const stop = running.get(request);
+      if (stop) stop.abort();
     },
     closeWindow() {
       self.close();

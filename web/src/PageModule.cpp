@@ -13,6 +13,7 @@
 #include "PagePainting.h"
 #include "WebView.h"
 #include "mosaiku/core/LightPage.h"
+#include "mosaiku/form/DonationPage.h"
 #include "mosaiku/form/FormModel.h"
 #include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/FormTexts.h"
@@ -169,6 +170,14 @@ void PastePicture() {
 void LoadChosenFile(const std::string& name) {
   Form().model.LoadChosenFile(name);
 }
+// The file the loaded picture came from (empty for none or a pasted one).
+std::string LoadedFileName() {
+  return Form().model.FileName().string();
+}
+// What the donation prompt's Yes opens.
+std::string DonationAddress() {
+  return form::DonationPageAddress();
+}
 bool TakesDrop() {
   return Form().model.TakesDrop();
 }
@@ -323,6 +332,8 @@ EMSCRIPTEN_BINDINGS(mosaiku_page) {
   function("pastePicture", &PastePicture);
   function("loadChosenFile", &LoadChosenFile);
   function("takesDrop", &TakesDrop);
+  function("loadedFileName", &LoadedFileName);
+  function("donationAddress", &DonationAddress);
   function("closeAsked", &CloseAsked);
   function("shellFailed", &ShellFailed);
   function("previewClosed", &PreviewClosed);

@@ -2,9 +2,12 @@
 
 #include <emscripten/val.h>
 
+#include <stdexcept>
 #include <utility>
+#include <variant>
 
-#include "PageWork.h"
+#include "mosaiku/core/PageFacts.h"
+
 #include "mosaiku/rules/PreviewTexts.h"
 
 namespace mosaiku::web {
@@ -111,8 +114,22 @@ int WebView::StartWork(const form::WorkOrder& order, bool held, const std::strin
                        Work work) {
   const int request = nextRequest_++;
   work_[request] = std::move(work);
-  const std::string bytes = OrderBytes(order);
-  View().call<void>("startWork", request, Bytes(bytes), OrderFileName(order), held, progressLabel);
+  const std::string bytes = OrderBytes(order, sent_);
+  // An export is saved under its page's name; the size of the page of today
+  // lets the saving refuse at once a page the browser cannot hold (a light
+  // page is smaller, and is measured as it is written).
+  val save = val::null();
+  if (const auto* exportOrder = std::get_if<form::ExportOrder>(&order)) {
+    save = val::object();
+    save.set("name", exportOrder->path.filename().string());
+    if (!exportOrder->lightTolerance && exportOrder->picture) {
+      save.set("pageBytes", static_cast<double>(FactsOfPage(exportOrder->picture->Width(),
+                                                            exportOrder->picture->Height(),
+                                                            exportOrder->settings)
+                                                    .bytes));
+    }
+  }
+  View().call<void>("startWork", request, Bytes(bytes), held, progressLabel, save);
   return request;
 }
 
@@ -255,7 +272,14 @@ void WebView::AnswerWorkDone(int request, const std::string& outcomeBytes) {
   if (request == backgroundWork_) {
     backgroundWork_ = 0;
   }
-  done(OutcomeFromBytes(outcomeBytes));
+  form::WorkOutcome outcome;
+  try {
+    outcome = OutcomeFromBytes(outcomeBytes);
+  } catch (const std::exception& broken) {
+    outcome.status = form::WorkOutcome::Status::Failed;
+    outcome.failure = broken.what();
+  }
+  done(std::move(outcome));
 }
 
 }  // namespace mosaiku::web

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "WorkMessages.h"
 #include "mosaiku/form/FormView.h"
 
 namespace mosaiku::web {
@@ -81,6 +82,9 @@ class WebView final : public form::FormView {
   int StartWork(const form::WorkOrder& order, bool held, const std::string& progressLabel,
                 Work work);
 
+  // The picture the worker holds, which later orders name instead of
+  // carrying it again.
+  SentPictures sent_;
   int nextRequest_ = 1;
   std::map<int, std::function<void(bool)>> questions_;
   std::map<int, std::function<void(std::optional<std::filesystem::path>)>> openDialogs_;

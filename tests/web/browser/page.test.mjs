@@ -86,6 +86,23 @@ for (const engine of engines) {
         const session = await page.createCDPSession();
         await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
       }
+      // Where the browser lets the page write a file as it is made (Chromium's
+      // save dialog), the file the user picks is one the test reads back.
+      await page.evaluateOnNewDocument(() => {
+        if (typeof self.showSaveFilePicker !== 'function') return;
+        self.pickedFiles = [];
+        self.showSaveFilePicker = async (options) => ({
+          name: options.suggestedName,
+          async createWritable() {
+            const blocks = [];
+            return {
+              async write(bytes) { blocks.push(new Uint8Array(bytes)); },
+              async close() { self.pickedFiles.push({ name: options.suggestedName, blob: new Blob(blocks) }); },
+              async abort() {},
+            };
+          },
+        });
+      });
       page.on('request', (request) => requests.push(request.url()));
       page.on('pageerror', (error) => requests.push(`page error: ${error.message}`));
       await page.goto(pageUrl);
@@ -121,6 +138,13 @@ for (const engine of engines) {
 
     // The page the browser saved since the last call, by the name it saved it as.
     async function savedPage() {
+      if (engine === 'chrome') {
+        const picked = await until('the saved page', () => page.evaluate(async () => {
+          const file = self.pickedFiles.shift();
+          return file && { name: file.name, bytes: Array.from(new Uint8Array(await file.blob.arrayBuffer())) };
+        }));
+        return { name: picked.name, bytes: Buffer.from(picked.bytes) };
+      }
       const file = await until('the saved page', () => {
         const names = fs.readdirSync(downloads).filter((name) => !/\.(part|crdownload|tmp)$/.test(name));
         return names.length === 1 && names[0];
