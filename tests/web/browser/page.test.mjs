@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { decodePng } from './png.mjs';
 import { makePhotos } from './photos.mjs';
@@ -113,6 +113,18 @@ for (const engine of engines) {
       if (browser) await browser.close();
     });
 
+    // A test that failed half-way leaves no work running and no box open for the next.
+    afterEach(async () => {
+      for (let tries = 0; tries < 5 && await page.evaluate(() => Mosaiku.boxes.isOpen()); ++tries) {
+        await page.evaluate(() => {
+          const cancel = document.querySelector('#boxes .progress-box button');
+          if (cancel) cancel.click();
+        });
+        await page.keyboard.press('Escape');
+        await sleep(200);
+      }
+    });
+
     // The question or message box shown now: its caption and text.
     const box = () => page.evaluate(() => {
       const shown = document.querySelector('#boxes .question-box');
@@ -162,6 +174,18 @@ for (const engine of engines) {
       return { name: file, bytes };
     }
 
+    async function load(photo) {
+      await drop(photo);
+      await until(`${path.basename(photo)} loaded`, async () => (await caption()) === path.basename(photo));
+    }
+
+    // A track bar moved from the keyboard to `position`, from its left end.
+    async function moveBar(name, position) {
+      await page.focus(`[data-control="${name}"] input`);
+      await page.keyboard.press('Home');
+      for (let step = 0; step < position; ++step) await page.keyboard.press('ArrowRight');
+    }
+
     async function pressAlt(key) {
       await page.keyboard.down('Alt');
       await page.keyboard.press(key);
@@ -181,16 +205,10 @@ for (const engine of engines) {
 
     for (const format of ['jpeg', 'png', 'webp', 'heic', 'avif']) {
       test(`a dropped ${format} photo converts to the converter's page`, async () => {
-        await drop(photos[format]);
-        await until('the photo loaded', async () => (await caption()) === path.basename(photos[format]));
-        // Cell size 1 -> 3 from the keyboard, spacing 1.
-        await page.focus('[data-control="CellSizeTrackBar"] input');
-        await page.keyboard.press('Home');
-        await page.keyboard.press('ArrowRight');
-        await page.keyboard.press('ArrowRight');
-        await page.focus('[data-control="SpacingTrackBar"] input');
-        await page.keyboard.press('Home');
-        await page.keyboard.press('ArrowRight');
+        await load(photos[format]);
+        // Cell size 1 -> 3 and spacing 0 -> 1 from the keyboard.
+        await moveBar('CellSizeTrackBar', 2);
+        await moveBar('SpacingTrackBar', 1);
         assert.equal(await text('CellSizeLabel'), '粗糙值: 3');
         assert.equal(await text('SpacingLabel'), '间距值: 1');
         await pressAlt('v');
@@ -207,6 +225,7 @@ for (const engine of engines) {
     }
 
     test('the preview at 1:1 is the converter\'s --preview', async () => {
+      await load(photos.png);
       await page.click('[data-control="PictureBox"]', { count: 2 });
       await page.waitForSelector('#preview:not([hidden])');
       await page.click('#preview-options input[type="checkbox"]');  // 1:1
@@ -220,7 +239,7 @@ for (const engine of engines) {
       assert.equal(drawn.ratio, 1);
       const previewFile = path.join(work, 'preview.png');
       convert('-c', '3', '-s', '1', '-o', path.join(work, 'previewed.html'), '--preview', previewFile,
-        photos.avif);
+        photos.png);
       const expected = decodePng(fs.readFileSync(previewFile));
       assert.ok(drawn.width >= expected.width && drawn.height >= expected.height,
         'the preview shows the whole small page');
@@ -259,7 +278,7 @@ for (const engine of engines) {
       await page.keyboard.up('Control');
       const copied = await until('the copy', () => page.evaluate(() => self.copiedToClipboard));
       const mailPng = path.join(work, 'mail.png');
-      const mail = convert('--mail', '-c', '3', '-s', '1', '-o', '-', '--preview', mailPng, photos.avif);
+      const mail = convert('--mail', '-c', '3', '-s', '1', '-o', '-', '--preview', mailPng, photos.png);
       const head = Buffer.from('<html><header><title>Quenby</title></header><body>\r\n');
       const end = Buffer.from('</body></html>\r\n');
       assert.ok(mail.subarray(0, head.length).equals(head), 'the mail page\'s frame');
