@@ -85,6 +85,9 @@ for (const engine of engines) {
       if (chrome) {
         const session = await page.createCDPSession();
         await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+        // The test reads the clipboard back as a program that pastes does.
+        await session.send('Browser.grantPermissions',
+          { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
       }
       // Where the browser lets the page write a file as it is made (Chromium's
       // save dialog), the file the user picks is one the test reads back.
@@ -104,7 +107,13 @@ for (const engine of engines) {
         });
       });
       page.on('request', (request) => requests.push(request.url()));
+      // A request the page's policy stopped is one the page tried.
       page.on('pageerror', (error) => requests.push(`page error: ${error.message}`));
+      page.on('console', (message) => {
+        if (/Refused to (load|connect|create|frame|send)|blocked the loading of a resource/i.test(message.text())) {
+          requests.push(`refused: ${message.text()}`);
+        }
+      });
       await page.goto(pageUrl);
       await page.waitForSelector('html[data-ready="true"]');
     });
@@ -290,6 +299,23 @@ for (const engine of engines) {
       assert.ok(picture.rgba.equals(expected.rgba), 'image/png is the converter\'s --preview');
       assert.match(await page.$eval('[data-control="StatusBar"] span', (panel) => panel.textContent),
         /^Page copied/);
+      if (engine === 'chrome') {
+        // What a program that pastes finds: Chromium writes the markup again
+        // (quoted attributes, a colgroup) and the picture too, pixel for pixel.
+        const onClipboard = await page.evaluate(async () => {
+          const found = {};
+          for (const item of await navigator.clipboard.read()) {
+            for (const type of item.types) {
+              found[type] = Array.from(new Uint8Array(await (await item.getType(type)).arrayBuffer()));
+            }
+          }
+          return found;
+        });
+        const cells = (bytes) => (Buffer.from(bytes).toString('latin1').match(/<td /g) || []).length;
+        assert.equal(cells(onClipboard['text/html']), cells(table), 'the table\'s cells on the clipboard');
+        assert.ok(decodePng(Buffer.from(onClipboard['image/png'])).rgba.equals(expected.rgba),
+          'the picture on the clipboard');
+      }
     });
 
     test('a broken file\'s error box says what the converter says', async () => {
@@ -307,7 +333,9 @@ for (const engine of engines) {
       const own = pathToFileURL(dist).href + '/';
       const foreign = requests.filter((url) => !url.startsWith(own) && !/^(data|blob):/.test(url));
       assert.deepEqual(foreign, []);
-      assert.ok(requests.some((url) => url.endsWith('/index.html')));
+      // Chromium reports the page's own files too (Firefox reports only the
+      // requests it sends out): the watch saw the page load.
+      if (engine === 'chrome') assert.ok(requests.some((url) => url.endsWith('/index.html')));
     });
   });
 }
