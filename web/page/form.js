@@ -107,7 +107,26 @@ Mosaiku.form = (function () {
       container.append(element);
       controls[row.control] = control;
     }
+    fitFace(container, controls, facts);
     return { facts, controls, rows };
+  }
+
+  // The form's face a pixel smaller while a label's longest text (the probe's
+  // at 255, a track bar's at its maximum) would not fit its label: the face
+  // the browser has is wider than the one the form was drawn with.
+  function fitFace(container, controls, facts) {
+    const labels = facts.longestLabelTexts.map((longest) => ({
+      element: controls[longest.control].element, text: longest.text }));
+    const fits = () => labels.every(({ element, text }) => {
+      const shown = element.textContent;
+      element.textContent = text;
+      const whole = element.scrollWidth <= element.clientWidth;
+      element.textContent = shown;
+      return whole;
+    });
+    for (let pixels = facts.fontPixels; pixels > facts.fontPixels - 3 && !fits(); --pixels) {
+      container.style.fontSize = `${pixels - 1}px`;
+    }
   }
 
   // The form at the largest scale up to 1 that `room` pixels across allow.

@@ -125,6 +125,14 @@ val FormFacts() {
     menu.call<void>("push", item);
   }
   facts.set("menu", menu);
+  val longest = val::array();
+  for (const rules::LabelText& label : rules::LongestLabelTexts()) {
+    val entry = val::object();
+    entry.set("control", static_cast<int>(label.label));
+    entry.set("text", label.text);
+    longest.call<void>("push", entry);
+  }
+  facts.set("longestLabelTexts", longest);
   facts.set("copyPageMenuEntry", static_cast<int>(rules::PictureBoxEntry::CopyPage));
   val pastedTypes = val::array();
   for (const std::string_view type : rules::kPastedPictureTypes) {

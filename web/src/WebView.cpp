@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "mosaiku/core/PageFacts.h"
-
 #include "mosaiku/rules/PreviewTexts.h"
 
 namespace mosaiku::web {

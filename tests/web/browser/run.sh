@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The web page's browser tests: dist/mosaiku-web/ opened from disk in headless
-# Chromium and Firefox (Debian's), driven from node by puppeteer-core, which is
-# installed from the npm registry as package-lock.json pins it into a cache
-# folder keyed by that file (no browser is downloaded).
+# Chromium and Firefox (Debian's), driven from node by puppeteer-core
+# (puppeteer.sh installs it).
 #   tests/web/browser/run.sh [DIST_FOLDER [LINUX_CONVERTER]]
 #     (default: dist/mosaiku-web and build/bin/mosaiku-convert)
 #   MOSAIKU_ENGINES="chrome" (or "firefox") runs one engine.
@@ -24,19 +23,8 @@ for tool in node npm chromium firefox-esr cjpeg cwebp heif-enc; do
   fi
 done
 
-key=$(sha256sum "$here/package-lock.json" | cut -c1-16)
-modules=${XDG_CACHE_HOME:-$HOME/.cache}/mosaiku/web-browser-tests/$key
-mkdir -p "$(dirname "$modules")"
-(
-  flock 9
-  if [ ! -f "$modules/node_modules/puppeteer-core/package.json" ]; then
-    rm -rf "$modules.partial" && mkdir -p "$modules.partial"
-    cp "$here/package.json" "$here/package-lock.json" "$modules.partial/"
-    (cd "$modules.partial" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-    rm -rf "$modules" && mv "$modules.partial" "$modules"
-  fi
-) 9>"$(dirname "$modules")/lock"
+source "$here/puppeteer.sh"
 
 export MOSAIKU_WEB_DIST=$dist MOSAIKU_CONVERTER=$converter
-export MOSAIKU_PUPPETEER=$modules/node_modules/puppeteer-core
+export MOSAIKU_PUPPETEER=$puppeteer
 exec node --test --test-concurrency=1 "$here/page.test.mjs"
