@@ -41,7 +41,7 @@ void BM_WindowCopy(benchmark::State& state) {
   TMainFrm window(platform);
   window.show();  // the donation prompt is answered No by the fake
   QApplication::processEvents();
-  window.LoadFile(QString::fromStdString(PhotoFile().string()));
+  window.LoadChosenFile(QString::fromStdString(PhotoFile().string()));
   const int cellSize = static_cast<int>(state.range(0));
   window.tbCellSize->setValue(cellSize);
   window.ChooseLightPage(cellSize > 1, 2.3);

@@ -66,7 +66,7 @@ void BM_WindowExportPressToQuestion(benchmark::State& state) {
   TMainFrm window(platform);
   window.show();  // the donation prompt is answered No by the fake
   QApplication::processEvents();
-  window.LoadFile(QString::fromStdString(PhotoFile().string()));
+  window.LoadChosenFile(QString::fromStdString(PhotoFile().string()));
   window.tbCellSize->setValue(1);
   for (auto _ : state) {
     SyncOutsideTheTiming(state);

@@ -93,7 +93,7 @@ void BM_WindowLightPage(benchmark::State& state) {
   TMainFrm window(platform);
   window.show();  // the donation prompt is answered No by the fake
   QApplication::processEvents();
-  window.LoadFile(QString::fromStdString(PhotoFile().string()));
+  window.LoadChosenFile(QString::fromStdString(PhotoFile().string()));
   window.tbCellSize->setValue(1);
   window.OpenPagePreview();
   const mosaiku::ui::PagePreview* preview = window.OpenedPagePreview();

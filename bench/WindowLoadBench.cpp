@@ -72,7 +72,7 @@ void BM_WindowLoadAndPaint(benchmark::State& state) {
     window.btLoadClick();
     window.Image1->repaint();
   }
-  if (!window.Loaded || !platform.messages.empty()) {
+  if (!window.Model().Loaded() || !platform.messages.empty()) {
     state.SkipWithError("the window did not load the photo");
   }
 }

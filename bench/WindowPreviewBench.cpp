@@ -39,7 +39,7 @@ void BM_PreviewRedrawAfterTrackBarMove(benchmark::State& state) {
   TMainFrm window(platform);
   window.show();  // the donation prompt is answered No by the fake
   QApplication::processEvents();
-  window.LoadFile(QString::fromStdString(PhotoFile().string()));
+  window.LoadChosenFile(QString::fromStdString(PhotoFile().string()));
   window.OpenPagePreview();
   mosaiku::ui::PagePreview* preview = window.OpenedPagePreview();
   preview->ActualSize->setChecked(state.range(1) == 1);

@@ -7,6 +7,7 @@
 
 #include "Platform.h"
 #include "mosaiku/core/MessageText.h"
+#include "mosaiku/rules/WorkTexts.h"
 
 class QWidget;
 
@@ -16,19 +17,17 @@ namespace mosaiku::ui {
 // an OK button and the UTF-8 message with its full stop (rules::ErrorBoxText).
 void ShowErrorBox(Platform& platform, QWidget* owner, std::string_view message);
 
-// Runs one event handler and shows whatever it throws in the standard error
-// box, so no exception ever unwinds through Qt's own frames. The window stays
-// as the handler left it.
+// Runs code of the program's own outside the form (its start, the desktop's
+// reports) and shows whatever it throws in the standard error box, in the
+// form's wording, so no exception ever unwinds through Qt's own frames.
 template <typename Handler>
 void RunGuarded(Platform& platform, QWidget* owner, Handler&& handler) noexcept {
   try {
     handler();
-  } catch (const std::bad_alloc&) {
-    ShowErrorBox(platform, owner, kNotEnoughMemory);
   } catch (const std::exception& error) {
-    ShowErrorBox(platform, owner, error.what());
+    ShowErrorBox(platform, owner, MessageOf(error));
   } catch (...) {
-    ShowErrorBox(platform, owner, "Unexpected error");
+    ShowErrorBox(platform, owner, rules::kUnexpectedError);
   }
 }
 

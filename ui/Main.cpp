@@ -13,26 +13,13 @@
 #include <QShowEvent>
 #include <QWindow>
 
-#include "DonationPrompt.h"
 #include "DroppedFile.h"
 #include "ErrorBox.h"
-#include "LiteralCaption.h"
-#include "LocaleTimeSettings.h"
 #include "PathText.h"
-#include "PictureLoad.h"
-#include "ShellLaunch.h"
 #include "StartupPicture.h"
 #include "Utf8Text.h"
-#include "mosaiku/core/Error.h"
-#include "mosaiku/core/ExecutablePath.h"
-#include "mosaiku/core/FileIdentity.h"
-#include "mosaiku/core/HtmlTable.h"
-#include "mosaiku/core/PageFacts.h"
-#include "mosaiku/loading/PictureLoader.h"
 #include "mosaiku/rules/FormTable.h"
 #include "mosaiku/rules/FormTexts.h"
-#include "mosaiku/rules/PageFactsText.h"
-#include "mosaiku/rules/PastedPicture.h"
 
 namespace mosaiku::ui {
 namespace {
@@ -101,18 +88,22 @@ TMainFrm::TMainFrm(Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      platform_(platform),
-      displayDepth_(platform.DisplayDepth()),
-      timeSettings_(platform.TimeSettings()) {
+      platform_(platform) {
   setWindowTitle(FromUtf8(rules::kWindowCaption));
   setFixedSize(rules::kFormWidth, rules::kFormHeight);
   setFont(FormFont());
   setAcceptDrops(true);
 
   CreateControls();
+  model_ = std::make_unique<form::FormModel>(*this);
   ConnectHandlers();
-  Image1->SetPicture(DecodeStartupPicture(displayDepth_));
+  Image1->SetPicture(DecodeStartupPicture(platform_.DisplayDepth()));
   Timer1->start();
+}
+
+TMainFrm::~TMainFrm() {
+  // The preview is a window of its own, fed by the model that goes now.
+  delete preview_;
 }
 
 void TMainFrm::CreateControls() {
@@ -188,187 +179,118 @@ QWidget* TMainFrm::FormWidget(rules::FormControl control) const {
   return nullptr;
 }
 
-template <typename Handler>
-void TMainFrm::Guarded(Handler&& handler) noexcept {
-  RunGuarded(platform_, this, std::forward<Handler>(handler));
-}
-
 void TMainFrm::ConnectHandlers() {
-  connect(btLoad, &QPushButton::clicked, this, [this] { Guarded([this] { btLoadClick(); }); });
-  connect(btConvertToHtml, &QPushButton::clicked, this,
-          [this] { Guarded([this] { btConvertToHtmlClick(); }); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+  connect(btLoad, &QPushButton::clicked, this, [this] { btLoadClick(); });
+  connect(btConvertToHtml, &QPushButton::clicked, this, [this] { btConvertToHtmlClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
   // A track bar notifies on every step and again when the action ends, even
-  // if the position stayed; each run shows the current position.
-  const auto connectTrackBar = [this](QSlider* trackBar, void (TMainFrm::*handler)()) {
-    const auto run = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
-    connect(trackBar, &QSlider::valueChanged, this, run);
-    connect(trackBar, &QSlider::sliderReleased, this, run);
+  // if the position stayed; each tells the model the current position.
+  const auto connectTrackBar = [this](QSlider* trackBar, FormControl control) {
+    const auto moved = [this, trackBar, control] {
+      model_->TrackBarMoved(control, trackBar->value());
+    };
+    connect(trackBar, &QSlider::valueChanged, this, moved);
+    connect(trackBar, &QSlider::sliderReleased, this, moved);
     // An action is announced before it moves the position (and also when it
-    // cannot, at an end): queued, the handler sees where the action left it.
-    connect(trackBar, &QSlider::actionTriggered, this, run, Qt::QueuedConnection);
+    // cannot, at an end): queued, the model hears where the action left it.
+    connect(trackBar, &QSlider::actionTriggered, this, moved, Qt::QueuedConnection);
   };
-  connectTrackBar(tbCellSize, &TMainFrm::tbCellSizeChange);
-  connectTrackBar(TrackBar2, &TMainFrm::TrackBar2Change);
-  connectTrackBar(TrackBar3, &TMainFrm::TrackBar3Change);
+  connectTrackBar(tbCellSize, FormControl::CellSizeTrackBar);
+  connectTrackBar(TrackBar2, FormControl::SpacingTrackBar);
+  connectTrackBar(TrackBar3, FormControl::PaddingTrackBar);
 
-  connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   connect(Image1, &PictureBox::MouseDown, this,
           [this](Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                 qreal x,
-                 qreal y) { Guarded([&] { Image1MouseDown(button, buttons, modifiers, x, y); }); });
+                 qreal x, qreal y) { Image1MouseDown(button, buttons, modifiers, x, y); });
   connect(Image1, &PictureBox::MouseMove, this,
           [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, qreal x, qreal y) {
-            Guarded([&] { Image1MouseMove(buttons, modifiers, x, y); });
+            Image1MouseMove(buttons, modifiers, x, y);
           });
-  ConnectPagePreview();
-  ConnectCopy();
-  ConnectPaste();
-  FillImage1Menu();
-  ConnectLightPage();
+  connect(Image1, &PictureBox::DoubleClicked, this, [this] { Image1DblClick(); });
+  ConnectMenu();
 }
 
-void TMainFrm::btLoadClick() {
-  const std::optional<QString> chosen = platform_.ChooseFileToOpen(this, OpenDialog1);
-  if (!chosen) {
-    return;
+void TMainFrm::ConnectMenu() {
+  const auto action = [this](std::string_view text, auto act) {
+    auto* made = new QAction(FromUtf8(text), this);
+    connect(made, &QAction::triggered, this, act);
+    return made;
+  };
+  using rules::PictureBoxEntry;
+  PagePreviewAction = action(rules::PictureBoxEntryText(PictureBoxEntry::PagePreview),
+                             [this] { model_->MenuChosen(PictureBoxEntry::PagePreview); });
+  // The load button's own click, so the menu loads only when the button could.
+  LoadPictureAction = action(rules::PictureBoxEntryText(PictureBoxEntry::LoadPicture),
+                             [this] { btLoad->click(); });
+  CopyPageAction = action(rules::PictureBoxEntryText(PictureBoxEntry::CopyPage),
+                          [this] { model_->MenuChosen(PictureBoxEntry::CopyPage); });
+  PastePictureAction = action(rules::PictureBoxEntryText(PictureBoxEntry::PastePicture),
+                              [this] { model_->MenuChosen(PictureBoxEntry::PastePicture); });
+  // Ctrl+C and Ctrl+V anywhere in the window.
+  CopyPageAction->setShortcut(QKeySequence::Copy);
+  PastePictureAction->setShortcut(QKeySequence::Paste);
+  for (QAction* keyed : {CopyPageAction, PastePictureAction}) {
+    keyed->setShortcutContext(Qt::WindowShortcut);
+    addAction(keyed);
   }
-  LoadChosenFile(*chosen);
+  Image1Menu = new QMenu(this);
+  for (const PictureBoxEntry entry : rules::kPictureBoxMenu) {
+    switch (entry) {
+      case PictureBoxEntry::PagePreview:
+        Image1Menu->addAction(PagePreviewAction);
+        break;
+      case PictureBoxEntry::LoadPicture:
+        Image1Menu->addAction(LoadPictureAction);
+        break;
+      case PictureBoxEntry::CopyPage:
+        Image1Menu->addAction(CopyPageAction);
+        break;
+      case PictureBoxEntry::PastePicture:
+        Image1Menu->addAction(PastePictureAction);
+        break;
+    }
+  }
+  Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Shown without waiting, so the press under it has probed as every press does.
+  connect(Image1, &QWidget::customContextMenuRequested, this,
+          [this](QPoint at) { Image1Menu->popup(Image1->mapToGlobal(at)); });
+}
+
+QString TMainFrm::FileName() const {
+  return ToText(model_->FileName());
+}
+
+OpenDialogSettings TMainFrm::OpenDialog1() const {
+  OpenDialogSettings dialog;
+  dialog.FileName = FileName();
+  return dialog;
 }
 
 void TMainFrm::LoadChosenFile(const QString& path) {
-  if (WorkRunning()) {
-    return;  // the picture being written or loaded stays
-  }
-  FileName = path;
-  OpenDialog1.FileName = FileName;
-  LoadFile(FileName);
-}
-
-void TMainFrm::LoadFile(const QString& path) {
-  LoadWith({path, nullptr}, transparency_);
-}
-
-bool TMainFrm::LoadWith(const PictureSource& source, TransparencyPolicy transparency) {
-  PictureLoad load(source, displayDepth_, transparency, {LoadProgressDelay, LoadRowsDecoded});
-  std::optional<Picture> picture;
-  const bool closing =
-      RunHoldingControls([&] { load.Cancel(); }, [&] { picture = load.Run(this); });
-  if (!picture || closing) {
-    return false;
-  }
-  ShowLoadedPicture(std::move(*picture), source);
-  return true;
+  model_->LoadChosenFile(ToPath(path));
 }
 
 void TMainFrm::ShowLoadedPicture(Picture picture, const QString& path) {
-  ShowLoadedPicture(std::move(picture), PictureSource{path, nullptr});
+  model_->PictureLoaded(std::make_shared<const Picture>(std::move(picture)),
+                        form::PictureSource{ToPath(path), nullptr, nullptr});
 }
 
-void TMainFrm::ShowLoadedPicture(Picture picture, PictureSource source) {
-  // The light page being made reads the picture that goes now.
-  ForgetLightPage();
-  Image1->SetPicture(std::move(picture));
-  setWindowTitle(source.Pasted() ? FromUtf8(rules::kPastedPictureCaption)
-                                 : LiteralCaption(ShownName(source.path)));
-  loadedSource_ = std::move(source);
-  Loaded = true;
-  ShowPageFacts();
+void TMainFrm::Image1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, qreal x,
+                               qreal y) {
+  model_->PictureProbed(Image1->ColorAt(x, y));
 }
 
-void TMainFrm::btConvertToHtmlClick() {
-  // The positions in effect are those at the press.
-  const TableSettings settings = CurrentSettings();
-  const std::optional<double> lightTolerance = ChosenLightPage();
-  if (!Loaded) {
-    return;
+void TMainFrm::Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, qreal x, qreal y) {
+  if (buttons.testFlag(Qt::LeftButton)) {
+    model_->PictureProbed(Image1->ColorAt(x, y));
   }
-  if (WorkRunning()) {
-    return;  // one export at a time, and none while a picture loads
-  }
-  const QString path = QDir::toNativeSeparators(
-      QDir(platform_.PageFolder()).filePath(QString::fromLatin1(kPageFileName)));
-  RefusePageOverThePhoto(path);
-  const std::optional<PageFacts> written = ExportPage(settings, lightTolerance, path);
-  if (!written) {
-    return;
-  }
-  // The page may have gone to the documents folder: the question says where.
-  // A reflexive Enter must not send a browser into minutes of drawing: after a
-  // large page Enter answers No.
-  const Picture& picture = Image1->CurrentPicture();
-  const DefaultAnswer enterAnswers = written->IsLarge() ? DefaultAnswer::No : DefaultAnswer::Yes;
-  const std::string largePageLine =
-      lightTolerance ? rules::LightLargePageLine(*written)
-                     : rules::LargePageLine(picture.Width(), picture.Height(), settings);
-  // The path crosses the rules' UTF-8 text as the bytes of its name, so a
-  // name that is not UTF-8 comes back as the window holds it (PathText.h).
-  if (platform_.AskYesNo(
-          this, FromUtf8(rules::kBrowseQuestionCaption),
-          FromNativeName(rules::BrowseQuestionText(ToNativeName(path), largePageLine)),
-          enterAnswers)) {
-    OpenInShell(platform_, path);
-  }
-}
-
-void TMainFrm::RefusePageOverThePhoto(const QString& pagePath) const {
-  if (loadedSource_.Pasted()) {
-    return;
-  }
-  const QString& photoPath = loadedSource_.path;
-  const std::optional<FileIdentity> photo = IdentityOf(ToPath(photoPath));
-  if (photo && photo == IdentityOf(ToPath(pagePath))) {
-    throw Error(rules::PhotoOverItsPageMessage(photoPath.toStdString(), pagePath.toStdString()));
-  }
-}
-
-std::optional<PageFacts> TMainFrm::ExportPage(const TableSettings& settings,
-                                              std::optional<double> lightTolerance,
-                                              const QString& path) {
-  PageExport pageExport(Image1->CurrentPicture(), settings, lightTolerance, path,
-                        {ExportProgressDelay, ExportRowWritten});
-  PageExport::Outcome outcome = PageExport::Outcome::Cancelled;
-  const bool closing =
-      RunHoldingControls([&] { pageExport.Cancel(); }, [&] { outcome = pageExport.Run(this); });
-  // A window closed meanwhile asks nothing more.
-  if (outcome != PageExport::Outcome::Written || closing) {
-    return std::nullopt;
-  }
-  return pageExport.Written();
-}
-
-bool TMainFrm::RunHoldingControls(const std::function<void()>& cancel,
-                                  const std::function<void()>& work) {
-  // The picture must stay while it is written or replaced, and one piece of
-  // work runs at a time.
-  const QList<QWidget*> acting = {btLoad,     btConvertToHtml, Button1,
-                                  tbCellSize, TrackBar2,       TrackBar3};
-  for (QWidget* control : acting) {
-    control->setEnabled(false);
-  }
-  cancelRunningWork_ = cancel;
-  const auto restore = qScopeGuard([&] {
-    cancelRunningWork_ = nullptr;
-    for (QWidget* control : acting) {
-      control->setEnabled(true);
-    }
-    btConvertToHtml->setFocus();
-    if (closeAfterWork_) {
-      closeAfterWork_ = false;
-      QTimer::singleShot(0, this, &QWidget::close);
-    }
-  });
-  work();
-  return closeAfterWork_;
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
-  // Closing during an export or a load stops it; the window closes once it
-  // has stopped.
-  if (WorkRunning()) {
-    cancelRunningWork_();
-    closeAfterWork_ = true;
+  // During work the model stops it and closes the window once it has stopped.
+  if (!model_->CloseAsked()) {
     event->ignore();
     return;
   }
@@ -376,79 +298,6 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
     preview_->close();
   }
   QWidget::closeEvent(event);
-}
-
-void TMainFrm::Button1Click() {
-  // Its text sends the user into the program with No, so Enter does the same;
-  // the maker's page opens only when Yes is chosen.
-  if (platform_.AskYesNo(this, FromUtf8(rules::DonationPromptCaption()),
-                         FromUtf8(rules::DonationPromptText()), DefaultAnswer::No)) {
-    OpenInShell(platform_, DonationPageAddress());
-  }
-}
-
-void TMainFrm::tbCellSizeChange() {
-  lbCellSize->setText(FromUtf8(rules::TrackBarLabel(rules::kCellSizeCaption, tbCellSize->value())));
-  ShowPageFacts();
-}
-
-void TMainFrm::TrackBar2Change() {
-  Label5->setText(FromUtf8(rules::TrackBarLabel(rules::kSpacingCaption, TrackBar2->value())));
-  ShowPageFacts();
-}
-
-void TMainFrm::TrackBar3Change() {
-  Label6->setText(FromUtf8(rules::TrackBarLabel(rules::kPaddingCaption, TrackBar3->value())));
-  ShowPageFacts();
-}
-
-TableSettings TMainFrm::CurrentSettings() const {
-  return {tbCellSize->value(), TrackBar2->value(), TrackBar3->value()};
-}
-
-void TMainFrm::ShowPageFacts() {
-  if (!Loaded) {
-    return;
-  }
-  const Picture& picture = Image1->CurrentPicture();
-  const QString tip =
-      lightPageChosen_
-          ? LightPageFacts()
-          : FromUtf8(rules::PageFactsToolTip(picture.Width(), picture.Height(), CurrentSettings()));
-  ShowFactsInToolTips(tip);
-  ShowPageInPreview(tip);
-}
-
-void TMainFrm::ShowFactsInToolTips(const QString& facts) {
-  btConvertToHtml->setToolTip(facts + QLatin1Char('\n') + FromUtf8(rules::PagePreviewHint()));
-  tbCellSize->setToolTip(facts);
-}
-
-void TMainFrm::Timer1Timer() {
-  StatusBar1->SetPanelText(
-      1, FromUtf8(rules::ClockPanelText(TimeOfDayOf(platform_.LocalTime()), timeSettings_)));
-}
-
-void TMainFrm::Image1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, qreal x,
-                               qreal y) {
-  if (!Loaded) {
-    return;
-  }
-  ShowProbedColor(Image1->ColorAt(x, y));
-}
-
-void TMainFrm::Image1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, qreal x, qreal y) {
-  if (!buttons.testFlag(Qt::LeftButton) || !Loaded) {
-    return;
-  }
-  ShowProbedColor(Image1->ColorAt(x, y));
-}
-
-void TMainFrm::ShowProbedColor(TColor color) {
-  Shape1->SetFill(color);
-  Label1->setText(FromUtf8(rules::RedLabel(color)));
-  Label2->setText(FromUtf8(rules::BlueLabel(color)));
-  Label3->setText(FromUtf8(rules::GreenLabel(color)));
 }
 
 void TMainFrm::showEvent(QShowEvent* event) {
@@ -461,10 +310,10 @@ void TMainFrm::showEvent(QShowEvent* event) {
   // alone and the window appears, centred, once it is answered.
   CentreOnPrimaryScreen();
   centreWhenFramed_ = true;
-  Guarded([this] { Button1Click(); });
+  model_->Start({});
   if (!startFile_.isEmpty()) {
     // Loaded from the event loop, so the window is on screen to own an error box.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { LoadChosenFile(startFile_); }); });
+    QTimer::singleShot(0, this, [this] { LoadChosenFile(startFile_); });
   }
 }
 
@@ -494,31 +343,31 @@ void TMainFrm::CentreOnceFramed() {
 void TMainFrm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::LocaleChange) {
-    Guarded([this] { timeSettings_ = platform_.TimeSettings(); });
+    model_->LocaleChanged();
   }
 }
 
 void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
-  if (!WorkRunning() && DroppedFile(event->mimeData())) {
+  if (model_->TakesDrop() && DroppedFile(event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TMainFrm::dragMoveEvent(QDragMoveEvent* event) {
-  if (!WorkRunning() && DroppedFile(event->mimeData())) {
+  if (model_->TakesDrop() && DroppedFile(event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TMainFrm::dropEvent(QDropEvent* event) {
   const std::optional<QString> path = DroppedFile(event->mimeData());
-  if (!path || WorkRunning()) {
+  if (!path || !model_->TakesDrop()) {
     return;
   }
   event->acceptProposedAction();
   // The file manager waits for the drop to end; the load, and any error box,
   // come after it from the event loop.
-  QTimer::singleShot(0, this, [this, file = *path] { Guarded([&] { LoadChosenFile(file); }); });
+  QTimer::singleShot(0, this, [this, file = *path] { LoadChosenFile(file); });
 }
 
 // On a scaled screen Qt hands a pointer event to the widget under the

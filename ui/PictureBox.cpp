@@ -13,8 +13,8 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::SetPicture(Picture picture) {
-  QImage shown = Stretched(picture);
+void PictureBox::SetPicture(std::shared_ptr<const Picture> picture) {
+  QImage shown = Stretched(*picture);
   picture_ = std::move(picture);
   shown_ = std::move(shown);
   update();
@@ -42,8 +42,8 @@ QPoint PictureBox::DevicePixelAt(QPointF boxPoint) const noexcept {
 
 TColor PictureBox::ColorAt(qreal boxX, qreal boxY) const noexcept {
   const QPoint pixel = DevicePixelAt(QPointF(boxX, boxY));
-  return picture_.Pixel(rules::SpanToPicture(pixel.x(), picture_.Width(), HorizontalSpan()),
-                        rules::SpanToPicture(pixel.y(), picture_.Height(), VerticalSpan()));
+  return picture_->Pixel(rules::SpanToPicture(pixel.x(), picture_->Width(), HorizontalSpan()),
+                         rules::SpanToPicture(pixel.y(), picture_->Height(), VerticalSpan()));
 }
 
 bool PictureBox::ShowsPoint(QPointF boxPoint) const noexcept {
@@ -56,7 +56,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
   // A window moved to a screen of another scale needs a copy at its pixels.
   if (shown_.devicePixelRatio() != devicePixelRatioF() ||
       shown_.size() != QSize(HorizontalSpan().Count, VerticalSpan().Count)) {
-    shown_ = Stretched(picture_);
+    shown_ = Stretched(*picture_);
   }
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), shown_);
@@ -101,13 +101,13 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  shown_ = Stretched(picture_);
+  shown_ = Stretched(*picture_);
 }
 
 void PictureBox::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   // At a fractional scale the box's device size follows its place.
-  shown_ = Stretched(picture_);
+  shown_ = Stretched(*picture_);
 }
 
 }  // namespace mosaiku::ui

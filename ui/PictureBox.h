@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/rules/StretchMapping.h"
@@ -20,8 +21,11 @@ class PictureBox : public QWidget {
   explicit PictureBox(QWidget* parent = nullptr);
 
   // Replaces the picture; nothing changes if the stretched copy cannot be made.
-  void SetPicture(Picture picture);
-  const Picture& CurrentPicture() const noexcept { return picture_; }
+  void SetPicture(std::shared_ptr<const Picture> picture);
+  void SetPicture(Picture picture) {
+    SetPicture(std::make_shared<const Picture>(std::move(picture)));
+  }
+  const Picture& CurrentPicture() const noexcept { return *picture_; }
 
   // The colour shown at a box point (logical, with any fraction a scaled
   // screen reports), read from the picture itself; CLR_INVALID for points
@@ -60,7 +64,7 @@ class PictureBox : public QWidget {
   // The device pixel under a box point, counted from the spans' starts.
   QPoint DevicePixelAt(QPointF boxPoint) const noexcept;
 
-  Picture picture_;
+  std::shared_ptr<const Picture> picture_ = std::make_shared<const Picture>();
   QImage shown_;
 };
 

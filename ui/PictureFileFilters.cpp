@@ -31,12 +31,16 @@ QString AnyCasePatterns(const std::vector<std::string>& endings) {
 
 }  // namespace
 
-QList<FileFilter> PictureFileFilters() {
-  QList<FileFilter> filters;
-  for (const rules::FileFilter& filter : rules::PictureFileFilters()) {
-    filters.push_back({FromUtf8(filter.Text), AnyCasePatterns(filter.Endings)});
+QList<FileFilter> PictureFileFilters(const std::vector<rules::FileFilter>& filters) {
+  QList<FileFilter> dialogFilters;
+  for (const rules::FileFilter& filter : filters) {
+    dialogFilters.push_back({FromUtf8(filter.Text), AnyCasePatterns(filter.Endings)});
   }
-  return filters;
+  return dialogFilters;
+}
+
+QList<FileFilter> PictureFileFilters() {
+  return PictureFileFilters(rules::PictureFileFilters());
 }
 
 }  // namespace mosaiku::ui

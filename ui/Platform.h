@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "mosaiku/form/FormView.h"
 #include "mosaiku/rules/ClockText.h"
+#include "mosaiku/rules/FileFilters.h"
 
 class QWidget;
 
@@ -25,6 +27,7 @@ struct FileFilter {
 // The filters the open dialog offers (rules::PictureFileFilters), the first one
 // selected. Each pattern matches its ending in any case, whatever the dialog.
 QList<FileFilter> PictureFileFilters();
+QList<FileFilter> PictureFileFilters(const std::vector<rules::FileFilter>& filters);
 
 // What the file-open dialog is asked to show: its filters and the name that
 // the file-name box starts with (empty at the first load).
@@ -33,11 +36,10 @@ struct OpenDialogSettings {
   QString FileName;
 };
 
-enum class MessageIcon { None, Error };
-
-// The button of a Yes/No box that Enter presses. Escape and the close box
-// always answer No.
-enum class DefaultAnswer { Yes, No };
+// The form's own: a box's icon, and the button of a Yes/No box that Enter
+// presses (Escape and the close box always answer No).
+using form::DefaultAnswer;
+using form::MessageIcon;
 
 // Told, on the window's thread, that the desktop could not open a target, with
 // the opener's own reason (empty when it gave none).

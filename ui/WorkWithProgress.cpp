@@ -10,6 +10,9 @@
 #include <memory>
 #include <thread>
 
+#include "Utf8Text.h"
+#include "mosaiku/rules/WorkTexts.h"
+
 namespace mosaiku::ui {
 namespace {
 
@@ -40,8 +43,8 @@ void RunWithProgress(QWidget* dialogOwner, const WorkProgress& progress,
   QTimer showDialog;
   showDialog.setSingleShot(true);
   QObject::connect(&showDialog, &QTimer::timeout, [&] {
-    dialog = std::make_unique<QProgressDialog>(progress.label, QStringLiteral("Cancel"), 0,
-                                               kProgressSteps, dialogOwner);
+    dialog = std::make_unique<QProgressDialog>(progress.label, FromUtf8(rules::kCancelWorkButton),
+                                               0, kProgressSteps, dialogOwner);
     dialog->setWindowTitle(dialogOwner != nullptr ? dialogOwner->windowTitle() : QString());
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);

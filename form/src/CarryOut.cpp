@@ -120,11 +120,9 @@ WorkOutcome CarryOutOrder(const CopyOrder& order, WorkProgress& progress) {
 
 WorkOutcome CarryOutOrder(const LightPageOrder& order, WorkProgress& progress) {
   const Picture& picture = *order.picture;
-  // The colour of every cell is held beside the picture: a page whose cells
-  // need more than a decode may take is refused, as such a picture is.
   const std::uint64_t cells =
       FactsOfPage(picture.Width(), picture.Height(), order.settings.table).cells;
-  if (cells * sizeof(TColor) > DecodeMemoryBudget()) {
+  if (cells * sizeof(TColor) > order.memoryBudget) {
     return Failed(rules::LightPageMemoryText(cells));
   }
   const RowProgress bandMerged = [&](int rowsMerged, int rowCount) {

@@ -49,7 +49,7 @@ void FormModel::State::RunCopy(LightSettings mailPage, bool offered) {
 }
 
 void FormModel::State::PutCopyOnClipboard(CopiedPage& copied) {
-  view.PutOnClipboard(copied.page);
+  view.PutOnClipboard(std::move(copied.page));
   const std::string status = rules::CopiedPageStatusLine(picture->Width(), picture->Height(),
                                                          copied.facts, lightPageChosen);
   ShowStatusReport(status);

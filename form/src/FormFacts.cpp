@@ -28,11 +28,12 @@ void FormModel::State::OpenPreview() {
     view.OpenPreview();  // raised
     return;
   }
+  // A new preview is given its choices and its page, then opened.
   previewOpen = true;
-  view.OpenPreview();
   view.ShowLightPageChoice(lightPageChosen, lightTolerance);
   view.ShowTransparencyChoice(transparency);
   ShowPageFacts();
+  view.OpenPreview();
 }
 
 void FormModel::State::ShowPageInPreview(const std::string& facts) {

@@ -57,8 +57,9 @@ void FormModel::State::ShowLoadedPicture(std::shared_ptr<const Picture> shown,
                                          PictureSource source) {
   // The light page being made reads the picture that goes now.
   ForgetLightPage();
+  // Shown first: a picture the view cannot show leaves everything as it was.
+  view.ShowPicture(shown);
   picture = std::move(shown);
-  view.ShowPicture(picture);
   view.SetCaption(source.Pasted() ? std::string(rules::kPastedPictureCaption)
                                   : TextOf(source.path));
   loadedSource = std::move(source);

@@ -70,6 +70,9 @@ void FormModel::PastePicture() {
 void FormModel::LoadChosenFile(const std::filesystem::path& path) {
   state_->Guarded([&] { state_->LoadChosenFile(path); });
 }
+void FormModel::PictureLoaded(std::shared_ptr<const Picture> picture, const PictureSource& source) {
+  state_->Guarded([&] { state_->ShowLoadedPicture(std::move(picture), source); });
+}
 bool FormModel::TakesDrop() const {
   return !state_->workRunning;
 }

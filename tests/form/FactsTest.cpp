@@ -106,6 +106,7 @@ TEST_F(FormTest, LightPageIsMadeInTheBackgroundAndStaleOnesAreDropped) {
   EXPECT_EQ(view.toolTips.at(FormControl::CellSizeTrackBar),
             rules::LightPageMergingText(39, 41, second, 0));
   EXPECT_EQ(model->CurrentLightPage(), nullptr);
+  EXPECT_EQ(view.backgroundWork.size(), 1u);  // the second goes on, alone
 
   view.FinishBackgroundWork();
   ASSERT_NE(model->CurrentLightPage(), nullptr);
@@ -114,6 +115,22 @@ TEST_F(FormTest, LightPageIsMadeInTheBackgroundAndStaleOnesAreDropped) {
   EXPECT_EQ(view.toolTips.at(FormControl::CellSizeTrackBar), made);
   EXPECT_EQ(view.previewPages.back().cells, model->CurrentLightPage());
   EXPECT_EQ(view.previewPages.back().facts, made);
+}
+
+TEST_F(FormTest, LightPageOfAPictureGoneIsDropped) {
+  LoadPhoto(MakePhoto("first.jpg"));
+  view.holdBackground = true;
+  model->LightPageChosen(true, 0);
+  const auto second = MakePhoto("second.jpg", 17, 19);
+  model->LoadChosenFile(second);  // the same settings, another picture
+  ASSERT_EQ(view.backgroundWork.size(), 2u);
+  view.FinishBackgroundWork();
+  EXPECT_EQ(model->CurrentLightPage(), nullptr);
+  EXPECT_EQ(view.toolTips.at(FormControl::CellSizeTrackBar),
+            rules::LightPageMergingText(17, 19, {}, 0));
+  view.FinishBackgroundWork();
+  ASSERT_NE(model->CurrentLightPage(), nullptr);
+  EXPECT_EQ(model->CurrentLightPage()->Columns(), 17);
 }
 
 TEST_F(FormTest, LightPageProgressAndFailureShowInTheFacts) {

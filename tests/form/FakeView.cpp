@@ -92,9 +92,9 @@ std::optional<std::string> FakeView::OpenInShell(const std::string& target) {
   shellTargets.push_back(target);
   return shellRefusal;
 }
-void FakeView::PutOnClipboard(const ClipboardPage& page) {
+void FakeView::PutOnClipboard(ClipboardPage page) {
   calls.push_back("PutOnClipboard");
-  clipboardPuts.push_back(page);
+  clipboardPuts.push_back(std::move(page));
 }
 void FakeView::ReadClipboardPicture(std::function<void(std::optional<ClipboardPicture>)> read) {
   calls.push_back("ReadClipboardPicture");

@@ -105,7 +105,7 @@ class FakeView : public FormView {
   void ChooseFileToOpen(const OpenDialog& dialog,
                         std::function<void(std::optional<std::filesystem::path>)> chosen) override;
   std::optional<std::string> OpenInShell(const std::string& target) override;
-  void PutOnClipboard(const ClipboardPage& page) override;
+  void PutOnClipboard(ClipboardPage page) override;
   void ReadClipboardPicture(std::function<void(std::optional<ClipboardPicture>)> read) override;
   void RunHeldWork(WorkOrder order, const std::string& progressLabel,
                    std::function<void(WorkOutcome)> done) override;

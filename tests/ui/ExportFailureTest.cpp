@@ -137,7 +137,7 @@ class ExportFailureTest : public QObject {
           QStringList{QStringLiteral("Photo.html")});
     }
     // The window goes on: the picture is still loaded and exportable.
-    QVERIFY(window.Loaded);
+    QVERIFY(window.Model().Loaded());
     QCOMPARE(window.windowTitle(), photo);
     if (pageSurvives) {
       QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -244,7 +244,7 @@ class ExportFailureTest : public QObject {
     platform.yesNoAnswers = {true};
     TMainFrm window(platform);
     window.btLoad->click();
-    QVERIFY(window.Loaded);
+    QVERIFY(window.Model().Loaded());
     window.btConvertToHtml->click();
 
     QCOMPARE(platform.messages.size(), 1u);

@@ -306,11 +306,11 @@ class HostileFileTest : public QObject {
     loaded.Choose(path);
 
     const TMainFrm& window = *loaded.window;
-    QCOMPARE(window.FileName, path);
+    QCOMPARE(window.FileName(), path);
     if (error.isEmpty()) {
       QVERIFY(loaded.platform.messages.empty());
       QCOMPARE(window.windowTitle(), path);
-      QVERIFY(window.Loaded);
+      QVERIFY(window.Model().Loaded());
       QVERIFY(
           SamePixels(window.Image1->CurrentPicture(), mosaiku::LoadPictureFile(ToPath(path), 24)));
       return;
@@ -320,7 +320,7 @@ class HostileFileTest : public QObject {
     QCOMPARE(loaded.platform.messages[0].icon, MessageIcon::Error);
     QCOMPARE(loaded.platform.messages[0].text, error.contains("%1") ? error.arg(path) : error);
     QCOMPARE(window.windowTitle(), loaded.good);
-    QVERIFY(window.Loaded);
+    QVERIFY(window.Model().Loaded());
     QVERIFY(SamePixels(window.Image1->CurrentPicture(), loaded.goodPicture));
   }
 
@@ -371,7 +371,7 @@ class HostileFileTest : public QObject {
     QCOMPARE(loaded.platform.messages[0].text,
              QStringLiteral("Not enough memory for a picture of 65500 x 65500 pixels."));
     QCOMPARE(loaded.window->windowTitle(), loaded.good);
-    QVERIFY(loaded.window->Loaded);
+    QVERIFY(loaded.window->Model().Loaded());
     QVERIFY(SamePixels(loaded.window->Image1->CurrentPicture(), loaded.goodPicture));
   }
 };

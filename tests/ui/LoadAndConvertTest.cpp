@@ -123,8 +123,8 @@ class LoadAndConvertTest : public QObject {
 
     QCOMPARE(window.windowTitle(),
              caption.isEmpty() ? QStringLiteral("Mosaiku Ver1.0") : inputs[caption]);
-    QCOMPARE(window.Loaded, loaded);
-    QCOMPARE(window.FileName, inputs[fileName]);
+    QCOMPARE(window.Model().Loaded(), loaded);
+    QCOMPARE(window.FileName(), inputs[fileName]);
     const mosaiku::Picture expected =
         picture.isEmpty() ? mosaiku::ui::DecodeStartupPicture(24) : Decoded(inputs[picture]);
     QVERIFY(SamePixels(window.Image1->CurrentPicture(), expected));

@@ -45,7 +45,7 @@ struct ShownWindow {
 
   // Everything a load may change still shows the old photo.
   void ExpectOldPhoto() const {
-    QVERIFY(window.Loaded);
+    QVERIFY(window.Model().Loaded());
     QVERIFY(SamePixels(window.Image1->CurrentPicture(), DistinctPicture(kOldWidth, kOldHeight)));
     QCOMPARE(window.windowTitle(), kOldPath);
     QCOMPARE(window.btConvertToHtml->toolTip().isEmpty(), false);
@@ -92,7 +92,7 @@ class LongLoadTest : public QObject {
         window.btConvertToHtmlClick();
         window.LoadChosenFile(kOldPath);
         QCOMPARE(shown.platform.questions.size(), questionsAtStart);
-        QCOMPARE(window.FileName, shown.newPhoto);
+        QCOMPARE(window.FileName(), shown.newPhoto);
         checked = true;
       });
     });
@@ -135,7 +135,7 @@ class LongLoadTest : public QObject {
     QCOMPARE(window.findChild<QProgressDialog*>(), nullptr);
     QVERIFY(shown.platform.messages.empty());
     shown.ExpectOldPhoto();
-    QCOMPARE(window.FileName, shown.newPhoto);
+    QCOMPARE(window.FileName(), shown.newPhoto);
     QVERIFY(window.btLoad->isEnabled() && window.tbCellSize->isEnabled());
   }
 
@@ -156,7 +156,7 @@ class LongLoadTest : public QObject {
     QCOMPARE(shown.platform.messages[0].caption, QStringLiteral("Mosaiku V1.0"));
     QCOMPARE(shown.platform.messages[0].text, QStringLiteral("JPEG error #53."));
     shown.ExpectOldPhoto();
-    QCOMPARE(window.FileName, text);
+    QCOMPARE(window.FileName(), text);
     for (QWidget* control : ActingControls(window)) {
       QVERIFY(control->isEnabled());
     }

@@ -139,8 +139,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.Shape1->toolTipDuration(), 2500);
     QVERIFY(window.Timer1->isActive());
     QCOMPARE(window.Timer1->interval(), 1000);
-    QVERIFY(!window.Loaded);
-    QCOMPARE(window.FileName, QString());
+    QVERIFY(!window.Model().Loaded());
+    QCOMPARE(window.FileName(), QString());
 
     window.show();
     QCOMPARE(window.StatusBar1->Panel(0)->text(), QStringLiteral("『Tavrel』"));

@@ -82,7 +82,7 @@ class NativeNameTest : public QObject {
     FakePlatform platform;
     TMainFrm window(platform);
     window.LoadChosenFile(parsed.file);
-    QVERIFY(window.Loaded);
+    QVERIFY(window.Model().Loaded());
     QCOMPARE(window.windowTitle(), ShownName(FromNativeName(files.photo)));
   }
 
@@ -96,7 +96,7 @@ class NativeNameTest : public QObject {
     platform.fileChoices = {mosaiku::ui::WithNativeNames(asListed)};
     TMainFrm window(platform);
     window.btLoad->click();
-    QVERIFY(window.Loaded);
+    QVERIFY(window.Model().Loaded());
     QVERIFY(platform.messages.empty());
   }
 
@@ -115,7 +115,7 @@ class NativeNameTest : public QObject {
     QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &drop);
     QVERIFY(drop.isAccepted());
-    QTRY_VERIFY2(window.Loaded, qPrintable(platform.log.join(QLatin1Char('\n'))));
+    QTRY_VERIFY2(window.Model().Loaded(), qPrintable(platform.log.join(QLatin1Char('\n'))));
   }
 
   // A page written into a folder whose name is not UTF-8 is named in the
@@ -142,13 +142,11 @@ class NativeNameTest : public QObject {
     Latin1Files files;
     FakePlatform platform;
     TMainFrm window(platform);
+    // The load's error, as its box shows it.
     const auto errorOf = [&](const std::string& path) {
-      try {
-        window.LoadChosenFile(FromNativeName(path));
-      } catch (const std::exception& error) {
-        return QString::fromStdString(error.what());
-      }
-      return QString();
+      platform.messages.clear();
+      window.LoadChosenFile(FromNativeName(path));
+      return platform.messages.empty() ? QString() : platform.messages.back().text;
     };
     const QString notAPicture = errorOf(files.text);
     QVERIFY2(notAPicture.startsWith(QStringLiteral("JPEG error #")), qPrintable(notAPicture));
@@ -157,7 +155,7 @@ class NativeNameTest : public QObject {
     QVERIFY2(
         missingError.contains(QStringLiteral("\"%1\"").arg(ShownName(FromNativeName(missing)))),
         qPrintable(missingError));
-    QVERIFY(!window.Loaded);
+    QVERIFY(!window.Model().Loaded());
   }
 };
 

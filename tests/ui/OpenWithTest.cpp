@@ -60,8 +60,8 @@ QString State(const TMainFrm& window, const FakePlatform& platform) {
   }
   return QStringLiteral("caption=%1 loaded=%2 FileName=%3 next dialog=%4 boxes=[%5]")
       .arg(window.windowHandle() != nullptr ? window.windowHandle()->title() : QString())
-      .arg(window.Loaded)
-      .arg(window.FileName, window.OpenDialog1.FileName, boxes.join(" | "));
+      .arg(window.Model().Loaded())
+      .arg(window.FileName(), window.OpenDialog1().FileName, boxes.join(" | "));
 }
 
 // The window after `path` was chosen in the open dialog, as the reference.
@@ -256,14 +256,16 @@ class OpenWithTest : public QObject {
     TMainFrm window(platform);
     window.LoadAtStart(files[which]);
     QStringList atEachCall;
-    platform.onDesktopCall = [&] { atEachCall << (window.Loaded ? "loaded" : "not loaded"); };
+    platform.onDesktopCall = [&] {
+      atEachCall << (window.Model().Loaded() ? "loaded" : "not loaded");
+    };
 
     window.show();
     QTRY_COMPARE(State(window, platform), StateAfterTheDialog(files[which]));
     QCOMPARE(platform.log.front(), QStringLiteral("question: 捐助『Tavrel』?"));
     QCOMPARE(atEachCall.front(), QStringLiteral("not loaded"));
-    QCOMPARE(window.Loaded, which == "photo" || which == "heic");
-    if (window.Loaded) {
+    QCOMPARE(window.Model().Loaded(), which == "photo" || which == "heic");
+    if (window.Model().Loaded()) {
       QCOMPARE(window.windowHandle()->title(), files[which]);  // "[*]" and all
     }
     QVERIFY(platform.dialogs.empty());
@@ -288,7 +290,7 @@ class OpenWithTest : public QObject {
     QCoreApplication::sendEvent(&window, &drop);
     QVERIFY(drop.isAccepted());
     // The load waits until the drop is over, so the file manager is not held.
-    QCOMPARE(window.FileName, QString());
+    QCOMPARE(window.FileName(), QString());
     QTRY_COMPARE(State(window, platform), StateAfterTheDialog(files[which]));
   }
 
@@ -332,8 +334,8 @@ class OpenWithTest : public QObject {
     QVERIFY(!drop.isAccepted());
     QCoreApplication::processEvents();
     QCOMPARE(platform.log, QStringList{"question: 捐助『Tavrel』?"});
-    QVERIFY(!window.Loaded);
-    QCOMPARE(window.FileName, QString());
+    QVERIFY(!window.Model().Loaded());
+    QCOMPARE(window.FileName(), QString());
   }
 };
 

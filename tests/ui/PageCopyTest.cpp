@@ -187,7 +187,7 @@ class PageCopyTest : public QObject {
                         .pageHeight = drawn.height(),
                         .pictureWidth = drawn.width(),
                         .pictureHeight = drawn.height(),
-                        .largestPicture = mosaiku::ui::kLargestClipboardPicture}));
+                        .largestPicture = mosaiku::rules::kLargestClipboardPicture}));
     QCOMPARE(fixture.StatusLine(), said);
     QVERIFY(said.contains(QString::fromStdString(mosaiku::GroupedDigits(page.cells))));
     if (preview != nullptr) {
@@ -199,7 +199,7 @@ class PageCopyTest : public QObject {
   // proportions kept, and the status line says so.
   void aLargePictureIsScaledDown() {
     CopyFixture fixture([] { return BandedPicture(91, 67); });
-    fixture.window.LargestClipboardPicture = 2000;
+    fixture.window.Model().SetCopyLimits(2000, mosaiku::rules::kLargestPastedCopy);
     fixture.window.CopyPageAction->trigger();
     QCOMPARE(fixture.platform.clipboard.size(), std::size_t{1});
     const QImage picture = ClipboardPicture(fixture.platform.clipboard[0]);
@@ -242,7 +242,7 @@ class PageCopyTest : public QObject {
   void aCopyNoComposerTakesOffersTheCellSizeForMail() {
     QFETCH(bool, yes);
     CopyFixture fixture([] { return DistinctPicture(401, 251); });
-    fixture.window.LargestPastedCopy = 1'000'000;
+    fixture.window.Model().SetCopyLimits(mosaiku::rules::kLargestClipboardPicture, 1'000'000);
     fixture.platform.yesNoAnswers = {yes};
     fixture.window.CopyPageAction->trigger();
 

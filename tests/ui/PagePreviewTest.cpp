@@ -8,8 +8,8 @@
 #include <QWindow>
 #include <sstream>
 
+#include "BackgroundWork.h"
 #include "FakePlatform.h"
-#include "LightPageMaking.h"
 #include "Main.h"
 #include "PagePreview.h"
 #include "TestImages.h"
@@ -201,7 +201,7 @@ class PagePreviewTest : public QObject {
     fixture.platform.fileChoices = {photo};
     entries[1]->trigger();
     QCOMPARE(fixture.platform.dialogs.size(), std::size_t{1});
-    QCOMPARE(fixture.window.FileName, photo);
+    QCOMPARE(fixture.window.FileName(), photo);
     QCOMPARE(preview->Canvas->Geometry().columns, 37);
     QCOMPARE(preview->Status->text(),
              QString::fromStdString(mosaiku::rules::PageFactsToolTip(37, 29, {})));
@@ -496,15 +496,19 @@ class PagePreviewTest : public QObject {
   // The making reports each percent of the bands merged once, in order, the
   // whole before the page.
   void lightPageMakingReportsItsProgress() {
-    const mosaiku::Picture picture = SmoothPicture(61, 403);  // 26 bands at cell size 1
+    const auto picture = std::make_shared<const mosaiku::Picture>(
+        SmoothPicture(61, 403));  // 26 bands at cell size 1
     for (const int cores : {1, 2}) {
-      mosaiku::ui::LightPageMaking making([] { return std::size_t{1} << 30; }, cores);
+      mosaiku::ui::BackgroundWork making;
       QStringList heard;
-      connect(&making, &mosaiku::ui::LightPageMaking::Progressed, this,
-              [&](int percent) { heard << QString::number(percent); });
-      connect(&making, &mosaiku::ui::LightPageMaking::Made, this,
-              [&] { heard << QStringLiteral("made"); });
-      making.Start(picture, {{1, 0, 0}, 2.3});
+      making.Start(
+          mosaiku::form::LightPageOrder{picture, {{1, 0, 0}, 2.3}, cores, std::size_t{1} << 30},
+          [&](int percent) { heard << QString::number(percent); },
+          [&](const mosaiku::form::WorkOutcome& outcome) {
+            if (outcome.status == mosaiku::form::WorkOutcome::Status::Done) {
+              heard << QStringLiteral("made");
+            }
+          });
       QTRY_VERIFY(heard.contains(QStringLiteral("made")));
       QCOMPARE(heard.size(), 27);
       QCOMPARE(heard.takeLast(), QStringLiteral("made"));
@@ -519,17 +523,18 @@ class PagePreviewTest : public QObject {
   // The cells' colours are held beside the picture: a page whose cells do
   // not fit the memory budget is refused before anything is allocated.
   void lightPageBeyondTheMemoryBudget() {
-    const mosaiku::Picture picture = SmoothPicture(61, 43);
+    const auto picture = std::make_shared<const mosaiku::Picture>(SmoothPicture(61, 43));
     for (const auto& [budget, made] :
          {std::pair{std::size_t{4 * 2623}, true}, std::pair{std::size_t{4 * 2623 - 1}, false}}) {
-      mosaiku::ui::LightPageMaking making([budget = budget] { return budget; }, 1);
-      QSignalSpy madeSpy(&making, &mosaiku::ui::LightPageMaking::Made);
-      QSignalSpy failedSpy(&making, &mosaiku::ui::LightPageMaking::Failed);
-      making.Start(picture, {{1, 0, 0}, 0});
-      QTRY_COMPARE(madeSpy.size() + failedSpy.size(), 1);
-      QCOMPARE(madeSpy.size(), made ? 1 : 0);
+      mosaiku::ui::BackgroundWork making;
+      std::vector<mosaiku::form::WorkOutcome> outcomes;
+      making.Start(
+          mosaiku::form::LightPageOrder{picture, {{1, 0, 0}, 0}, 1, budget}, [](int) {},
+          [&](mosaiku::form::WorkOutcome outcome) { outcomes.push_back(std::move(outcome)); });
+      QTRY_COMPARE(outcomes.size(), std::size_t{1});
+      QCOMPARE(outcomes.front().status == mosaiku::form::WorkOutcome::Status::Done, made);
       if (!made) {
-        QCOMPARE(failedSpy.front().front().toString(),
+        QCOMPARE(QString::fromStdString(outcomes.front().failure),
                  QStringLiteral("not enough memory to merge its 2,623 cells"));
       }
     }
@@ -546,7 +551,7 @@ class PagePreviewTest : public QObject {
                          fixture.window.tbCellSize->toolTip(),
                          Probed(fixture.window),
                          QString::number(fixture.window.tbCellSize->value()),
-                         QString::number(fixture.window.Loaded)};
+                         QString::number(fixture.window.Model().Loaded())};
     };
     const QStringList before = state();
     PagePreview* preview = fixture.OpenPreview();

@@ -54,7 +54,7 @@ class PasteFixture {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     WriteJpeg(firstPhoto, 29, 23, [](int x, int y) { return IndexColor(x, y, 29); });
     window.LoadChosenFile(firstPhoto);
-    QVERIFY(window.Loaded);
+    QVERIFY(window.Model().Loaded());
   }
 
   QString Write(const QString& name, const std::vector<std::uint8_t>& bytes) {
@@ -160,8 +160,8 @@ class PastePictureTest : public QObject {
     QVERIFY(fixture.platform.messages.empty());
     QCOMPARE(fixture.window.Image1->CurrentPicture().Width(), 17);
     QCOMPARE(fixture.window.windowTitle(), photo);
-    QCOMPARE(fixture.window.FileName, photo);
-    QCOMPARE(fixture.window.OpenDialog1.FileName, photo);
+    QCOMPARE(fixture.window.FileName(), photo);
+    QCOMPARE(fixture.window.OpenDialog1().FileName, photo);
   }
 
   // Nothing to paste changes nothing, asks nothing, and says so in panel 0.

@@ -178,9 +178,9 @@ class Soak {
   // QVERIFY/QCOMPARE return from here only; the caller checks for failure.
   void CheckConsistency(bool comparePictures) {
     const TMainFrm& window = *window_;
-    QCOMPARE(window.Loaded, model_.loaded);
+    QCOMPARE(window.Model().Loaded(), model_.loaded);
     QCOMPARE(window.windowTitle(), model_.caption);
-    QCOMPARE(window.FileName, model_.fileName);
+    QCOMPARE(window.FileName(), model_.fileName);
     const Picture& shown = window.Image1->CurrentPicture();
     QCOMPARE(shown.Width(), model_.picture->Width());
     QCOMPARE(shown.Height(), model_.picture->Height());

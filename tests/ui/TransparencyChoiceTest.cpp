@@ -64,7 +64,7 @@ class TransparencyFixture {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.LoadChosenFile(photo);
-    QVERIFY(window.Loaded);
+    QVERIFY(window.Model().Loaded());
     window.OpenPagePreview();
     preview = window.OpenedPagePreview();
     QVERIFY(preview != nullptr);

@@ -55,6 +55,9 @@ class FormModel {
   void PastePicture();
   // A file chosen by the user anywhere (a drop, the command line, a copied file).
   void LoadChosenFile(const std::filesystem::path& path);
+  // A picture loaded by other means than the model's own load (a test's),
+  // shown as a load shows it.
+  void PictureLoaded(std::shared_ptr<const Picture> picture, const PictureSource& source);
   // Whether a drop would be taken now.
   bool TakesDrop() const;
   // True when the window may close now; during work the work is stopped and

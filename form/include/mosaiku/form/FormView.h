@@ -77,8 +77,9 @@ class FormView {
   // refused at once (a later refusal comes back through FormModel::ShellFailed).
   virtual std::optional<std::string> OpenInShell(const std::string& target) = 0;
 
-  // The clipboard.
-  virtual void PutOnClipboard(const ClipboardPage& page) = 0;
+  // The clipboard. The page is handed over whole: its markup may be hundreds
+  // of megabytes, never copied on its way.
+  virtual void PutOnClipboard(ClipboardPage page) = 0;
   virtual void ReadClipboardPicture(std::function<void(std::optional<ClipboardPicture>)> read) = 0;
 
   // Long work. A held order runs with the acting controls held (the model
@@ -97,8 +98,11 @@ class FormView {
   // The window closes (once work has ended, when closing was asked during it).
   virtual void CloseWindow() = 0;
 
-  // The page preview: a window of its own beside the form.
-  virtual void OpenPreview() = 0;  // or raises the one open; FormModel::PreviewClosed when it goes
+  // The page preview: a window of its own beside the form. A new preview is
+  // given its choices and its page first (the view makes its window at the
+  // first of these calls), then opened; OpenPreview on an open one raises it.
+  // FormModel::PreviewClosed when it goes.
+  virtual void OpenPreview() = 0;
   virtual void ShowPreviewPage(std::shared_ptr<const PageCells> cells,
                                const TableSettings& settings, const std::string& facts) = 0;
   virtual void ShowPreviewFacts(const std::string& facts) = 0;

@@ -14,6 +14,7 @@
 #include "mosaiku/core/PageFacts.h"
 #include "mosaiku/core/Picture.h"
 #include "mosaiku/loading/DecodeWatch.h"
+#include "mosaiku/loading/JpegLoader.h"
 #include "mosaiku/loading/TransparencyPolicy.h"
 #include "mosaiku/rules/CopiedPageText.h"
 #include "mosaiku/rules/PageToCopy.h"
@@ -58,6 +59,9 @@ struct LightPageOrder {
   std::shared_ptr<const Picture> picture;
   LightSettings settings;
   int cores = 1;
+  // The colour of every cell is held beside the picture: a page whose cells
+  // need more is refused, as a picture too large to decode is.
+  std::size_t memoryBudget = DecodeMemoryBudget();
 };
 using WorkOrder = std::variant<LoadOrder, ExportOrder, CopyOrder, LightPageOrder>;
 
