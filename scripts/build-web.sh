@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Mosaiku's core, loaders and converter for WebAssembly into build-web/
-# (run under node: scripts/test-web.sh).
+# Builds Mosaiku's core, loaders, converter and web page for WebAssembly into
+# build-web/ (run under node: scripts/test-web.sh), and leaves the page in
+# dist/mosaiku-web/.
 #   scripts/build-web.sh [extra CMake options for Mosaiku's own build...]
 #
 # The C libraries are built with Debian's Emscripten from Debian's source
@@ -205,3 +206,13 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMOSAIK
 rm -f "$build_dir.configure.log"
 cmake --build "$build_dir" --parallel "$jobs"
 say "built $build_dir/bin/mosaiku-convert.js"
+
+# The page, in dist/mosaiku-web/: its own files (web/page/, less what builds
+# its module) and the modules built (the worker's, the page's), a folder that
+# works opened from disk and from any static server.
+dist=dist/mosaiku-web
+rm -rf "$dist" && mkdir -p "$dist"
+(cd web/page && find . -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name '*.h' -print0 |
+  xargs -0 -r cp --parents -t "$root/$dist")
+cp -r "$build_dir/mosaiku-web/." "$dist/"
+say "the page is in $dist/"

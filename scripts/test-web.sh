@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the WebAssembly core, loaders and converter (scripts/build-web.sh) and
-# runs their tests under node: the core and loading test programs, then the
-# Linux build's differential test, which runs the WebAssembly converter
-# against the Linux one (pages, PNGs and refusals, byte for byte).
+# Builds the WebAssembly core, loaders, converter and page (scripts/build-web.sh)
+# and runs their tests under node: the core, loading and form test programs,
+# then the Linux build's differential test, which runs the WebAssembly
+# converter and the page's worker against the Linux converter (pages, PNGs and
+# refusals, byte for byte).
 #   scripts/test-web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,8 @@ built=$SECONDS
 ctest --test-dir build-web --output-on-failure --parallel "$(nproc)"
 
 # The Linux converter and the differential test, in the usual build folder.
-configure=(-DMOSAIKU_WEB_CONVERTER="$PWD/build-web/bin/mosaiku-convert.js" -DMOSAIKU_BUILD_TESTS=ON)
+configure=(-DMOSAIKU_WEB_CONVERTER="$PWD/build-web/bin/mosaiku-convert.js"
+  -DMOSAIKU_WEB_PAGE="$PWD/dist/mosaiku-web" -DMOSAIKU_BUILD_TESTS=ON)
 if [ ! -f build/CMakeCache.txt ]; then
   configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSAIKU_BUILD_UI=OFF -DMOSAIKU_BUILD_BENCH=OFF)
 fi

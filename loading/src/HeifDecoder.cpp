@@ -16,6 +16,7 @@
 #include "OverMatte.h"
 #include "mosaiku/core/Error.h"
 #include "mosaiku/core/MessageText.h"
+#include "mosaiku/core/ThreadsAvailable.h"
 
 namespace mosaiku {
 namespace {
@@ -59,6 +60,10 @@ Context ReadContext(std::span<const std::uint8_t> bytes) {
   Context context(Libheif().context_alloc());
   if (!context) {
     throw HeifError("cannot make a decoding context");
+  }
+  if constexpr (!kThreadsAvailable) {
+    // Its tiles one after the other: a thread it starts for one would never run.
+    Libheif().context_set_max_decoding_threads(context.get(), 0);
   }
   Check(Libheif().context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(),
                                                         nullptr));

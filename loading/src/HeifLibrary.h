@@ -10,6 +10,7 @@ namespace mosaiku {
   X(deinit)                                  \
   X(context_alloc)                           \
   X(context_free)                            \
+  X(context_set_max_decoding_threads)        \
   X(context_read_from_memory_without_copy)   \
   X(context_get_primary_image_handle)        \
   X(context_get_primary_image_ID)            \

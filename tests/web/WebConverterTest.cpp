@@ -33,6 +33,9 @@ using testing_support::WriteFile;
 const fs::path kConverter = MOSAIKU_CONVERTER;
 const fs::path kWebConverter = MOSAIKU_WEB_CONVERTER;
 const fs::path kNode = MOSAIKU_NODE;
+// The page's folder (dist/mosaiku-web/), whose worker and work.js the page's
+// own path runs under node; empty where none was given.
+const fs::path kWebPage = MOSAIKU_WEB_PAGE;
 
 // Runs the WebAssembly converter under node in `folder`, with the machine's
 // files. Node's own fetch breaks the loader Emscripten writes.
@@ -154,6 +157,59 @@ TEST_F(WebConverter, WritesTheLinuxTransparentPagesAndPreviews) {
   ExpectSameFiles({"-c", "5", "--previews"});
   ExpectSameFiles(
       {"--light", "--keep-transparent", "-c", "3", "--previews", "--preview-width", "120"});
+}
+
+// The web page's own path: each photo loaded, then exported, by the page's
+// worker through web/page/work.js, the orders' bytes made as the page's module
+// makes them: the Linux converter's pages, of today and light, transparent
+// and not. (The cut JPEG may go without a page: the converter warns of it.)
+TEST_F(WebConverter, ThePagesWorkerWritesTheLinuxPages) {
+  if (kWebPage.empty()) {
+    GTEST_SKIP() << "no page folder given (MOSAIKU_WEB_PAGE)";
+  }
+  struct Case {
+    std::vector<std::string> converter;
+    // cell size, spacing, padding, tolerance (- for today's page), keep transparent
+    std::vector<std::string> page;
+  };
+  const std::vector<Case> cases = {
+      {{"-c", "1"}, {"1", "0", "0", "-", "0"}},
+      {{"-c", "7", "-s", "2", "-p", "3"}, {"7", "2", "3", "-", "0"}},
+      {{"--light", "--tolerance", "2.3", "-c", "2", "-s", "1"}, {"2", "1", "0", "2.3", "0"}},
+      {{"--keep-transparent", "-c", "2"}, {"2", "0", "0", "-", "1"}},
+      {{"--light", "--keep-transparent", "-c", "3"}, {"3", "0", "0", "0", "1"}},
+  };
+  const fs::path linuxPages = folder_->path() / "linux-pages";
+  const fs::path workerPages = folder_->path() / "worker-pages";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.converter));
+    std::vector<std::string> converter = c.converter;
+    converter.insert(converter.end(), {"-q", "-d", linuxPages.string()});
+    converter.insert(converter.end(), folder_->photos().begin(), folder_->photos().end());
+    std::vector<std::string> page = {
+        "--no-experimental-fetch", MOSAIKU_SOURCE_DIR "/tests/web/worker/WorkerPages.js",
+        kWebPage.string(), (kWebConverter.parent_path() / "work-order.js").string(),
+        workerPages.string()};
+    page.insert(page.end(), c.page.begin(), c.page.end());
+    page.insert(page.end(), folder_->photos().begin(), folder_->photos().end());
+    fs::create_directories(workerPages);
+
+    const ProgramRun onLinux = RunProgram(kConverter, converter, folder_->path());
+    const ProgramRun onPage = RunProgram(kNode, page, folder_->path());
+
+    ASSERT_EQ(onPage.status, 0) << onPage.err;
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(linuxPages)) {
+      const fs::path made = workerPages / entry.path().filename();
+      ASSERT_TRUE(fs::exists(made)) << made << "\n" << onPage.out;
+      EXPECT_TRUE(testing_support::ReadAll(entry.path()) == testing_support::ReadAll(made))
+          << entry.path().filename() << " differs";
+      ++compared;
+    }
+    EXPECT_GE(compared, static_cast<int>(folder_->photos().size()) - 1);
+    fs::remove_all(linuxPages);
+    fs::remove_all(workerPages);
+  }
 }
 
 // A tolerance is read by strtod where the standard library has no

@@ -291,9 +291,12 @@ struct ResultWriter {
   Writer& out;
 
   void operator()(std::monostate) const { out.Put(ResultKind::None); }
-  void operator()(const Picture& picture) const {
+  void operator()(const std::shared_ptr<const Picture>& picture) const {
     out.Put(ResultKind::Picture);
-    PutPicture(out, picture);
+    out.PutBool(picture != nullptr);
+    if (picture) {
+      PutPicture(out, *picture);
+    }
   }
   void operator()(const PageFacts& facts) const {
     out.Put(ResultKind::PageFacts);
@@ -486,7 +489,11 @@ form::WorkOutcome OutcomeFromBytes(std::string_view bytes) {
     case ResultKind::None:
       break;
     case ResultKind::Picture:
-      outcome.result = TakePicture(in);
+      if (in.TakeBool()) {
+        outcome.result = std::make_shared<const Picture>(TakePicture(in));
+      } else {
+        outcome.result = std::shared_ptr<const Picture>();
+      }
       break;
     case ResultKind::PageFacts:
       outcome.result = TakeFacts(in);

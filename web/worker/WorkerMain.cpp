@@ -116,7 +116,7 @@ void CarryOutOrder(const web::ReceivedOrder& received) {
   }
   ProgressPoster poster;
   form::WorkProgress progress;
-  progress.rowsDone = [&](int) { poster.Update(progress.shareDone); };
+  progress.rowsDone = [&](int) { poster.Update(progress.ShareDone()); };
   const form::WorkOutcome outcome = form::CarryOut(received.order, progress);
   page.reset();  // the last block goes before the outcome
   PostOutcome(outcome);

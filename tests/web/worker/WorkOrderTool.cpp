@@ -1,14 +1,15 @@
-// The page's side of the worker's messages, for the worker's test under node
-// (tests/web/worker/WorkerTest.js): makes orders' bytes as the page's module
-// makes them and reads outcomes' bytes back.
-//   work-order load <picture> <order>          a load order of a file
-//   work-order export <load outcome> <cell size> <spacing> <padding> <tolerance or -> <path>
-//   <order>
-//                                              an export order of the loaded picture
-//   work-order light <load outcome> <cell size> <tolerance> <order>
-//                                              a light page order, then an export order
-//                                              of the same picture, named by its id
-//   work-order show <outcome>                  the outcome as one line of JSON
+// The page's side of the worker's messages, for the worker's tests and bench
+// under node (tests/web/worker/, bench/web/): makes orders' bytes as the
+// page's module makes them and reads outcomes' bytes back.
+//   work-order load [--keep-transparent] (<picture> <order>)...
+//       load orders of files
+//   work-order export SETTINGS <path> (<load outcome> <order>)...
+//       export orders of loaded pictures, each picture whole
+//   work-order exports <load outcome> SETTINGS <path> <order>...
+//       the same export order, the first with the picture whole, the others naming it
+//   where SETTINGS is <cell size> <spacing> <padding> <tolerance, or - for today's page>
+//   work-order show <outcome>
+//       the outcome as one line of JSON
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -36,8 +37,7 @@ void Write(const std::string& path, const std::string& bytes) {
 }
 
 std::shared_ptr<const Picture> LoadedPicture(const std::string& outcomePath) {
-  form::WorkOutcome outcome = web::OutcomeFromBytes(Read(outcomePath));
-  return std::make_shared<const Picture>(std::move(std::get<Picture>(outcome.result)));
+  return std::get<std::shared_ptr<const Picture>>(web::OutcomeFromBytes(Read(outcomePath)).result);
 }
 
 std::string Json(const form::WorkOutcome& outcome) {
@@ -48,9 +48,9 @@ std::string Json(const form::WorkOutcome& outcome) {
     json +=
         ",\"cells\":" + std::to_string(facts->cells) + ",\"bytes\":" + std::to_string(facts->bytes);
   }
-  if (const auto* picture = std::get_if<Picture>(&outcome.result)) {
-    json += ",\"width\":" + std::to_string(picture->Width()) +
-            ",\"height\":" + std::to_string(picture->Height());
+  if (const auto* picture = std::get_if<std::shared_ptr<const Picture>>(&outcome.result)) {
+    json += ",\"width\":" + std::to_string((*picture)->Width()) +
+            ",\"height\":" + std::to_string((*picture)->Height());
   }
   if (const auto* cells = std::get_if<std::shared_ptr<const LightPageCells>>(&outcome.result)) {
     json += ",\"cells\":" + std::to_string((*cells)->Count().cells) +
@@ -61,36 +61,46 @@ std::string Json(const form::WorkOutcome& outcome) {
 
 }  // namespace
 
+// The export order of `settings` (cell size, spacing, padding, tolerance or -).
+form::ExportOrder ExportOf(char** settings, std::shared_ptr<const Picture> picture,
+                           const std::string& path) {
+  form::ExportOrder page;
+  page.picture = std::move(picture);
+  page.settings = {.CellSize = std::atoi(settings[0]),
+                   .Spacing = std::atoi(settings[1]),
+                   .Padding = std::atoi(settings[2])};
+  if (std::string(settings[3]) != "-") {
+    page.lightTolerance = std::atof(settings[3]);
+  }
+  page.path = path;
+  return page;
+}
+
 int main(int argc, char** argv) {
   try {
     const std::string command = argc > 1 ? argv[1] : "";
     web::SentPictures sent;
-    if (command == "load" && argc == 4) {
+    if (command == "load" && argc >= 4) {
+      int at = 2;
       form::LoadOrder load;
-      load.source.path = argv[2];
-      Write(argv[3], web::OrderBytes(load, sent));
-    } else if (command == "export" && argc == 9) {
-      form::ExportOrder page;
-      page.picture = LoadedPicture(argv[2]);
-      page.settings = {.CellSize = std::atoi(argv[3]),
-                       .Spacing = std::atoi(argv[4]),
-                       .Padding = std::atoi(argv[5])};
-      if (std::string(argv[6]) != "-") {
-        page.lightTolerance = std::atof(argv[6]);
+      if (std::string(argv[at]) == "--keep-transparent") {
+        load.transparency.keepTransparent = true;
+        ++at;
       }
-      page.path = argv[7];
-      Write(argv[8], web::OrderBytes(page, sent));
-    } else if (command == "light" && argc == 7) {
-      form::LightPageOrder light;
-      light.picture = LoadedPicture(argv[2]);
-      light.settings.table.CellSize = std::atoi(argv[3]);
-      light.settings.Tolerance = std::atof(argv[4]);
-      Write(std::string(argv[5]), web::OrderBytes(light, sent));
-      form::ExportOrder page{.picture = light.picture,
-                             .settings = light.settings.table,
-                             .lightTolerance = light.settings.Tolerance,
-                             .path = "/pages/Photo.html"};
-      Write(std::string(argv[6]), web::OrderBytes(page, sent));
+      for (; at + 1 < argc; at += 2) {
+        load.source.path = argv[at];
+        Write(argv[at + 1], web::OrderBytes(load, sent));
+      }
+    } else if (command == "export" && argc >= 9 && (argc - 7) % 2 == 0) {
+      for (int at = 7; at + 1 < argc; at += 2) {
+        const form::ExportOrder page = ExportOf(argv + 2, LoadedPicture(argv[at]), argv[6]);
+        Write(argv[at + 1], web::OrderBytes(page, sent));
+      }
+    } else if (command == "exports" && argc >= 10) {
+      const form::ExportOrder page = ExportOf(argv + 3, LoadedPicture(argv[2]), argv[7]);
+      for (int order = 8; order < argc; ++order) {
+        Write(argv[order], web::OrderBytes(page, sent));
+      }
     } else if (command == "show" && argc == 3) {
       std::cout << Json(web::OutcomeFromBytes(Read(argv[2]))) << "\n";
     } else {
