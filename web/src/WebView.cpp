@@ -98,7 +98,7 @@ std::optional<std::string> WebView::OpenInShell(const std::string& target) {
   return refusal.as<std::string>();
 }
 
-void WebView::PutOnClipboard(const form::ClipboardPage& page) {
+void WebView::PutOnClipboard(form::ClipboardPage page) {
   View().call<void>("putOnClipboard", page.html, Bytes(page.png));
 }
 

@@ -36,7 +36,7 @@ class WebView final : public form::FormView {
                         std::function<void(std::optional<std::filesystem::path>)> chosen) override;
   std::optional<std::string> OpenInShell(const std::string& target) override;
 
-  void PutOnClipboard(const form::ClipboardPage& page) override;
+  void PutOnClipboard(form::ClipboardPage page) override;
   void ReadClipboardPicture(
       std::function<void(std::optional<form::ClipboardPicture>)> read) override;
 
