@@ -138,6 +138,12 @@ Mosaiku.view = (function () {
         });
       });
       input.addEventListener('cancel', () => answer(null));
+      // In the page while it is open: some browsers take a choice only for an input in it.
+      input.hidden = true;
+      document.body.append(input);
+      const gone = () => input.remove();
+      input.addEventListener('change', gone);
+      input.addEventListener('cancel', gone);
       input.click();
     },
     // Yes to the prompt opens the maker's page (or the about page that comes

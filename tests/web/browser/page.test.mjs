@@ -210,6 +210,23 @@ for (const engine of engines) {
         (await page.$eval('#desk', (desk) => desk.style.visibility)) === '');
       assert.equal(await caption(), 'Mosaiku Ver1.0');
       assert.match(await page.$eval('#privacy', (line) => line.textContent), /nothing is sent/);
+      // Alt+A shows the prompt again; Enter answers its default, No.
+      await pressAlt('a');
+      assert.equal((await shownBox('the prompt again')).caption, prompt.caption);
+      await page.keyboard.press('Enter');
+      await until('the prompt answered', async () => (await box()) === null);
+    });
+
+    // Headless Firefox answers a file dialog with its cancel at once, before
+    // the driver can choose a file in it.
+    const noFileDialog = engine === 'firefox' && 'headless Firefox cancels every file dialog';
+    test('the load button\'s dialog loads the chosen photo', { skip: noFileDialog }, async () => {
+      const [chooser] = await Promise.all([
+        page.waitForFileChooser(),
+        page.click('[data-control="LoadButton"]'),
+      ]);
+      await chooser.accept([photos.jpeg]);
+      await until('the chosen photo', async () => (await caption()) === path.basename(photos.jpeg));
     });
 
     for (const format of ['jpeg', 'png', 'webp', 'heic', 'avif']) {
@@ -263,6 +280,49 @@ for (const engine of engines) {
           }
         }
       }
+    });
+
+    // The preview's choices, and the page the convert button then writes.
+    async function convertedPage() {
+      await pressAlt('v');
+      await shownBox('the question after the export');
+      const saved = await savedPage();
+      await page.keyboard.press('Escape');
+      await until('the question answered', async () => (await box()) === null);
+      return saved.bytes;
+    }
+    const option = (index) => `#preview-options label:nth-of-type(${index}) input`;
+
+    test('the preview\'s light page, matte and keep-transparent choices write the converter\'s pages', async () => {
+      await load(photos.png);
+      if (await page.$('#preview[hidden]')) await page.click('[data-control="PictureBox"]', { count: 2 });
+      await page.waitForSelector('#preview:not([hidden])');
+      // The light page at tolerance 2.5.
+      await page.click(option(2));
+      await page.click(option(2) + ' + input', { count: 3 });
+      await page.keyboard.type('2.5');
+      await page.keyboard.press('Enter');
+      let expected = convert('-c', '3', '-s', '1', '--light', '--tolerance', '2.5', '-o', '-', photos.png);
+      assert.ok((await convertedPage()).equals(expected), 'the light page');
+      await page.click(option(2));  // back to the page of today
+      // A matte typed and ended with Enter, then transparency kept.
+      await page.click(option(3), { count: 3 });
+      await page.keyboard.type('#336699');
+      await page.keyboard.press('Enter');
+      await until('the photo loaded again', async () => !(await page.evaluate(() => Mosaiku.boxes.isOpen())));
+      expected = convert('-c', '3', '-s', '1', '--matte', '#336699', '-o', '-', photos.png);
+      assert.ok((await convertedPage()).equals(expected), 'the page over the matte');
+      await page.click(option(4));
+      await sleep(300);
+      await until('the photo loaded again', async () => !(await page.evaluate(() => Mosaiku.boxes.isOpen())));
+      expected = convert('-c', '3', '-s', '1', '--matte', '#336699', '--keep-transparent', '-o', '-', photos.png);
+      assert.ok((await convertedPage()).equals(expected), 'the page with its transparent cells kept');
+      // Back to the defaults for the tests after.
+      await page.click(option(4));
+      await page.click(option(3), { count: 3 });
+      await page.keyboard.type('#FFFFFF');
+      await page.keyboard.press('Enter');
+      await sleep(300);
     });
 
     test('Ctrl+C puts the mail page\'s table and its picture on the clipboard', async () => {
