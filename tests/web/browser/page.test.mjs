@@ -183,9 +183,14 @@ for (const engine of engines) {
       return { name: file, bytes };
     }
 
+    // No work running: the model gives the acting controls back when it ends.
+    const idle = () => until('the work to end', () => page.evaluate(() =>
+      !document.querySelector('[data-control="ConvertButton"]').disabled && !Mosaiku.boxes.isOpen()));
+
     async function load(photo) {
       await drop(photo);
       await until(`${path.basename(photo)} loaded`, async () => (await caption()) === path.basename(photo));
+      await idle();
     }
 
     // A track bar moved from the keyboard to `position`, from its left end.
@@ -220,6 +225,21 @@ for (const engine of engines) {
     // Headless Firefox answers a file dialog with its cancel at once, before
     // the driver can choose a file in it.
     const noFileDialog = engine === 'firefox' && 'headless Firefox cancels every file dialog';
+    test('Tab goes through the form in its keyboard order', async () => {
+      await page.focus('[data-control="ConvertButton"]');
+      const focused = () => page.evaluate(() => {
+        const control = document.activeElement.closest('[data-control]');
+        return control ? control.dataset.control : document.activeElement.tagName;
+      });
+      const order = [await focused()];
+      for (let i = 0; i < 5; ++i) {
+        await page.keyboard.press('Tab');
+        order.push(await focused());
+      }
+      assert.deepEqual(order, ['ConvertButton', 'CellSizeTrackBar', 'LoadButton', 'SpacingTrackBar',
+        'PaddingTrackBar', 'AboutButton']);
+    });
+
     test('the load button\'s dialog loads the chosen photo', { skip: noFileDialog }, async () => {
       const [chooser] = await Promise.all([
         page.waitForFileChooser(),
@@ -302,6 +322,7 @@ for (const engine of engines) {
       await page.click(option(2) + ' + input', { count: 3 });
       await page.keyboard.type('2.5');
       await page.keyboard.press('Enter');
+      await idle();
       let expected = convert('-c', '3', '-s', '1', '--light', '--tolerance', '2.5', '-o', '-', photos.png);
       assert.ok((await convertedPage()).equals(expected), 'the light page');
       await page.click(option(2));  // back to the page of today
@@ -309,20 +330,20 @@ for (const engine of engines) {
       await page.click(option(3), { count: 3 });
       await page.keyboard.type('#336699');
       await page.keyboard.press('Enter');
-      await until('the photo loaded again', async () => !(await page.evaluate(() => Mosaiku.boxes.isOpen())));
+      await idle();
       expected = convert('-c', '3', '-s', '1', '--matte', '#336699', '-o', '-', photos.png);
       assert.ok((await convertedPage()).equals(expected), 'the page over the matte');
       await page.click(option(4));
-      await sleep(300);
-      await until('the photo loaded again', async () => !(await page.evaluate(() => Mosaiku.boxes.isOpen())));
+      await idle();
       expected = convert('-c', '3', '-s', '1', '--matte', '#336699', '--keep-transparent', '-o', '-', photos.png);
       assert.ok((await convertedPage()).equals(expected), 'the page with its transparent cells kept');
       // Back to the defaults for the tests after.
       await page.click(option(4));
+      await idle();
       await page.click(option(3), { count: 3 });
       await page.keyboard.type('#FFFFFF');
       await page.keyboard.press('Enter');
-      await sleep(300);
+      await idle();
     });
 
     test('Ctrl+C puts the mail page\'s table and its picture on the clipboard', async () => {
