@@ -155,6 +155,7 @@ Mosaiku.view = (function () {
         return null;
       }
       if (target === module.donationAddress()) {
+        // The about page that comes with the page, beside it.
         self.open('about.html', '_blank', 'noopener');
         return null;
       }

@@ -5,9 +5,11 @@
 #include <emscripten/val.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "PagePainting.h"
@@ -142,7 +144,18 @@ val FormFacts() {
   return facts;
 }
 
+// The model finds what comes with the program (the about page the prompt's
+// Yes opens while no maker's address is built in) beside the program's own
+// path, which a browser has none of: the page's module gives itself one in its
+// files, where an install would put the program.
+void StandInProgramPath() {
+  std::error_code ignored;
+  std::filesystem::create_directories("/proc/self", ignored);
+  std::filesystem::create_symlink("/page/bin/mosaiku", "/proc/self/exe", ignored);
+}
+
 void Start() {
+  StandInProgramPath();
   Form().model.Start({});
 }
 void LoadClicked() {

@@ -399,6 +399,42 @@ for (const engine of engines) {
       }
     });
 
+    // Firefox gives a paste event made by a script no data of its own.
+    const noMadePaste = engine === 'firefox' && 'Firefox empties a made paste event';
+    test('a picture pasted with Ctrl+V converts as its file does', { skip: noMadePaste }, async () => {
+      const bytes = fs.readFileSync(photos.webp).toString('base64');
+      await page.focus('[data-control="ConvertButton"]');
+      await page.evaluate((base64) => {
+        const data = new DataTransfer();
+        data.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'image.webp',
+          { type: 'image/webp' }));
+        document.activeElement.dispatchEvent(new ClipboardEvent('paste',
+          { clipboardData: data, bubbles: true, cancelable: true }));
+      }, bytes);
+      await until('the pasted picture', async () => (await caption()) === 'Picture pasted from the clipboard');
+      await idle();
+      const expected = convert('-c', '3', '-s', '1', '-o', '-', photos.webp);
+      assert.ok((await convertedPage()).equals(expected));
+    });
+
+    test('Yes opens the saved page, and the about page from the prompt, in new tabs', async () => {
+      const opened = (what, test) => until(`a tab with ${what}`, async () =>
+        (await browser.pages()).find((tab) => tab !== page && test(tab.url())));
+      await pressAlt('v');
+      await shownBox('the question after the export');
+      await savedPage();
+      const pageTab = opened('the saved page', (url) => url.startsWith('blob:'));
+      await page.keyboard.press('Enter');  // Yes, the default after a small page
+      const shown = await pageTab;
+      await until('the saved page shown', () => shown.evaluate(() => document.querySelectorAll('td').length));
+      await shown.close();
+      await pressAlt('a');
+      await shownBox('the prompt');
+      const aboutTab = opened('the about page', (url) => url.endsWith('/about.html'));
+      await page.click('#boxes .box-buttons button[data-answer="true"]');
+      await (await aboutTab).close();
+    });
+
     test('a broken file\'s error box says what the converter says', async () => {
       const shownBefore = await caption();
       await drop(photos.bad);
