@@ -79,8 +79,6 @@ Mosaiku.preview = (function () {
     const scroller = at('preview-scroller');
     const extent = at('preview-extent');
     const ratio = self.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(view.clientWidth * ratio));
-    const height = Math.max(1, Math.round(view.clientHeight * ratio));
     if (actualSize && shows) {
       const size = module.previewPageSize(ratio);
       extent.style.width = `${size.width / ratio}px`;
@@ -89,6 +87,13 @@ Mosaiku.preview = (function () {
       extent.style.width = '0';
       extent.style.height = '0';
     }
+    // The part the scroll bars leave.
+    const shownWidth = scroller.clientWidth || view.clientWidth;
+    const shownHeight = scroller.clientHeight || view.clientHeight;
+    const width = Math.max(1, Math.round(shownWidth * ratio));
+    const height = Math.max(1, Math.round(shownHeight * ratio));
+    canvas.style.width = `${shownWidth}px`;
+    canvas.style.height = `${shownHeight}px`;
     canvas.width = width;
     canvas.height = height;
     const drawn = module.drawPreview(width, height, actualSize, ratio,
