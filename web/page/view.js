@@ -10,9 +10,9 @@ Mosaiku.view = (function () {
   let built = null;  // { facts, controls, rows } of Mosaiku.form.build
   let work = null;  // the worker (web/page/work.js)
   const running = new Map();  // work's request number -> its AbortController
-  // The last page saved, by the path the model wrote it to, as its order's
-  // bytes: Yes to the question after the export opens that page.
-  let saved = null;
+  // The path of the last page saved: Yes to the question after the export
+  // shows that page, made again from its order.
+  let savedPath = null;
   const progressDelay = 500;
 
   const control = (number) => built.controls[number];
@@ -159,11 +159,11 @@ Mosaiku.view = (function () {
         self.open('about.html', '_blank', 'noopener');
         return null;
       }
-      if (!saved || saved.path !== target) {
+      if (savedPath !== target) {
         return 'The page was saved where the browser saves files.';
       }
       const opened = self.open('', '_blank');
-      work.run(saved.order.slice()).then((result) => {
+      work.run(copied(module.lastExportOrder())).then((result) => {
         if (!result.page || !opened) return;
         opened.location.href = URL.createObjectURL(result.page);
       });
@@ -215,10 +215,9 @@ Mosaiku.view = (function () {
       }
       const options = { onProgress, signal: stop.signal };
       if (save.pageBytes !== undefined) options.pageBytes = save.pageBytes;
-      const kept = order.slice();  // the order is handed over to the worker
       work.saveOrder(order, save.name, options).then(
         (result) => {
-          saved = result.saved ? { path: save.name, order: kept } : saved;
+          if (result.saved) savedPath = save.name;
           finish(result.outcome);
         },
         (refusal) => finish(MosaikuWork.outcomeOf('failed', String(refusal.message || refusal))));

@@ -309,6 +309,15 @@ void ProbePreview(int i, int j) {
   }
 }
 
+// The last export's order, for the page to show it made again; a view into
+// the module's memory, empty before any export.
+val LastExportOrder() {
+  static std::string bytes;
+  bytes = Form().view.LastExportOrderBytes();
+  return val(emscripten::typed_memory_view(bytes.size(),
+                                           reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
 void AnswerYesNo(int request, bool yes) {
   Form().view.AnswerYesNo(request, yes);
 }
@@ -365,6 +374,7 @@ EMSCRIPTEN_BINDINGS(mosaiku_page) {
   function("previewPageSize", &PreviewPageSize);
   function("drawPreview", &DrawPreviewCanvas);
   function("probePreview", &ProbePreview);
+  function("lastExportOrder", &LastExportOrder);
   function("answerYesNo", &AnswerYesNo);
   function("answerFileChosen", &AnswerFileChosen);
   function("answerClipboardRead", &AnswerClipboardRead);

@@ -119,6 +119,7 @@ int WebView::StartWork(const form::WorkOrder& order, bool held, const std::strin
   // page is smaller, and is measured as it is written).
   val save = val::null();
   if (const auto* exportOrder = std::get_if<form::ExportOrder>(&order)) {
+    lastExport_ = *exportOrder;
     save = val::object();
     save.set("name", exportOrder->path.filename().string());
     if (!exportOrder->lightTolerance && exportOrder->picture) {
@@ -215,6 +216,10 @@ int WebView::DisplayDepth() {
 int WebView::ProcessorCores() {
   // The worker runs without threads of its own.
   return 1;
+}
+
+std::string WebView::LastExportOrderBytes() {
+  return lastExport_ ? OrderBytes(*lastExport_, sent_) : std::string();
 }
 
 void WebView::AnswerYesNo(int request, bool yes) {

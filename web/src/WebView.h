@@ -69,6 +69,10 @@ class WebView final : public form::FormView {
   void AnswerWorkProgressed(int request, int percentDone);
   void AnswerWorkDone(int request, const std::string& outcomeBytes);
 
+  // The last export's order again, in the worker's terms of now: Yes to the
+  // question after it shows that page, made again.
+  std::string LastExportOrderBytes();
+
   // What the picture box and the preview draw.
   std::shared_ptr<const Picture> ShownPicture() const { return picture_; }
   std::shared_ptr<const PageCells> PreviewCells() const { return previewCells_; }
@@ -85,6 +89,7 @@ class WebView final : public form::FormView {
   // The picture the worker holds, which later orders name instead of
   // carrying it again.
   SentPictures sent_;
+  std::optional<form::ExportOrder> lastExport_;
   int nextRequest_ = 1;
   std::map<int, std::function<void(bool)>> questions_;
   std::map<int, std::function<void(std::optional<std::filesystem::path>)>> openDialogs_;
