@@ -207,12 +207,10 @@ rm -f "$build_dir.configure.log"
 cmake --build "$build_dir" --parallel "$jobs"
 say "built $build_dir/bin/mosaiku-convert.js"
 
-# The page, in dist/mosaiku-web/: its own files (web/page/, less what builds
-# its module) and the modules built (the worker's, the page's), a folder that
-# works opened from disk and from any static server.
+# The page, in dist/mosaiku-web/: what the build left in its folder (the
+# page's files, its module and the worker's), a folder that works opened from
+# disk and from any static server.
 dist=dist/mosaiku-web
 rm -rf "$dist" && mkdir -p "$dist"
-(cd web/page && find . -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name '*.h' -print0 |
-  xargs -0 -r cp --parents -t "$root/$dist")
 cp -r "$build_dir/mosaiku-web/." "$dist/"
 say "the page is in $dist/"

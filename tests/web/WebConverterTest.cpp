@@ -212,6 +212,21 @@ TEST_F(WebConverter, ThePagesWorkerWritesTheLinuxPages) {
   }
 }
 
+// The page's work.js keeps the worker holding the picture later orders name,
+// whatever was cancelled before them (tests/web/worker/WorkTest.js).
+TEST_F(WebConverter, ThePagesWorkKeepsTheHeldPictureThroughCancels) {
+  if (kWebPage.empty()) {
+    GTEST_SKIP() << "no page folder given (MOSAIKU_WEB_PAGE)";
+  }
+  const ProgramRun run =
+      RunProgram(kNode,
+                 {"--no-experimental-fetch", MOSAIKU_SOURCE_DIR "/tests/web/worker/WorkTest.js",
+                  kWebPage.string(), (kWebConverter.parent_path() / "work-order.js").string(),
+                  "photos/large.jpg"},
+                 folder_->path());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
 // A tolerance is read by strtod where the standard library has no
 // floating-point from_chars: every form is read, or refused, as on Linux.
 TEST_F(WebConverter, ReadsAndRefusesTolerancesAsLinuxDoes) {

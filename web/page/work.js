@@ -32,13 +32,22 @@
 //   work.saveOrder(orderBytes, suggestedName, { pageBytes, onProgress, signal })
 //     -> Promise<{ outcome, saved }>
 //     Carries out an export order and saves its page without holding it
-//     whole where the browser allows: to the file the user picks in the save
-//     dialog (showSaveFilePicker, Chromium), written as it is made; elsewhere
-//     (Firefox, Safari, phones) as a download of at most
-//     MosaikuWork.largestDownload bytes. pageBytes (the page's size, from its
-//     facts) past that is refused before anything is written: the promise
-//     rejects with a MosaikuSaveRefused error whose message says why. Call it
-//     straight from the user's click: the save dialog needs the click.
+//     whole where the browser allows. Call it straight from the user's click:
+//     the save dialog needs the click.
+//     - Where the browser has a save dialog (showSaveFilePicker: Chromium,
+//       Edge), the page goes to the file the user picks: the worker writes it
+//       to a file of the page's private file system (a sync access handle)
+//       as it is made, then it is copied to the picked file by streams; where
+//       there is no private file system (Chromium with the page opened from
+//       disk) the worker's blocks are written to the picked file as they
+//       come, and the page's memory holds those the disk has not taken yet.
+//     - Elsewhere (Firefox, Safari, phones) the page is downloaded: from the
+//       worker's file on disk where the private file system has room for it
+//       (pageBytes past its room is refused), else gathered in memory up to
+//       MosaikuWork.largestDownload bytes.
+//     pageBytes (the page's size, from its facts) past what can be saved is
+//     refused before anything is written: the promise rejects with a
+//     MosaikuWork.SaveRefused error whose message says why and what to do.
 //     saved: 'file' (written to the picked file), 'download', or null (the
 //     dialog was closed, the work failed or was cancelled: the outcome says).
 //
@@ -54,10 +63,13 @@
   const kPictureSegmentStart = 5;
   const kPicturePixelsStart = 18;
 
-  // The largest page a download may be made of where no file can be written
-  // as the page is made: the page is gathered by the browser before it is
-  // saved. See docs/web.md for how it was measured.
-  const kLargestDownload = 1536 * 1024 * 1024;
+  // The largest page gathered in memory for a download, where the worker can
+  // write it to no file (a browser without a private file system, a private
+  // window): gathering takes about the page's size again in the browser's
+  // memory (measured in Chromium and Firefox, bench/web/save-memory.mjs), and
+  // a 1 GiB page beside a large photo's picture stays under 2 GiB, which
+  // phones and small laptops still give a tab.
+  const kLargestDownload = 1024 * 1024 * 1024;
 
   function outcomeOf(status, message) {
     const text = new TextEncoder().encode(message || '');
@@ -95,6 +107,75 @@
     return URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
   }
 
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    // The download has its own hold on the page once it has started.
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  // An export's blocks written in turn to a picked file; the page's memory
+  // holds those the disk has not taken yet.
+  async function fileBlocks(picked) {
+    const file = await picked.createWritable();
+    let writing = Promise.resolve();
+    let failure = null;
+    return {
+      take: (bytes) => {
+        writing = writing.then(() => (failure ? null : file.write(bytes))).catch((error) => {
+          failure = failure || (error && error.message) || String(error);
+        });
+      },
+      drop: async () => {
+        await file.abort().catch(() => {});
+      },
+      end: async (done) => {
+        await writing;
+        if (failure || !done) {
+          await file.abort().catch(() => {});
+          return { failure: failure };
+        }
+        await file.close();
+        return {};
+      },
+    };
+  }
+
+  // An export's blocks gathered for a download, up to `largest` bytes: past
+  // them the work is stopped (`stop`) and the save refused.
+  function gatheredBlocks(largest, stop) {
+    let control = null;
+    const stream = new ReadableStream({ start: (c) => (control = c) });
+    const gathered = new Response(stream).blob();
+    let bytesTaken = 0;
+    let refused = 0;
+    return {
+      take: (bytes) => {
+        bytesTaken += bytes.length;
+        if (bytesTaken > largest && !refused) {
+          refused = bytesTaken;
+          stop();
+        }
+        if (!refused) {
+          control.enqueue(bytes);
+        }
+      },
+      drop: async () => {
+        control.close();
+        await gathered.catch(() => {});
+      },
+      end: async () => {
+        control.close();
+        const page = await gathered;
+        return refused ? { refused: refused } : { page: new Blob([page], { type: 'text/html' }) };
+      },
+    };
+  }
+
   class MosaikuSaveRefused extends Error {
     constructor(message) {
       super(message);
@@ -119,6 +200,7 @@
         onBlock: (options && options.onBlock) || null,
         blocks: [],
         signal: (options && options.signal) || null,
+        spool: (options && options.spool) || null,
       };
       const promise = new Promise((resolve) => {
         job.resolve = resolve;
@@ -149,10 +231,10 @@
     async saveOrder(orderBytes, suggestedName, options) {
       const pageBytes = options && options.pageBytes;
       const common = { onProgress: options && options.onProgress, signal: options && options.signal };
+      let picked = null;
       if (typeof self.showSaveFilePicker === 'function') {
-        let handle;
         try {
-          handle = await self.showSaveFilePicker({
+          picked = await self.showSaveFilePicker({
             suggestedName: suggestedName,
             types: [{ description: 'Web page', accept: { 'text/html': ['.html', '.htm'] } }],
           });
@@ -162,77 +244,93 @@
           }
           throw error;
         }
-        return this._saveToFile(orderBytes, handle, common);
       }
-      if (pageBytes !== undefined && pageBytes > kLargestDownload) {
-        throw new MosaikuSaveRefused(refusal(pageBytes));
-      }
-      return this._saveAsDownload(orderBytes, suggestedName, common);
-    }
-
-    async _saveToFile(orderBytes, handle, common) {
-      const file = await handle.createWritable();
-      // The blocks are written in turn; the page's memory holds those the disk
-      // has not taken yet.
-      let writing = Promise.resolve();
-      let writeError = null;
-      const result = await this.run(orderBytes, {
-        onProgress: common.onProgress,
-        signal: common.signal,
-        onBlock: (bytes) => {
-          writing = writing.then(() => file.write(bytes)).catch((error) => {
-            writeError = writeError || error;
-            this.cancel();
-          });
-        },
-      });
-      await writing;
-      if (writeError || outcomeStatus(result.outcome) !== 'done') {
-        await file.abort().catch(() => {});
-        if (writeError) {
-          const message = 'Cannot write file "' + handle.name + '". ' + (writeError.message || writeError);
-          return { outcome: outcomeOf('failed', message), saved: null };
+      const spool = MosaikuWork.spoolPages ? await this._spool(pageBytes) : {};
+      if (!picked && !spool.name) {
+        const largest = spool.room !== undefined ? Math.min(spool.room, kLargestDownload) : kLargestDownload;
+        if (pageBytes !== undefined && pageBytes > largest) {
+          throw new MosaikuSaveRefused(refusal(pageBytes, largest));
         }
-        return { outcome: result.outcome, saved: null };
       }
-      await file.close();
-      return { outcome: result.outcome, saved: 'file' };
-    }
-
-    async _saveAsDownload(orderBytes, suggestedName, common) {
-      let gathered = 0;
-      let tooLarge = false;
-      const blocks = [];
+      // Where the worker cannot write to disk itself, its blocks come here.
+      const blocks = picked ? await fileBlocks(picked) : gatheredBlocks(kLargestDownload, () => this.cancel());
       const result = await this.run(orderBytes, {
         onProgress: common.onProgress,
         signal: common.signal,
-        onBlock: (bytes) => {
-          gathered += bytes.length;
-          if (gathered > kLargestDownload && !tooLarge) {
-            tooLarge = true; // the facts were not given or were wrong
-            this.cancel();
-          }
-          if (!tooLarge) {
-            blocks.push(new Blob([bytes]));
-          }
-        },
+        spool: spool.name,
+        onBlock: (bytes) => blocks.take(bytes),
       });
-      if (tooLarge) {
-        throw new MosaikuSaveRefused(refusal(gathered));
+      if (result.spooled) {
+        await blocks.drop();
+        return this._saveSpooled(result.outcome, spool.name, picked, suggestedName);
+      }
+      const ended = await blocks.end(outcomeStatus(result.outcome) === 'done');
+      if (ended.refused) {
+        throw new MosaikuSaveRefused(refusal(ended.refused, kLargestDownload));
+      }
+      if (ended.failure) {
+        const message = 'Cannot write file "' + picked.name + '". ' + ended.failure;
+        return { outcome: outcomeOf('failed', message), saved: null };
       }
       if (outcomeStatus(result.outcome) !== 'done') {
         return { outcome: result.outcome, saved: null };
       }
-      const page = new Blob(blocks, { type: 'text/html' });
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(page);
-      link.download = suggestedName;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      // The download has its own hold on the page once it has started.
-      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+      if (picked) {
+        return { outcome: result.outcome, saved: 'file' };
+      }
+      download(ended.page, suggestedName);
       return { outcome: result.outcome, saved: 'download' };
+    }
+
+    // The page the worker wrote to the origin's private file system: copied to
+    // the picked file, or downloaded from the disk; either way never held.
+    async _saveSpooled(outcome, name, picked, suggestedName) {
+      const folder = await navigator.storage.getDirectory();
+      if (outcomeStatus(outcome) !== 'done') {
+        await folder.removeEntry(name).catch(() => {});
+        return { outcome: outcome, saved: null };
+      }
+      const page = await (await folder.getFileHandle(name)).getFile();
+      if (!picked) {
+        // Removed at the next save: the download reads it meanwhile.
+        download(page, suggestedName);
+        return { outcome: outcome, saved: 'download' };
+      }
+      try {
+        await page.stream().pipeTo(await picked.createWritable());
+      } catch (error) {
+        const message = 'Cannot write file "' + picked.name + '". ' + ((error && error.message) || error);
+        return { outcome: outcomeOf('failed', message), saved: null };
+      } finally {
+        await folder.removeEntry(name).catch(() => {});
+      }
+      return { outcome: outcome, saved: 'file' };
+    }
+
+    // A file for the worker to write the page to on disk, where the browser
+    // gives the page a private file system with room for it ({ name }), or
+    // nothing ({ room }: the bytes it has room for, where it has too few). The
+    // pages spooled before, whose downloads are done by now, are removed.
+    async _spool(pageBytes) {
+      let folder;
+      try {
+        folder = await navigator.storage.getDirectory();
+      } catch (error) {
+        return {}; // none (a page opened from disk in Chromium, a private window)
+      }
+      for await (const name of folder.keys()) {
+        if (name.startsWith('mosaiku-page-')) {
+          await folder.removeEntry(name).catch(() => {});
+        }
+      }
+      if (pageBytes !== undefined && navigator.storage.estimate) {
+        const estimate = await navigator.storage.estimate();
+        const room = estimate.quota - estimate.usage;
+        if (pageBytes > room) {
+          return { room: room };
+        }
+      }
+      return { name: 'mosaiku-page-' + Date.now() + '.html' };
     }
 
     _start() {
@@ -309,9 +407,9 @@
       const whole = order.byteOffset === 0 && order.byteLength === order.buffer.byteLength;
       const sent = whole ? order : order.slice();
       try {
-        this._worker.postMessage({ type: 'order', bytes: sent }, [sent.buffer]);
+        this._worker.postMessage({ type: 'order', bytes: sent, spool: job.spool }, [sent.buffer]);
       } catch (error) {
-        this._worker.postMessage({ type: 'order', bytes: sent.slice() });
+        this._worker.postMessage({ type: 'order', bytes: sent.slice(), spool: job.spool });
       }
     }
 
@@ -335,22 +433,26 @@
       } else if (message.type === 'outcome' && job) {
         this._running = null;
         const page = job.blocks.length > 0 ? new Blob(job.blocks, { type: 'text/html' }) : null;
-        job.resolve({ outcome: message.bytes, page: page });
+        job.resolve({ outcome: message.bytes, page: page, spooled: message.spooled === true });
         this._next();
+      } else if (message.type === 'crashed') {
+        this._ended(message.message);
       }
     }
   }
 
-  function refusal(pageBytes) {
-    const mib = (bytes) => Math.round(bytes / (1024 * 1024)).toLocaleString('en-US');
+  function refusal(pageBytes, largest) {
+    const mib = (bytes) => Math.ceil(bytes / (1024 * 1024)).toLocaleString('en-US');
     return (
-      'This browser can save a page of at most ' + mib(kLargestDownload) + ' MB, and this page has ' +
-      mib(pageBytes) + ' MB. Choose a larger cell size, or save it in Chrome or Edge on a computer, ' +
-      'which write the page to the file as it is made.'
+      'This browser can save a page of at most ' + mib(largest) + ' MB here, and this page has ' +
+      mib(pageBytes) + ' MB. Choose a larger cell size or the light page, which make a smaller page.'
     );
   }
 
   MosaikuWork.largestDownload = kLargestDownload;
+  // Whether saveOrder lets the worker write the page to disk itself where it
+  // can (false: the page takes its blocks, as where it cannot; for tests).
+  MosaikuWork.spoolPages = true;
   MosaikuWork.outcomeOf = outcomeOf;
   MosaikuWork.SaveRefused = MosaikuSaveRefused;
   self.MosaikuWork = MosaikuWork;

@@ -7,14 +7,20 @@ mergeInto(LibraryManager.library, {
 
   mosaiku_post_outcome: function (bytes, size) {
     const outcome = HEAPU8.slice(bytes, bytes + size);
-    postMessage({ type: 'outcome', bytes: outcome }, [outcome.buffer]);
+    postMessage({ type: 'outcome', bytes: outcome, spooled: Module.pageSpooled === true }, [outcome.buffer]);
+    Module.pageSpooled = false;
   },
 
-  // The page's bytes are gathered into blocks of 4 MiB, each posted to the
+  // The page's bytes go straight to the file on disk the page asked for
+  // (Module.pageSpool, a sync access handle of the origin's private file
+  // system), or else are gathered into blocks of 4 MiB, each posted to the
   // page (and so out of the worker) once full, the last one at the end.
   mosaiku_stream_file__deps: ['$FS'],
   mosaiku_stream_file: function (path) {
     const kBlockBytes = 4 << 20;
+    const spool = Module.pageSpool || null;
+    Module.pageSpooled = spool !== null;
+    let written = 0;
     let block = null;
     let filled = 0;
     const post = function () {
@@ -29,9 +35,32 @@ mergeInto(LibraryManager.library, {
     FS.registerDevice(device, {
       open: function () {},
       close: function () {
-        post();
+        if (spool) {
+          spool.flush();
+          spool.close();
+          Module.pageSpool = null;
+        } else {
+          post();
+        }
       },
       write: function (stream, buffer, offset, length) {
+        if (spool) {
+          const view = new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length);
+          for (let taken = 0; taken < length; ) {
+            let count = 0;
+            try {
+              count = spool.write(view.subarray(taken), { at: written });
+            } catch (error) {
+              count = 0; // QuotaExceededError: the origin's storage is full
+            }
+            if (count <= 0) {
+              throw new FS.ErrnoError(28); // ENOSPC, which the page's writer reports
+            }
+            taken += count;
+            written += count;
+          }
+          return length;
+        }
         let taken = 0;
         while (taken < length) {
           if (block === null) {
