@@ -20,7 +20,7 @@ import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { decodePng } from './png.mjs';
-import { makePhotos } from './photos.mjs';
+import { makePhotos, photoPixel } from './photos.mjs';
 
 const dist = path.resolve(process.env.MOSAIKU_WEB_DIST);
 const converter = path.resolve(process.env.MOSAIKU_CONVERTER);
@@ -270,6 +270,24 @@ for (const engine of engines) {
       });
     }
 
+    const labels = async () => [await text('RedLabel'), await text('GreenLabel'), await text('BlueLabel')];
+
+    test('the picture box shows the photo, and a press probes the pixel shown under it', async () => {
+      await load(photos.png);
+      const shown = await page.evaluate(() => {
+        const box = document.querySelector('[data-control="PictureBox"]');
+        const visible = (element) => getComputedStyle(element).display !== 'none';
+        return { photo: visible(box.querySelector('canvas')), startup: visible(box.querySelector('img')),
+                 width: box.getBoundingClientRect().width, height: box.getBoundingClientRect().height };
+      });
+      assert.deepEqual([shown.photo, shown.startup], [true, false]);
+      const place = await (await page.$('[data-control="PictureBox"]')).boundingBox();
+      // Box pixel (195, 100), and its neighbours, show the picture's pixel stretched there.
+      await page.mouse.click(place.x + 195.5, place.y + 100.5);
+      const [red, green, blue] = photoPixel(Math.floor((195 * 61) / shown.width), Math.floor((100 * 43) / shown.height));
+      assert.deepEqual(await labels(), [`Red=${red}`, `Green=${green}`, `Blue=${blue}`]);
+    });
+
     test('the preview at 1:1 is the converter\'s --preview', async () => {
       await load(photos.png);
       await page.click('[data-control="PictureBox"]', { count: 2 });
@@ -300,6 +318,13 @@ for (const engine of engines) {
           }
         }
       }
+      // A press on the page probes the page's pixel there, a cell's colour.
+      const canvas = await (await page.$('#preview-scroller')).boundingBox();
+      const [x, y] = [42, 30];  // the middle of a cell
+      await page.mouse.click(canvas.x + x + 0.5, canvas.y + y + 0.5);
+      const at = (y * expected.width + x) * 4;
+      assert.deepEqual(await labels(), [`Red=${expected.rgba[at]}`, `Green=${expected.rgba[at + 1]}`,
+        `Blue=${expected.rgba[at + 2]}`]);
     });
 
     // The preview's choices, and the page the convert button then writes.
@@ -433,6 +458,26 @@ for (const engine of engines) {
       const aboutTab = opened('the about page', (url) => url.endsWith('/about.html'));
       await page.click('#boxes .box-buttons button[data-answer="true"]');
       await (await aboutTab).close();
+    });
+
+    test('Cancel in the progress box stops a long copy, and nothing is copied', async () => {
+      // A large photo's page at cell size 1 takes the worker seconds to copy.
+      await load(photos.large);
+      await moveBar('CellSizeTrackBar', 0);
+      await page.evaluate(() => { self.copiedToClipboard = undefined; });
+      await page.focus('[data-control="ConvertButton"]');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      await page.waitForSelector('#boxes .progress-box button', { timeout: 20000 });
+      assert.equal(await page.$eval('[data-control="ConvertButton"]', (button) => button.disabled), true,
+        'the controls are held while the work runs');
+      await page.click('#boxes .progress-box button');
+      await idle();
+      assert.equal(await box(), null, 'nothing asked after a cancelled copy');
+      assert.equal(await page.evaluate(() => self.copiedToClipboard), undefined);
+      assert.doesNotMatch(await page.$eval('[data-control="StatusBar"] span', (panel) => panel.textContent),
+        /^Page copied/);
     });
 
     test('a broken file\'s error box says what the converter says', async () => {
