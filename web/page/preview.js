@@ -172,7 +172,7 @@ Mosaiku.preview = (function () {
     },
     showLightPageChoice(chosen, tolerance) {
       choice.light.checked = chosen;
-      choice.tolerance.value = tolerance.toFixed(1);
+      choice.tolerance.value = tolerance.toFixed(texts.toleranceDecimals);
       choice.tolerance.disabled = !chosen;
     },
     showTransparencyChoice(matte, keep) {

@@ -165,7 +165,10 @@ Mosaiku.view = (function () {
       const opened = self.open('', '_blank');
       work.run(copied(module.lastExportOrder())).then((result) => {
         if (!result.page || !opened) return;
-        opened.location.href = URL.createObjectURL(result.page);
+        const address = URL.createObjectURL(result.page);
+        opened.location.href = address;
+        // The tab holds the page once it has it.
+        setTimeout(() => URL.revokeObjectURL(address), 60000);
       });
       return null;
     },

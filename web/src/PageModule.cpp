@@ -110,6 +110,7 @@ val FormFacts() {
   preview.set("lightPageTip", std::string(rules::kLightPageHint));
   preview.set("toleranceTip", std::string(rules::kToleranceHint));
   preview.set("toleranceStep", rules::kToleranceStep);
+  preview.set("toleranceDecimals", rules::kToleranceDecimals);
   preview.set("largestTolerance", kLargestTolerance);
   preview.set("matte", std::string(rules::kMatteCaption));
   preview.set("matteTip", std::string(rules::kMatteHint));

@@ -14,6 +14,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -55,6 +56,51 @@ async function until(what, check, timeout = 20000) {
   }
 }
 
+// Where the browser lets a page write a file as it is made (Chromium's save
+// dialog), the file the user picks is one the test reads back (pickedFiles).
+function answerSaveDialogs(tab) {
+  return tab.evaluateOnNewDocument(() => {
+    if (typeof self.showSaveFilePicker !== 'function') return;
+    self.pickedFiles = [];
+    self.showSaveFilePicker = async (options) => ({
+      name: options.suggestedName,
+      // A writable stream, as the picked file's is, with its write() too.
+      async createWritable() {
+        const blocks = [];
+        const stream = new WritableStream({
+          write(bytes) { blocks.push(new Blob([bytes])); },
+          close() { self.pickedFiles.push({ name: options.suggestedName, blob: new Blob(blocks) }); },
+        });
+        stream.write = async (bytes) => {
+          const writer = stream.getWriter();
+          try {
+            await writer.write(bytes);
+          } finally {
+            writer.releaseLock();
+          }
+        };
+        return stream;
+      },
+    });
+  });
+}
+
+// The page's folder served over HTTP on the loopback address, as any static
+// server serves it.
+function serve(folder) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.jpg': 'image/jpeg' };
+  const server = http.createServer((request, response) => {
+    const file = path.join(folder, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
 for (const engine of engines) {
   describe(`the page in ${engine}`, () => {
     let browser;
@@ -89,23 +135,7 @@ for (const engine of engines) {
         await session.send('Browser.grantPermissions',
           { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
       }
-      // Where the browser lets the page write a file as it is made (Chromium's
-      // save dialog), the file the user picks is one the test reads back.
-      await page.evaluateOnNewDocument(() => {
-        if (typeof self.showSaveFilePicker !== 'function') return;
-        self.pickedFiles = [];
-        self.showSaveFilePicker = async (options) => ({
-          name: options.suggestedName,
-          async createWritable() {
-            const blocks = [];
-            return {
-              async write(bytes) { blocks.push(new Uint8Array(bytes)); },
-              async close() { self.pickedFiles.push({ name: options.suggestedName, blob: new Blob(blocks) }); },
-              async abort() {},
-            };
-          },
-        });
-      });
+      await answerSaveDialogs(page);
       page.on('request', (request) => requests.push(request.url()));
       // A request the page's policy stopped is one the page tried.
       page.on('pageerror', (error) => requests.push(`page error: ${error.message}`));
@@ -489,6 +519,40 @@ for (const engine of engines) {
       await page.keyboard.press('Enter');
       await until('the error box closed', async () => (await box()) === null);
       assert.equal(await caption(), shownBefore, 'the photo before stays');
+    });
+
+    test('served over HTTP, the page converts a photo as from disk', async () => {
+      const server = await serve(dist);
+      const served = await browser.newPage();
+      try {
+        await answerSaveDialogs(served);
+        await served.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+        await served.waitForSelector('html[data-ready="true"]');
+        await served.keyboard.press('Escape');
+        const bytes = fs.readFileSync(photos.jpeg).toString('base64');
+        await served.evaluate((base64) => {
+          const data = new DataTransfer();
+          data.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'photo.jpg'));
+          document.querySelector('[data-control="PictureBox"]').dispatchEvent(
+            new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+        }, bytes);
+        await served.waitForFunction(() => document.title === 'photo.jpg');
+        await served.keyboard.down('Alt');
+        await served.keyboard.press('v');
+        await served.keyboard.up('Alt');
+        await served.waitForSelector('#boxes .question-box', { timeout: 20000 });
+        const saved = await (engine === 'chrome'
+          ? until('the saved page', () => served.evaluate(async () => {
+            const file = self.pickedFiles.shift();
+            return file && Array.from(new Uint8Array(await file.blob.arrayBuffer()));
+          })).then((list) => Buffer.from(list))
+          : savedPage().then((file) => file.bytes));
+        // The bars of a new page are where the form starts them.
+        assert.ok(saved.equals(convert('-o', '-', photos.jpeg)), 'the served page\'s Photo.html');
+      } finally {
+        await served.close();
+        server.close();
+      }
     });
 
     test('nothing is asked for but the page\'s own files', () => {
