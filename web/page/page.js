@@ -139,18 +139,19 @@ var Mosaiku = self.Mosaiku || (self.Mosaiku = {});
   }
 
   // A file dropped anywhere on the page loads as a chosen one; anything but
-  // one file is refused without a word.
+  // one file is refused without a word, and so is a drop while a box waits.
   function wireDrop(module, built) {
     const oneFile = (event) => event.dataTransfer &&
       Array.from(event.dataTransfer.items || []).filter((item) => item.kind === 'file').length === 1;
+    const takes = () => !Mosaiku.boxes.isOpen() && module.takesDrop();
     document.addEventListener('dragover', (event) => {
       event.preventDefault();
-      event.dataTransfer.dropEffect = oneFile(event) && module.takesDrop() ? 'copy' : 'none';
+      event.dataTransfer.dropEffect = oneFile(event) && takes() ? 'copy' : 'none';
     });
     document.addEventListener('drop', (event) => {
       event.preventDefault();
       const dropped = Array.from(event.dataTransfer.files || []);
-      if (dropped.length !== 1 || !module.takesDrop()) return;
+      if (dropped.length !== 1 || !takes()) return;
       Mosaiku.view.keepChosenFile(dropped[0]).then((name) => module.loadChosenFile(name),
         (failure) => Mosaiku.boxes.message(built.facts.applicationTitle, String(failure.message || failure), true));
     });

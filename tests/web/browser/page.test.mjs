@@ -290,6 +290,12 @@ for (const engine of engines) {
         await pressAlt('v');
         const question = await shownBox('the question after the export');
         assert.equal(question.caption, 'Brownser?');
+        if (format === 'jpeg') {
+          // While a box waits, a drop is refused as the desktop's modal boxes refuse it.
+          await drop(photos.png);
+          await sleep(300);
+          assert.equal(await caption(), path.basename(photos.jpeg));
+        }
         const saved = await savedPage();
         assert.equal(saved.name, 'Photo.html');
         const expected = convert('-c', '3', '-s', '1', '-o', '-', photos[format]);
