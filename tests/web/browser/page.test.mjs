@@ -230,6 +230,13 @@ for (const engine of engines) {
       for (let step = 0; step < position; ++step) await page.keyboard.press('ArrowRight');
     }
 
+    // The bars the tests convert at: cell size 3, spacing 1, padding 0.
+    async function barsAtThreeOneZero() {
+      await moveBar('CellSizeTrackBar', 2);
+      await moveBar('SpacingTrackBar', 1);
+      await moveBar('PaddingTrackBar', 0);
+    }
+
     async function pressAlt(key) {
       await page.keyboard.down('Alt');
       await page.keyboard.press(key);
@@ -322,10 +329,26 @@ for (const engine of engines) {
       await page.mouse.click(place.x + 195.5, place.y + 100.5);
       const [red, green, blue] = photoPixel(Math.floor((195 * 61) / shown.width), Math.floor((100 * 43) / shown.height));
       assert.deepEqual(await labels(), [`Red=${red}`, `Green=${green}`, `Blue=${blue}`]);
+      // A drag out past the right edge reads no pixel: 255 three times, the
+      // labels' longest texts, as the bars' at their right ends; none is cut.
+      await page.mouse.move(place.x + 100, place.y + 100);
+      await page.mouse.down();
+      await page.mouse.move(place.x + place.width + 40, place.y + 100, { steps: 4 });
+      await page.mouse.up();
+      assert.deepEqual(await labels(), ['Red=255', 'Green=255', 'Blue=255']);
+      for (const bar of ['CellSizeTrackBar', 'SpacingTrackBar', 'PaddingTrackBar']) {
+        await page.focus(`[data-control="${bar}"] input`);
+        await page.keyboard.press('End');
+      }
+      assert.equal(await text('CellSizeLabel'), '粗糙值: 50');
+      const cut = await page.$$eval('.label', (shown) =>
+        shown.filter((label) => label.scrollWidth > label.clientWidth).map((label) => label.textContent));
+      assert.deepEqual(cut, []);
     });
 
     test('the preview at 1:1 is the converter\'s --preview', async () => {
       await load(photos.png);
+      await barsAtThreeOneZero();
       await page.click('[data-control="PictureBox"]', { count: 2 });
       await page.waitForSelector('#preview:not([hidden])');
       await page.click('#preview-options input[type="checkbox"]');  // 1:1
@@ -376,6 +399,7 @@ for (const engine of engines) {
 
     test('the preview\'s light page, matte and keep-transparent choices write the converter\'s pages', async () => {
       await load(photos.png);
+      await barsAtThreeOneZero();
       if (await page.$('#preview[hidden]')) await page.click('[data-control="PictureBox"]', { count: 2 });
       await page.waitForSelector('#preview:not([hidden])');
       // The light page at tolerance 2.5.
@@ -408,6 +432,7 @@ for (const engine of engines) {
     });
 
     test('Ctrl+C puts the mail page\'s table and its picture on the clipboard', async () => {
+      await barsAtThreeOneZero();
       await page.evaluate(() => {
         // What the page hands the browser's clipboard, as it hands it.
         const write = navigator.clipboard.write.bind(navigator.clipboard);
@@ -463,6 +488,7 @@ for (const engine of engines) {
     // Firefox gives a paste event made by a script no data of its own.
     const noMadePaste = engine === 'firefox' && 'Firefox empties a made paste event';
     test('a picture pasted with Ctrl+V converts as its file does', { skip: noMadePaste }, async () => {
+      await barsAtThreeOneZero();
       const bytes = fs.readFileSync(photos.webp).toString('base64');
       await page.focus('[data-control="ConvertButton"]');
       await page.evaluate((base64) => {
