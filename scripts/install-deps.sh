@@ -14,8 +14,7 @@
 #                                   dpkg-dev to unpack Debian's source packages, zip for the folder to ship and
 #                                   NSIS for its installer
 #   scripts/install-deps.sh web     the WebAssembly build (scripts/build-web.sh): Emscripten, binaryen, node to run
-#                                   its programs and tests, npm for the browser driver (puppeteer-core) of the
-#                                   page's tests and bench, meson and ninja for dav1d, dpkg-dev and patch for the
+#                                   its programs and tests, meson and ninja for dav1d, dpkg-dev and patch for the
 #                                   patched source packages
 #   scripts/install-deps.sh mail    scripts/check-mail.sh: Thunderbird, a local mail server (python3-aiosmtpd),
 #                                   a virtual X display with xdotool and xclip, Chromium and cjpeg
@@ -35,7 +34,7 @@ docs_packages=(fonts-wqy-microhei qt6-translations-l10n xvfb xdotool imagemagick
 peers_packages=(jp2a caca-utils)
 package_packages=(dpkg-dev debootstrap lintian appstream desktop-file-utils man-db librsvg2-bin
   libheif-examples)
-web_packages=(emscripten binaryen nodejs npm meson ninja-build dpkg-dev patch)
+web_packages=(emscripten binaryen nodejs meson ninja-build dpkg-dev patch)
 mail_packages=(thunderbird python3-aiosmtpd xvfb openbox xdotool xclip chromium libjpeg-turbo-progs python3)
 windows_packages=(mingw-w64 nasm meson ninja-build wine wine64 fonts-wine dpkg-dev zip nsis xvfb openbox
   fonts-wqy-microhei python3)
