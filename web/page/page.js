@@ -173,8 +173,13 @@ var Mosaiku = self.Mosaiku || (self.Mosaiku = {});
     wireKeys(module, built);
     wireDrop(module, built);
     addEventListener('languagechange', () => module.localeChanged());
+    // Leaving the page during work stops the work, as closing the window does;
+    // the browser asks whether to leave.
     addEventListener('beforeunload', (event) => {
-      if (!module.closeAsked()) event.preventDefault();
+      if (!module.closeAsked()) {
+        event.preventDefault();
+        event.returnValue = '';
+      }
     });
     setInterval(() => module.clockTicked(), 1000);
     // The prompt at start stands alone: the form shows once it is answered.
