@@ -422,6 +422,11 @@ for (const engine of engines) {
       await idle();
       expected = convert('-c', '3', '-s', '1', '--matte', '#336699', '--keep-transparent', '-o', '-', photos.png);
       assert.ok((await convertedPage()).equals(expected), 'the page with its transparent cells kept');
+      // The preview (at 1:1 since the test before) draws a cell without a
+      // colour over its checkerboard: the first cell, of transparent pixels.
+      const firstCell = await page.evaluate(() => Array.from(document.getElementById('preview-canvas')
+        .getContext('2d').getImageData(10, 10, 1, 1).data));
+      assert.ok(['204,204,204,255', '153,153,153,255'].includes(firstCell.join()), `first cell ${firstCell}`);
       // Back to the defaults for the tests after.
       await page.click(option(4));
       await idle();
