@@ -1,9 +1,11 @@
 // The web page driven as a user drives it, in headless Chromium and Firefox,
 // opened from disk: the prompt answered, a photo of every format dropped, a
 // track bar moved with the keyboard, the page converted and saved, and the
-// saved page compared with the Linux converter's byte for byte; the preview's
-// canvas against the converter's --preview, the copied page against its mail
-// page, a broken file's error box against the converter's message, and not one
+// saved page compared with the Linux converter's byte for byte; the probe, the
+// preview's canvas against the converter's --preview, its light page, matte
+// and keep-transparent choices against the converter's options, the copied
+// page against its mail page, a paste, Cancel, a broken file's error box
+// against the converter's message, the page served over HTTP, and not one
 // request beyond the page's own files. One browser start per engine.
 //
 //   node --test page.test.mjs   (run.sh sets the environment below)
@@ -35,7 +37,7 @@ after(() => fs.rmSync(work, { recursive: true, force: true }));
 const photos = makePhotos(work);
 
 function convert(...options) {
-  return execFileSync(converter, ['--quiet', ...options]);
+  return execFileSync(converter, ['--quiet', ...options], { maxBuffer: 256 * 1024 * 1024 });
 }
 
 function converterMessage(photo) {
