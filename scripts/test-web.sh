@@ -3,7 +3,8 @@
 # and runs their tests under node: the core, loading and form test programs,
 # then the Linux build's differential test, which runs the WebAssembly
 # converter and the page's worker against the Linux converter (pages, PNGs and
-# refusals, byte for byte).
+# refusals, byte for byte), and the page in headless Chromium and Firefox
+# against the same converter (tests/web/browser/run.sh).
 #   scripts/test-web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,5 +25,7 @@ fi
 cmake -S . -B build "${configure[@]}" >/dev/null
 cmake --build build --parallel "$(nproc)" --target web_converter_tests
 ctest --test-dir build -R '^WebConverter\.' --output-on-failure --parallel "$(nproc)"
+
+tests/web/browser/run.sh dist/mosaiku-web build/bin/mosaiku-convert
 
 echo "test-web: built in $((built - start)) s, tested in $((SECONDS - built)) s"
