@@ -15,10 +15,6 @@ PreviewPlacement FromRules(const rules::PreviewPlacement& placement) {
 
 }  // namespace
 
-std::int64_t ScaledLength(std::int64_t pageLength, double scale) {
-  return rules::ScaledLength(pageLength, scale);
-}
-
 PreviewPlacement FitPlacement(const PageGeometry& page, QSize viewport) {
   return FromRules(rules::FitPlacement(page, PixelSizeOf(viewport)));
 }
@@ -30,12 +26,8 @@ PreviewPlacement ScrolledPlacement(const PageGeometry& page, QSize viewport, dou
 }
 
 std::optional<PagePoint> PagePointAt(const PreviewPlacement& placement, QPoint pixel) {
-  const std::optional<rules::PagePoint> point = rules::PagePointAt(
-      {placement.view, {placement.origin.x(), placement.origin.y()}}, {pixel.x(), pixel.y()});
-  if (!point) {
-    return std::nullopt;
-  }
-  return PagePoint{point->x, point->y};
+  return rules::PagePointAt({placement.view, {placement.origin.x(), placement.origin.y()}},
+                            {pixel.x(), pixel.y()});
 }
 
 }  // namespace mosaiku::ui

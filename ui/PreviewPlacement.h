@@ -6,34 +6,23 @@
 #include <optional>
 
 #include "mosaiku/core/PageDrawing.h"
+#include "mosaiku/rules/PreviewPlacement.h"
 
 namespace mosaiku::ui {
 
-// Where the page stands in the preview's viewport, in the viewport's device
-// pixels: the part of the page drawn at its scale, and the viewport pixel its
-// top-left output pixel lands on.
+using rules::PagePoint;
+using rules::ScaledLength;
+
+// The rules' placement (mosaiku/rules/PreviewPlacement.h), its origin a Qt point.
 struct PreviewPlacement {
   PageView view;
   QPoint origin;
 
   bool operator==(const PreviewPlacement& other) const {
-    return view.scale == other.view.scale && view.left == other.view.left &&
-           view.top == other.view.top && view.width == other.view.width &&
-           view.height == other.view.height && origin == other.origin;
+    return rules::PreviewPlacement{view, {origin.x(), origin.y()}} ==
+           rules::PreviewPlacement{other.view, {other.origin.x(), other.origin.y()}};
   }
 };
-
-// A page pixel, counted from the page's top-left corner.
-struct PagePoint {
-  std::int64_t x = 0;
-  std::int64_t y = 0;
-
-  bool operator==(const PagePoint&) const = default;
-};
-
-// The length of a page side drawn at `scale` output pixels per page pixel:
-// the output pixels whose centres fall on the page (DrawPage's mapping).
-std::int64_t ScaledLength(std::int64_t pageLength, double scale);
 
 // The whole page in a viewport of `viewport` device pixels, its proportions
 // kept, as large as fits (small pages are enlarged), centred.
