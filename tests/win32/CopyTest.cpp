@@ -1,6 +1,7 @@
 // The fixture first: core's colour names come before windows.h.
-#include <png.h>
-
+// clang-format off
+#include "PreviewFixture.h"
+// clang-format on
 #include <cstring>
 #include <sstream>
 
@@ -20,12 +21,6 @@
 namespace mosaiku::win32::testing {
 namespace {
 
-struct Drawing {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;  // 0xFFRRGGBB, from the top
-};
-
 // What the Qt window copies as HTML: the mail page's table as core writes it,
 // every colour kept.
 std::string MailTable(const Picture& picture, const TableSettings& settings) {
@@ -42,22 +37,6 @@ Drawing PreviewDrawing(const Picture& picture, const TableSettings& settings) {
   Drawing drawing{static_cast<int>(geometry.pageWidth), static_cast<int>(geometry.pageHeight), {}};
   drawing.pixels.resize(static_cast<std::size_t>(drawing.width) * drawing.height);
   DrawPage(cells, geometry, {.width = drawing.width, .height = drawing.height}, drawing.pixels);
-  return drawing;
-}
-
-Drawing DecodedPng(const std::string& png) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-    ADD_FAILURE() << "not a PNG: " << image.message;
-    return {};
-  }
-  image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in a little-endian word
-  Drawing drawing{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  drawing.pixels.resize(static_cast<std::size_t>(drawing.width) * drawing.height);
-  if (!png_image_finish_read(&image, nullptr, drawing.pixels.data(), 0, nullptr)) {
-    ADD_FAILURE() << "PNG not read: " << image.message;
-  }
   return drawing;
 }
 
@@ -87,15 +66,6 @@ Drawing DecodedBitmap(std::string_view dib) {
     pixel |= 0xFF000000u;  // the fourth byte is not the picture's
   }
   return drawing;
-}
-
-void ExpectSameDrawing(const Drawing& actual, const Drawing& expected, const char* what) {
-  ASSERT_EQ(actual.width, expected.width) << what;
-  ASSERT_EQ(actual.height, expected.height) << what;
-  for (std::size_t at = 0; at < expected.pixels.size(); ++at) {
-    ASSERT_EQ(actual.pixels[at], expected.pixels[at])
-        << what << ": pixel " << at % expected.width << ", " << at / expected.width;
-  }
 }
 
 std::string FragmentOf(std::string_view cfHtml) {
