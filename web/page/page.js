@@ -173,10 +173,10 @@ var Mosaiku = self.Mosaiku || (self.Mosaiku = {});
     wireKeys(module, built);
     wireDrop(module, built);
     addEventListener('languagechange', () => module.localeChanged());
-    // Leaving the page during work stops the work, as closing the window does;
-    // the browser asks whether to leave.
+    // The browser asks whether to leave the page during work. Only leaving ends
+    // the work (with the page): a user who stays finds it still running.
     addEventListener('beforeunload', (event) => {
-      if (!module.closeAsked()) {
+      if (module.workRunning()) {
         event.preventDefault();
         event.returnValue = '';
       }

@@ -203,8 +203,8 @@ std::string DonationAddress() {
 bool TakesDrop() {
   return Form().model.TakesDrop();
 }
-bool CloseAsked() {
-  return Form().model.CloseAsked();
+bool WorkRunning() {
+  return Form().model.WorkRunning();
 }
 void ShellFailed(const std::string& target, const std::string& reason) {
   Form().model.ShellFailed(target, reason);
@@ -365,7 +365,7 @@ EMSCRIPTEN_BINDINGS(mosaiku_page) {
   function("takesDrop", &TakesDrop);
   function("loadedFileName", &LoadedFileName);
   function("donationAddress", &DonationAddress);
-  function("closeAsked", &CloseAsked);
+  function("workRunning", &WorkRunning);
   function("shellFailed", &ShellFailed);
   function("previewClosed", &PreviewClosed);
   function("lightPageChosen", &LightPageChosen);

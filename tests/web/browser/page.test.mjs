@@ -529,7 +529,7 @@ for (const engine of engines) {
       await (await aboutTab).close();
     });
 
-    test('Cancel in the progress box stops a long copy, and nothing is copied', async () => {
+    test('leaving during a long copy is asked and stops nothing; Cancel stops it, and nothing is copied', async () => {
       // A large photo's page at cell size 1 takes the worker seconds to copy.
       await load(photos.large);
       await moveBar('CellSizeTrackBar', 0);
@@ -541,6 +541,16 @@ for (const engine of engines) {
       await page.waitForSelector('#boxes .progress-box button', { timeout: 20000 });
       assert.equal(await page.$eval('[data-control="ConvertButton"]', (button) => button.disabled), true,
         'the controls are held while the work runs');
+      // Leaving now is asked; a user who stays finds the work still running.
+      const leavingAsked = await page.evaluate(() => {
+        const leaving = new Event('beforeunload', { cancelable: true });
+        dispatchEvent(leaving);
+        return leaving.defaultPrevented;
+      });
+      assert.equal(leavingAsked, true, 'leaving during work is asked');
+      // A stop would have ended the worker within about 0.15 s.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.notEqual(await page.$('#boxes .progress-box button'), null, 'the work goes on');
       await page.click('#boxes .progress-box button');
       await idle();
       assert.equal(await box(), null, 'nothing asked after a cancelled copy');
