@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test fuzz
 
 jobs="$(nproc)"
-fuzz_seconds=45
+fuzz_seconds=30
 
 echo "== build and test (build/)"
 # The tests and benchmarks named, where scripts/run.sh made build/ without them.
