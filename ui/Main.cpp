@@ -222,8 +222,8 @@ void TMainFrm::ConnectMenu() {
   PagePreviewAction = action(rules::PictureBoxEntryText(PictureBoxEntry::PagePreview),
                              [this] { model_->MenuChosen(PictureBoxEntry::PagePreview); });
   // The load button's own click, so the menu loads only when the button could.
-  LoadPictureAction = action(rules::PictureBoxEntryText(PictureBoxEntry::LoadPicture),
-                             [this] { btLoad->click(); });
+  LoadPictureAction =
+      action(rules::PictureBoxEntryText(PictureBoxEntry::LoadPicture), [this] { btLoad->click(); });
   CopyPageAction = action(rules::PictureBoxEntryText(PictureBoxEntry::CopyPage),
                           [this] { model_->MenuChosen(PictureBoxEntry::CopyPage); });
   PastePictureAction = action(rules::PictureBoxEntryText(PictureBoxEntry::PastePicture),
