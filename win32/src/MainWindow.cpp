@@ -12,6 +12,7 @@
 #include "ColorSwatch.h"
 #include "PictureView.h"
 #include "StartupPicture.h"
+#include "ToolTips.h"
 #include "WindowClass.h"
 #include "WindowDpi.h"
 #include "mosaiku/core/Error.h"
@@ -241,28 +242,16 @@ void MainWindow::ChangeDpi(int dpi, const RECT& suggestedFrame) {
 }
 
 void MainWindow::CreateToolTips() {
-  const auto tipWindow = [&] {
-    return CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-  };
   const auto addTool = [&](HWND tip, ControlId id, const std::wstring& text) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
-    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    AddToolTip(tip, window_, Control(id), text);
   };
   // The swatch's hint shows after half a second of hovering, for two and a half.
-  swatchTip_ = tipWindow();
+  swatchTip_ = CreateToolTipWindow(window_);
   SendMessageW(swatchTip_, TTM_SETDELAYTIME, TTDT_INITIAL, 500);
   SendMessageW(swatchTip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 2500);
   addTool(swatchTip_, kSwatch, Wide(rules::kSwatchHint));
   // The page facts run over several lines and stay while they are read.
-  factsTip_ = tipWindow();
+  factsTip_ = CreateToolTipWindow(window_);
   SendMessageW(factsTip_, TTM_SETMAXTIPWIDTH, 0, rules::ScaledToDpi(600, dpi_));
   SendMessageW(factsTip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
   addTool(factsTip_, kConvertButton, L"");

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "PageCanvas.h"
+#include "ToolTips.h"
 #include "WindowClass.h"
 #include "WindowDpi.h"
 #include "mosaiku/core/Error.h"
@@ -178,21 +179,11 @@ void PreviewWindow::CreateControls() {
 }
 
 void PreviewWindow::CreateToolTips() {
-  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, GetModuleHandleW(nullptr),
-                          nullptr);
+  tips_ = CreateToolTipWindow(window_);
   SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, rules::ScaledToDpi(600, dpi_));
   SendMessageW(tips_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
   const auto add = [&](int id, std::string_view text) {
-    const std::wstring wide = Wide(text);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
-    tool.lpszText = const_cast<wchar_t*>(wide.c_str());
-    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    AddToolTip(tips_, window_, Control(id), Wide(text));
   };
   add(kActualSizeBox, rules::kActualSizeHint);
   add(kLightPageBox, rules::kLightPageHint);
