@@ -43,8 +43,7 @@ PageCanvas::PageCanvas(HWND parent, int id, Events events) : events_(std::move(e
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL, 0, 0, 0,
                             0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+  HandMessagesTo<PageCanvas, &PageCanvas::Handle>(window_, this);
   UpdateScrollBars();
 }
 
@@ -242,14 +241,6 @@ void PageCanvas::Probe(LPARAM point) {
       events_.probed(*color);
     }
   }
-}
-
-LRESULT CALLBACK PageCanvas::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* canvas = reinterpret_cast<PageCanvas*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (canvas == nullptr) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return canvas->Handle(message, wParam, lParam);
 }
 
 LRESULT PageCanvas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -52,7 +52,6 @@ class PageCanvas {
   void SetDpi(int dpi);
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   rules::PixelSize ViewportSize() const;
   void UpdateScrollBars();

@@ -115,8 +115,7 @@ PreviewWindow::PreviewWindow(HWND owner, Platform& platform, Events events)
   if (window_ == nullptr) {
     throw Error("The page preview cannot be made (error " + std::to_string(GetLastError()) + ")");
   }
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+  HandMessagesTo<PreviewWindow, &PreviewWindow::Handle>(window_, this);
   dpi_ = WindowDpi(window_);
   font_ = CreateFormFont(dpi_);
   keys_ = CreatePreviewKeys();
@@ -458,14 +457,6 @@ bool PreviewWindow::TakeDialogMessage(MSG& message) {
     return true;
   }
   return IsDialogMessageW(window_, &message) != FALSE;
-}
-
-LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* preview = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (preview == nullptr) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return preview->Handle(message, wParam, lParam);
 }
 
 LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
